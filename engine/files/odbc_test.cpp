@@ -149,6 +149,7 @@ TEST_F(Odbc, LoadMapsTheTypes)
     EXPECT_STREQ(snexum_data(sysfindvar("name"), 2, buf), "");
     EXPECT_EQ(run_line("assert d[1] == mdy(1,2,2020) & ts[1] == mdyhms(1,2,2020,3,4,5)"), 0);
     EXPECT_GE(nexum_data(sysfindvar("x"), 2), misval);
+    EXPECT_GE(nexum_data(sysfindvar("d"), 2), misval);
     // A TINYINT beyond a byte promotes its variable; earlier observations keep their values.
     sqlite(db, "create table tt(a tinyint); insert into tt values(1); insert into tt values(200);");
     std::string out;
@@ -157,7 +158,6 @@ TEST_F(Odbc, LoadMapsTheTypes)
     EXPECT_EQ(typlist[0], nx_int);
     EXPECT_EQ(nexum_data(1, 1), 1);
     EXPECT_EQ(nexum_data(1, 2), 200);
-    EXPECT_GE(nexum_data(sysfindvar("d"), 2), misval);
 }
 
 TEST_F(Odbc, LoadOptionsColumnListIfIn)
