@@ -31,7 +31,7 @@ double nchi(double df, double lambda, double x)
 {
     if (missing(df) || missing(x) || lambda < 0) return mis;
     double n = nxnum::round1(df);
-    if (n < 1 || std::fabs((n - df) / n) >= 1e-5 || n > 2147483647 || n > 200 || !(lambda <= 1000))
+    if (!(n >= 1) || std::fabs((n - df) / n) >= 1e-5 || n > 2147483647 || n > 200 || !(lambda <= 1000))
         return mis;
     if (x <= 0) return 0;
     if (lambda == 0) return chi2cumm2(x, n);

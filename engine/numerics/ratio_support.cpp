@@ -323,6 +323,7 @@ double bcorr(double* a0, double* b0)
 double betaln(double* a0, double* b0)
 {
     const double e = .918938533204673e0;  // 0.5*ln(2 pi)
+    if (std::isnan(*a0) || std::isnan(*b0)) return *a0 + *b0;   // never a count made from NaN
     double a = fifdmin1(*a0, *b0);
     double b = fifdmax1(*a0, *b0);
     if (a >= 8.0e0) {

@@ -385,7 +385,7 @@ void crosswork(int argc, bool quad, bool dev)
                 } else {
                     const double* xr = xb.p + i * xb.stride;
                     if (dev) for (int64_t j = 0; j < p; ++j) ar[j] = xr[j] - xm[j];
-                    else if (xr != ar) std::memmove(ar, xr, size_t(p) * sizeof(double));
+                    else if (p > 0 && xr != ar) std::memmove(ar, xr, size_t(p) * sizeof(double));
                 }
                 if (cx) ar[p] = ex;
                 if (!sym) {

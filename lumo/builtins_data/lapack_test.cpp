@@ -63,7 +63,7 @@ TEST_F(LumoLapackTest, FlopinThenFlopoutRestoresEveryBitUnderBothSettings)
                 ASSERT_EQ(flopin(x), 0);
                 EXPECT_EQ(x->rows, sh[0]);
                 ASSERT_EQ(flopout(x), 0);
-                EXPECT_EQ(std::memcmp(before.data(), rdata(x), size_t(n) * 8), 0) << sh[0] << "x" << sh[1] << cx << speed;
+                EXPECT_EQ(n ? std::memcmp(before.data(), rdata(x), size_t(n) * 8) : 0, 0) << sh[0] << "x" << sh[1] << cx << speed;
                 mo_free(x);
             }
 }
