@@ -159,7 +159,8 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
 int corrvars(double* A, int covariance, int wrap, int means, int format)
 {
     int centre = 1;
-    if (int rc = buildmtx(1, A, 1, means, format, &centre, 0)) {
+    // A work marker: correlate is no estimation, so the last one's e(sample) stays as it was.
+    if (int rc = buildmtx(0, A, 1, means, format, &centre, 0)) {
         retval_set_scalar("N", 0);
         usresult[1] = 0;
         return ret2000(rc);
