@@ -166,7 +166,8 @@ matrix_block* matstorx(const char* name, int kind, const double* work, int strid
     b->cols = static_cast<int16_t>(cols);
     unsigned char* d = reinterpret_cast<unsigned char*>(b) + sizeof(matrix_block);
     if (kind == mk_full) {
-        for (int i = 0; i < rows; ++i) {
+        // A block of no columns (a model left with no coefficient) may come with no work array.
+        for (int i = 0; i < rows && cols > 0; ++i) {
             std::memcpy(d, &work[static_cast<size_t>(r0 + i) * stride + c0], 8 * static_cast<size_t>(cols));
             d += 8 * static_cast<size_t>(cols);
         }
