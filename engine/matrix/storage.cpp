@@ -251,14 +251,16 @@ int matloadasvec(const char* name, double* vec)
     matset(name, &h);
     if (!h.block) return 0;
     if (h.kind != mk_full || static_cast<long>(h.rows) * h.cols > matsize) return 1;
-    std::memcpy(vec, h.data, 8 * static_cast<size_t>(h.rows) * h.cols);
+    if (h.rows > 0 && h.cols > 0) std::memcpy(vec, h.data, 8 * static_cast<size_t>(h.rows) * h.cols);
     return 0;
 }
 
 void matloadmatasvec(const matrix_handle* h, double* vec)
 {
     if (h->kind == mk_full) {
-        std::memcpy(vec, h->data, 8 * static_cast<size_t>(h->rows) * h->cols);
+        // A matrix of no columns (a model left with no coefficient) has nothing to copy, and
+        // the caller's vector for it may have no storage.
+        if (h->rows > 0 && h->cols > 0) std::memcpy(vec, h->data, 8 * static_cast<size_t>(h->rows) * h->cols);
         return;
     }
     for (int i = 0; i < h->rows; ++i)
