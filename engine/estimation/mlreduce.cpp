@@ -268,7 +268,7 @@ int collinear_step(int post, ml_problem* pb)
     pb->ymean = a(1, 0) / N;
     const double msq = a(1, 1) / N - pb->ymean * pb->ymean;
     pb->ysd = msq > 0 ? std::sqrt(msq) : 0;
-    pb->N = static_cast<int32_t>(N);
+    if (int rc = set_fit_nobs(pb, N)) return rc;
     pb->ysum = a(1, 0);
     pb->ycomp = N - a(1, 0);
 
@@ -333,6 +333,13 @@ int collinear_step(int post, ml_problem* pb)
 }
 
 }  // namespace
+
+int set_fit_nobs(ml_problem* pb, double N)
+{
+    if (!(N >= -2147483648.0 && N <= 2147483647.0)) return error(1400);
+    pb->N = static_cast<int32_t>(N);
+    return 0;
+}
 
 int rule_store(const ml_rule& r)
 {

@@ -459,7 +459,8 @@ int poolset(ml_problem& pb, int group, bool warn)
     }
     cur_data = nullptr;
     if (rc) return rc;
-    if (c.fweights) pb.N = static_cast<int32_t>(std::llround(c.kept_weight));
+    if (c.fweights)
+        if (int r = set_fit_nobs(&pb, std::round(c.kept_weight))) return r;
     if (int r = post_results(pb, b, H, group)) return r;
     return 0;
 }

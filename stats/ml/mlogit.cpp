@@ -484,7 +484,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
         N = 0;
         for (double w : S.w) N += w;
     }
-    pb.N = static_cast<int32_t>(N);
+    if (int rc = set_fit_nobs(&pb, N)) return rc;
     pb.k = K;
     pb.n_anc = 0;
     constraint_map C;

@@ -417,7 +417,7 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
         N = 0;
         for (double w : S.w) N += w;
     }
-    pb.N = static_cast<int32_t>(N);
+    if (int rc = set_fit_nobs(&pb, N)) return rc;
     int first = 0;
     if (int rc = setscorevars(&first, o.robust ? 1 : 0, kc, o.score.c_str(), 1)) return rc;
     O.s.refresh();

@@ -303,7 +303,7 @@ int probsetwrk(ml_problem& pb, robust_request& rr, bool logit, bool nonfw, const
         N = 0;
         for (double w : S.w) N += w;
     }
-    pb.N = static_cast<int32_t>(N);
+    if (int rc = set_fit_nobs(&pb, N)) return rc;
     if (pb.offset) offmean /= N > 0 ? N : 1;
     pb.ysum = succ;
     pb.ycomp = fail;

@@ -348,7 +348,7 @@ int tobset(ml_problem& pb, tobit_limits& L, bool tobit)
         N = 0;
         for (double w : S.w) N += w;
     }
-    pb.N = static_cast<int32_t>(N);
+    if (int rc = set_fit_nobs(&pb, N)) return rc;
     cur = &T;
     struct reset_cur {
         ~reset_cur() { cur = nullptr; }
