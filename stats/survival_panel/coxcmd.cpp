@@ -162,9 +162,9 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
     double N = cp->n_obs;
     if (weclause && (wgttype == 2 || wgttype == 8)) {
         const double r = std::floor(cp->weight_sum + 0.5);
-        if (r > 0 && r < 2147483647.0) N = r;
+        if (r > 0) N = r;
     }
-    ml->N = static_cast<int32_t>(N);
+    if (int rc = set_fit_nobs(ml, N)) return rc;
     const int k = cp->n_cov + cp->n_tvc + cp->n_groups;
     cp->n_coef = k;
     ml->k = k;

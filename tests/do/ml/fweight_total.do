@@ -26,3 +26,11 @@ foreach c of local cmds {
 }
 _logit yb x [fw=fw]
 assert e(N) == 24
+* cox counts its observations by the weights alike
+generate t = _n
+replace fw = 3000000000 if g == 2
+capture noisily cox t x [fw=fw], dead(yb)
+assert _rc == 1400
+replace fw = 2 if g == 2
+quietly cox t x [fw=fw], dead(yb)
+assert e(N) == 24
