@@ -123,8 +123,8 @@ int setfa(int use_e, int kind, int x1, int x2, int x3)
 {
     // A string has no number to fit: refused before anything is marked.
     if (int rc = numeric_vars({x1, x3})) return rc;
-    // The declared sample marker only where one was declared (correlate asks for it without an
-    // estimation before): else a work marker, never a cursor on variable 0.
+    // The declared sample marker only where one was declared: else a work marker, never a
+    // cursor on variable 0.
     if (int rc = createfa0(use_e && fastaccess0 > 0 && fastaccess0 <= nvar)) return rc;
     if (kind == 3) {
         int v = addwrkvar(nx_long, 1);
