@@ -18,19 +18,11 @@ void fe_path_of(const char* name, char* path)
 
 int fe_open(const char* name, int oflags) { return fe_open_mode(name, oflags, 0); }
 
-int fe_open_mode(const char* name, int oflags, unsigned mode)
-{
-    char path[fnlen];
-    fe_path_of(name, path);
-    return ::open(path, oflags | O_CLOEXEC, mode);
-}
+// The name is the path: it goes to the system whole, never cut to a buffer (a cut names
+// another file).
+int fe_open_mode(const char* name, int oflags, unsigned mode) { return ::open(name, oflags | O_CLOEXEC, mode); }
 
-int fe_remove(const char* name)
-{
-    char path[fnlen];
-    fe_path_of(name, path);
-    return ::unlink(path);
-}
+int fe_remove(const char* name) { return ::unlink(name); }
 
 int fe_set_cwd(const char* dir)
 {

@@ -3,6 +3,7 @@
 // programs write them; nexum keeps names as typed.
 #include "gui/files.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -176,8 +177,18 @@ void nexum2fullpath(const char* src, char* dst)
 
 int macopen(const char* name, int flags) { return macopen3(name, flags, 0); }
 
+// A name longer than the conversion's buffer would come back cut, naming another file: it is
+// refused instead.
+static bool fits(const char* name)
+{
+    if (std::strlen(name) < mac_pathlen) return true;
+    errno = ENAMETOOLONG;
+    return false;
+}
+
 int macopen3(const char* name, int flags, unsigned mode)
 {
+    if (!fits(name)) return -1;
     char path[mac_pathlen];
     nexum2applefn(name, path);
     return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode & 0xFFFF));
@@ -185,6 +196,7 @@ int macopen3(const char* name, int flags, unsigned mode)
 
 int apple_erase(const char* name)
 {
+    if (!fits(name)) return -1;
     char path[mac_pathlen];
     nexum2applefn(name, path);
     return ::unlink(path);

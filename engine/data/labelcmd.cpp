@@ -561,20 +561,20 @@ int labsave()
     int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     dflttype("do");
-    std::string file = filesp;
-    int fd = nx_open(file.c_str(), fl_write | (replace ? fl_replace : 0));
-    if (fd < 0) return -fd;
+    // Written whole beside the old file: a full disk or a Break keeps the old one.
+    replace_file out;
+    if (int rc = out.open(filesp, replace, true)) return rc;
     wrinit();
     int rc = 0;
     for (auto& nm : names) {
-        if ((rc = vlwrite(fd, nm.c_str(), vlfind(nm.c_str())))) break;
+        if ((rc = vlwrite(out.fd(), nm.c_str(), vlfind(nm.c_str())))) break;
     }
-    nx_close(fd);
     if (rc) {
-        std::remove(file.c_str());
-        return rc == 693 ? fierr_write(wrerrno(), 693, file.c_str()) : rc;
+        out.abandon();
+        return rc == 693 ? fierr_write(wrerrno(), 693, out.target()) : rc;
     }
-    fierr(697, file.c_str());
+    if (int crc = out.commit()) return crc;
+    fierr(697, out.target());
     return 0;
 }
 

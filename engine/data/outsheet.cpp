@@ -1,10 +1,7 @@
 // engine/data/outsheet.cpp: outsheet, variables written to a text file as a table: one line per
 // observation, fields separated by tabs, commas or a chosen character, strings and value labels
-// in double quotes. The file is written beside its target and renamed into place when complete,
-// so a failed or interrupted run never leaves a partial file nor loses the file it replaces.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// in double quotes. The file is written whole through replace_file, so a failed or interrupted
+// run never leaves a partial file nor loses the file it replaces.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/frontend.h"
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
@@ -156,24 +152,14 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
     if (int rc = deflaba(label, &labs)) return rc;
 
     dflttype("out");
-    char work[fnlen];
-    cleanfn(filesp, work, 0);
-    struct stat old;
-    bool existed = ::stat(work, &old) == 0;
-    if (existed && !replace) return fierr(602, work);
-    if (!existed && replace) fierr(698, work);
-    char tmpname[fnlen];
-    if (!scratch_beside(work, tmpname, sizeof tmpname)) return fierr(603, work);
-    int fd = nx_open2(tmpname, fl_write | fl_quiet);
-    if (fd < 0) return fierr(603, work);
-    if (existed) ::fchmod(fd, old.st_mode & 07777);
+    replace_file out;
+    if (int rc = out.open(filesp, replace, true)) return rc;
 
     dpc_off guard;
     char sep = hasdelim ? delim[0] : comma ? ',' : '\t';
-    out_buffer ob{fd};
+    out_buffer ob{out.fd()};
     auto abandon = [&](int rc) {
-        nx_close(fd);
-        fe_remove(tmpname);
+        out.abandon();
         return rc == 699 ? fierr(699, nullptr) : rc;
     };
     if (names) {
@@ -211,15 +197,7 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
     }
     ob.flush();
     if (ob.failed) return abandon(699);
-    if (nx_close(fd) != 0) {
-        fe_remove(tmpname);
-        return fierr(699, nullptr);
-    }
-    if (::rename(tmpname, work) != 0) {
-        fe_remove(tmpname);
-        return fierr(603, work);
-    }
-    return 0;
+    return out.commit();
 }
 
 int outsheet()

@@ -44,25 +44,9 @@ static int open_copy_target(const char* target, int flags, char* scratch, unsign
     int isdev = cleanfn(target, work, flags & fl_device);
     if ((flags & fl_append) || isdev || intmpdir(work)) return nx_open2(target, flags | fl_write);
     bool quiet = flags & fl_quiet;
-    struct stat st;
-    bool existed = ::lstat(work, &st) == 0;
-    if (existed && !(flags & fl_replace)) {
-        if (!quiet) fierr(602, work);
-        return -602;
-    }
-    if (!existed && (flags & fl_replace) && !quiet) fierr(698, work);
-    if (!scratch_beside(work, scratch, fnlen)) {
-        scratch[0] = '\0';
-        if (!quiet) fierr(603, work);
-        return -603;
-    }
-    int fd = nx_open2_within(scratch, (flags & (fl_public | fl_exec | fl_readwrite)) | fl_write | fl_quiet, limit);
-    if (fd < 0) {
-        scratch[0] = '\0';
-        if (!quiet) fierr(603, work);
-        return -603;
-    }
-    return fd;
+    write_target to;
+    if (int rc = to.check(work, flags & fl_replace, true, quiet)) return -rc;
+    return to.open_scratch(work, flags, limit, quiet, scratch);
 }
 
 int real_copyfile(const char* source, const char* target, int flags)
@@ -121,12 +105,13 @@ int nx_copyfile_staged(const char* source, const char* target, int flags, unsign
 int nx_commit_staged(char* staged, const char* target)
 {
     if (!staged[0]) return 0;
-    char work[fnlen];
+    char work[fnlen], real[fnlen];
     cleanfn(target, work, 0);
-    int rc = 0;
-    if (::rename(staged, work) != 0) {
+    int rc = 0, err = link_target(work, real);
+    if (err == 0 && ::rename(staged, real) != 0) err = errno;
+    if (err) {
         fe_remove(staged);
-        rc = fierr(603, work);
+        rc = fierr_why(603, work, err);
     }
     staged[0] = '\0';
     return rc;
@@ -238,7 +223,10 @@ int nx_copyfile(const char* source, const char* target, int flags)
         if (fd < 0) return flags & fl_quiet ? -fd : fierr(-fd, work);
         ::close(fd);
         int rc = net_link().web_code(download(source, scratch, fl_quiet | fl_write | fl_replace | modes), source, flags & fl_quiet);
-        if (rc == 0 && ::rename(scratch, work) != 0) rc = flags & fl_quiet ? 603 : fierr(603, work);
+        char real[fnlen];
+        int err = rc ? 0 : link_target(work, real);
+        if (rc == 0 && err == 0 && ::rename(scratch, real) != 0) err = errno;
+        if (err) rc = flags & fl_quiet ? 603 : fierr_why(603, work, err);
         if (rc) {
             fe_remove(scratch);
             return rc;

@@ -491,9 +491,10 @@ std::string program_text(const vallab_names& labs, const char* xptname)
     return s;
 }
 
-// A file written under a scratch name beside its target.
+// A file written under a scratch name beside the file its target reaches.
 struct pending_file {
     std::string target;
+    write_target to;
     char scratch[fnlen] = {};
     bool made = false;
     ~pending_file()
@@ -502,10 +503,14 @@ struct pending_file {
     }
 };
 
-bool prepare(pending_file& f, const std::string& target)
+// Checks target as every replacing writer does and names its scratch file: 0, or the code
+// after its message.
+int prepare(pending_file& f, const std::string& target, bool replace)
 {
     f.target = target;
-    return scratch_beside(target.c_str(), f.scratch, sizeof f.scratch);
+    if (int rc = f.to.check(target.c_str(), replace, false, false)) return rc;
+    if (!scratch_beside(f.to.real, f.scratch, sizeof f.scratch)) return fierr_why(603, target.c_str(), errno);
+    return 0;
 }
 
 std::string getfname(const char* xpt)
@@ -592,7 +597,13 @@ int fdasave()
         if (sas && realfileexists(sasname.c_str())) return fierr(602, sasname.c_str());
     }
     pending_file fx, ff, fs;
-    if (!prepare(fx, xptname) || !prepare(ff, xpfname) || !prepare(fs, sasname)) return fierr(603, xptname);
+    if (int rc = prepare(fx, xptname, replace)) return rc;
+    if (xpf) {
+        if (int rc = prepare(ff, xpfname, replace)) return rc;
+    }
+    if (sas) {
+        if (int rc = prepare(fs, sasname, replace)) return rc;
+    }
 
     std::string member = getsasdsname(xptname);
     xpt_writer w;
@@ -621,7 +632,7 @@ int fdasave()
     // All written: into place together.
     for (pending_file* f : {&fx, &ff, &fs}) {
         if (!f->made) continue;
-        if (::rename(f->scratch, f->target.c_str()) != 0) return fierr(693, f->target.c_str());
+        if (::rename(f->scratch, f->to.real) != 0) return fierr(693, f->target.c_str());
         f->made = false;
     }
     fierr(697, xptname);

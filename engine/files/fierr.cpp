@@ -2,6 +2,8 @@
 // operation fails; callers pass the code up.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/files/files.h"
 #include "engine/output/output.h"
@@ -33,23 +35,35 @@ static void note_line(const char* lead, const char* name, const char* text, cons
     newline();
 }
 
+// The text of a code printed in the standard form, or null for those printed otherwise.
+static const char* std_text(int code)
+{
+    switch (code) {
+    case 601: return "not found";
+    case 602: return "already exists";
+    case 603: return "could not be opened";
+    case 608: return "is read-only; cannot be modified or erased";
+    case 609: return "xp format";
+    case 610: return "not Nexum format";
+    case 688: return "is corrupt";
+    case 692: return "I/O error on read";
+    case 693: return "I/O error on write";
+    default: return nullptr;
+    }
+}
+
 int fierr(int code, const char* name)
 {
     outlev_guard oldlev(3);
+    if (const char* text = std_text(code)) {
+        fierr_std_msg(name, text);
+        return code;
+    }
     switch (code) {
-    case 601: fierr_std_msg(name, "not found"); break;
-    case 602: fierr_std_msg(name, "already exists"); break;
-    case 603: fierr_std_msg(name, "could not be opened"); break;
-    case 608: fierr_std_msg(name, "is read-only; cannot be modified or erased"); break;
-    case 609: fierr_std_msg(name, "xp format"); break;
-    case 610: fierr_std_msg(name, "not Nexum format"); break;
     case 661:
         spout21("host or ");
         fierr_std_msg(name, "not found");
         break;
-    case 688: fierr_std_msg(name, "is corrupt"); break;
-    case 692: fierr_std_msg(name, "I/O error on read"); break;
-    case 693: fierr_std_msg(name, "I/O error on write"); break;
     case 697:
         c_outlev = 1;
         note_line("", name, "saved", "");
@@ -70,6 +84,25 @@ int fierr(int code, const char* name)
     }
     }
     return code;
+}
+
+int fierr_why(int code, const char* name, int err)
+{
+    const char* text = std_text(code);
+    if (!text || err == 0) return fierr(code, name);
+    outlev_guard oldlev(3);
+    fierr_std_msg(name, (std::string(text) + " (" + std::strerror(err) + ")").c_str());
+    return code;
+}
+
+int fierr_path_too_long(const char* name)
+{
+    {
+        outlev_guard oldlev(3);
+        fierr_std_msg(name, "could not be opened (path too long)");
+    }
+    errno = ENAMETOOLONG;
+    return 603;
 }
 
 bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }

@@ -186,15 +186,11 @@ int wrhaderror() { return wrerrflg; }
 int wrerrno() { return wr_errno; }
 
 // ---- opens --------------------------------------------------------------------------------------------
-static bool exists_local(const char* path)
+// err: the system's reason for a failed open, shown after the message; errno stays as it was.
+static int open_failed(int code, const char* name, int flags, int err = 0)
 {
-    struct stat st;
-    return ::lstat(path, &st) == 0;
-}
-
-static int open_failed(int code, const char* name, int flags)
-{
-    if (!(flags & fl_quiet)) fierr(code, name);
+    if (!(flags & fl_quiet)) fierr_why(code, name, err);
+    errno = err ? err : errno;
     return -code;
 }
 
@@ -238,20 +234,35 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
     bool quiet = flags & fl_quiet;
 
     if (flags & fl_write) {
-        if (!isdev) {
-            if (flags & fl_replace) {
-                if (exists_local(work)) {
-                    int rc = realfileerase(work, !quiet);
-                    if (rc) return -rc;
-                } else if (!quiet) {
-                    fierr(698, work);
+        // A symbolic link is written through: the file it names is replaced and the link stays.
+        char real[fnlen];
+        std::memcpy(real, work, sizeof real);
+        int keep_mode = -1;   // the permission bits of the file replaced
+        if (!isdev && !intmpdir(work)) {
+            if (int err = link_target(work, real)) return open_failed(603, work, flags, err);
+            struct stat old;
+            bool existed = ::lstat(real, &old) == 0;
+            if (existed && !(flags & fl_replace)) return open_failed(602, work, flags);
+            if (existed) {
+                if (read_only_file(real)) {
+                    open_failed(608, work, flags);
+                    errno = EACCES;
+                    return -608;
                 }
-            } else if (exists_local(work)) {
-                return open_failed(602, work, flags);
+                int rc = realfileerase(real, !quiet);
+                if (rc) return -rc;
+                keep_mode = static_cast<int>(old.st_mode & 07777);
+            } else if ((flags & fl_replace) && !quiet) {
+                fierr(698, work);
             }
         }
-        int fd = create_for_write(work, flags, limit);
-        if (fd < 0) return open_failed(603, work, flags);
+        int fd = create_for_write(real, flags, limit);
+        if (fd < 0) return open_failed(603, work, flags, errno);
+        if (keep_mode >= 0) {
+            unsigned m = static_cast<unsigned>(keep_mode);
+            if (flags & fl_public) m |= (flags & fl_exec) ? 0555u : 0444u;
+            ::fchmod(fd, m & limit);
+        }
         return fd;
     }
 
@@ -263,7 +274,7 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return open_failed(603, work, flags);
+        return open_failed(603, work, flags, EISDIR);
     }
     return fd;
 }
@@ -283,7 +294,7 @@ int nx_reopen(const char* name, int flags)
             fd = create_for_write(work, flags);
         }
     }
-    if (fd < 0) return open_failed(603, work, flags);
+    if (fd < 0) return open_failed(603, work, flags, errno);
     return fd;
 }
 

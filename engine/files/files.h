@@ -84,22 +84,52 @@ int64_t lnexum_write(int fd, const void* buf, int64_t n);
 // The writers go on after a partial write until every byte is stored: their result is n,
 // or -1 with errno saying why (ENOSPC when a write stored nothing and gave no error).
 
+// The target of a replacing write, checked before anything is written, as the open with
+// replace checks it. A name that is a symbolic link is followed (a chain of links to its end)
+// to the file it names: that file gets the new content and the link stays a link, so the
+// scratch file and the rename go beside it.
+struct write_target {
+    char real[fnlen] = {};   // the file written: the name itself, or the file its link names
+    bool existed = false;    // real exists
+    unsigned mode = 0;       // its permission bits when it exists
+    // Checks the completed name work: 0, or the code after its message naming work (no message
+    // with quiet). An existing file is 602 without replace and 608 when read-only; an absent one
+    // with replace and note gets the note of 698; a link chain that cannot be followed (a loop,
+    // a name too long) is 603 with the system's reason.
+    int check(const char* work, bool replace, bool note, bool quiet);
+    // Makes and opens the scratch file beside real, its name in scratch (fnlen bytes), with the
+    // mode the flags ask for (fl_public, fl_exec, fl_readwrite) within limit: a descriptor, or
+    // minus 603 after its message naming work with the system's reason (none with quiet).
+    int open_scratch(const char* work, int flags, unsigned limit, bool quiet, char* scratch) const;
+};
+
+// Whether an existing file may not be written over: its permission bits grant this process no
+// write, or the system refuses it write access (a read-only file system). The superuser, whom
+// the system lets write any file, is refused a file that no permission bit lets anyone write.
+bool read_only_file(const char* path);
+// The file a name reaches through symbolic links, into real (fnlen bytes): the name itself when
+// it is no link. 0, or the errno of why the chain cannot be followed (ELOOP, ENAMETOOLONG).
+int link_target(const char* name, char* real);
+
 // Writing a file whole: the data go to a scratch file beside the target, which is renamed
 // over the target only when complete, so a failed write or a Break leaves the old file as it
-// was and no partial new one.
+// was and no partial new one. A new file keeps the permission bits of the file it replaces.
 class replace_file {
 public:
     replace_file() = default;
     replace_file(const replace_file&) = delete;
     replace_file& operator=(const replace_file&) = delete;
     ~replace_file() { abandon(); }
-    // Opens for a completed name: an existing file only with `replace` (else 602 after its
-    // message); with `note`, replacing an absent file prints the note of 698. 0 or a code.
+    // Opens for a completed name (write_target's checks): an existing file only with `replace`
+    // (else 602 after its message), never a read-only one (608); with `note`, replacing an
+    // absent file prints the note of 698. 0 or a code.
     int open(const char* name, bool replace, bool note);
     int fd() const { return fd_; }
+    // The name as the user wrote it, for messages; real() the file that gets the content.
     const char* target() const { return work_; }
-    // Closes and renames over the target: 0, or the code after its message (the scratch
-    // file removed).
+    const char* real() const { return to_.real; }
+    // Closes and renames over the target: 0, or the code after its message (the scratch file
+    // removed).
     int commit();
     // Closes and removes the scratch file; the target is untouched. Safe to call twice.
     void abandon();
@@ -108,6 +138,7 @@ private:
     int fd_ = -1;
     char work_[fnlen] = {};
     char tmp_[fnlen] = {};
+    write_target to_;
 };
 
 // The clipboard's text as a file the paste reader reads: a copy taken at the opening (without a
@@ -142,6 +173,14 @@ void lclexpand(char* buf);                   // "~" or "~user" to the home direc
 
 // File messages by return code (one paragraph "file <name> <text>"); returns code.
 int fierr(int code, const char* name);
+// The same with the system's reason for the failure (an errno, 0 none) after the text: "file
+// x.dta could not be opened (Permission denied)".
+int fierr_why(int code, const char* name, int err);
+// The longest full path the engine forms by joining a working folder and a name, and keeps to
+// open the file again (a log's name, a postfile's): a longer one is refused, never cut.
+constexpr size_t fullpath_max = 498;
+// Its refusal: "file NAME could not be opened (path too long)", 603, errno ENAMETOOLONG.
+int fierr_path_too_long(const char* name);
 void fierr_std_msg(const char* name, const char* text);
 // Whether the errno of a failed write says the disk, or the user's quota, is full.
 bool disk_full(int err);
@@ -168,8 +207,11 @@ void rmtmpdir();
 // scratch files being written beside their targets go too.
 void rmtmpdir_on_signal();
 // Writes into out (cap bytes) a name beside target for a scratch file that is renamed over
-// target once complete, and remembers it for rmtmpdir_on_signal; false when the name does
-// not fit. The name carries the process number and the host mark.
+// target once complete, and remembers it for rmtmpdir_on_signal. The name
+// (".BASE.PID-N-MARK.part") carries the process number and the host mark; when it would pass
+// the folder's limit of a name's length, or cap, BASE is cut to fit. False, with errno
+// ENAMETOOLONG, when nothing fits: the target's own name is past that limit, or its folder
+// leaves no room.
 bool scratch_beside(const char* target, char* out, size_t cap);
 // Twelve hexadecimal digits that tell this host (its name and boot) and the process-number
 // space of this run from any other sharing a folder, in the names of the scratch files and

@@ -4,6 +4,7 @@
 // records first and rewrites the header's count only once they are all on disk; when a
 // write fails the file is cut back, so it always holds the observations flushed before.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -161,7 +162,7 @@ int flushbuf(void* b)
     postfile_head* hd = h.head;
     if (hd->count == 0) return 0;
     int fd = nx_mustreopen(hd->path, 1);
-    if (fd < 0) return fierr(603, hd->fname);
+    if (fd < 0) return fierr_why(603, hd->fname, errno);
     dta_header old{};
     if (int rc = rdhdr(fd, &old, hd->fname)) {
         ::close(fd);
@@ -194,6 +195,26 @@ int flushbuf(void* b)
 }
 
 void drop_handle(void* b) { dmrm(b); }
+
+// The full name a file to be made at work will have, into out (cap bytes): the folder as the
+// system resolves it and the name, a symbolic link followed to the file it names. 0, or the
+// errno of why it cannot be formed (ENOENT: no such folder; ENAMETOOLONG: past cap).
+int resolved_path(const char* work, char* out, size_t cap)
+{
+    char real[fnlen];
+    if (int err = link_target(work, real)) return err;
+    const char* slash = std::strrchr(real, '/');
+    std::string dir = slash ? std::string(real, static_cast<size_t>(slash - real) + (slash == real)) : ".";
+    char* full = ::realpath(dir.c_str(), nullptr);
+    if (!full) return errno;
+    std::string path = full;
+    std::free(full);
+    if (path.back() != '/') path += '/';
+    path += slash ? slash + 1 : real;
+    if (path.size() >= cap) return ENAMETOOLONG;
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return 0;
+}
 
 void* find_handle(const char* name) { return dmfind(name, type_postfile, nullptr); }
 
@@ -300,11 +321,21 @@ int postfile()
         std::snprintf(h.names[i], 33, "%s", vars[i].name.c_str());
     }
 
+    // Every flush reopens the file by its full name, which a later cd never moves: a name too
+    // long to open again would lose every post, so it is refused before anything is made.
+    char work[fnlen];
+    cleanfn(hd->fname, work, 0);
+    int why = resolved_path(work, hd->path, sizeof hd->path);
+    if (why == ENAMETOOLONG || (why == 0 && std::strlen(hd->path) > fullpath_max)) {
+        drop_handle(b);
+        return fierr_path_too_long(work);
+    }
     int fd = nx_open(hd->fname, replace ? fl_write | fl_replace : fl_write);
     if (fd < 0) {
         drop_handle(b);
         return -fd;
     }
+    if (why) std::snprintf(hd->path, sizeof hd->path, "%s", work);
     if (write_empty(fd, h)) {
         ::close(fd);
         fe_remove(fname.c_str());
@@ -316,9 +347,6 @@ int postfile()
         drop_handle(find_handle(handle.c_str()));
         return fierr(699, nullptr);
     }
-    char work[fnlen];
-    cleanfn(hd->fname, work, 0);
-    if (!::realpath(work, hd->path)) std::snprintf(hd->path, sizeof hd->path, "%s", work);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // engine/files/tmpfiles.cpp: temporary file names. Every name lies in one folder private
 // to the process (mode 0700) that is made on first use and removed with its files at exit,
 // so other users can neither read our scratch data nor plant links under our names.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -65,7 +66,7 @@ const char* host_mark()
     if (::stat("/proc/self/ns/pid", &ns) == 0) who += std::to_string(ns.st_dev) + ':' + std::to_string(ns.st_ino);
     uint64_t h = 14695981039346656037ull;   // FNV-1a
     for (unsigned char c : who) h = (h ^ c) * 1099511628211ull;
-    std::snprintf(mark, sizeof mark, "%012" PRIx64, h & 0xffffffffffffull);
+    std::snprintf(mark, sizeof mark, "%012" PRIx64, static_cast<uint64_t>(h & 0xffffffffffffull));
     return mark;
 }
 
@@ -186,11 +187,33 @@ bool scratch_beside(const char* target, char* out, size_t cap)
 {
     static int counter = 0;
     const char* slash = std::strrchr(target, '/');
-    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
+    const size_t dirlen = slash ? static_cast<size_t>(slash - target + 1) : 0;
     const char* base = slash ? slash + 1 : target;
-    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d-%s.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter,
-                          host_mark());
-    if (n <= 0 || static_cast<size_t>(n) >= cap || static_cast<size_t>(n) >= static_cast<size_t>(fnlen)) return false;
+    char tail[64];
+    const int tn = std::snprintf(tail, sizeof tail, ".%d-%d-%s.part", static_cast<int>(::getpid()), ++counter, host_mark());
+    // The folder's limit of a name's length, and the buffer, bound the name: a base too long for
+    // both is cut at the start of a character, so that long names can be written too.
+    const std::string dir(target, dirlen);
+    long name_max = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    if (name_max <= 0) name_max = 255;
+    const long buf_room = static_cast<long>(std::min(cap, static_cast<size_t>(fnlen))) - 1 - static_cast<long>(dirlen);
+    const long room = std::min(name_max, buf_room) - 1 - tn;   // 1: the leading period
+    const size_t baselen = std::strlen(base);
+    size_t keep = baselen;
+    if (static_cast<long>(keep) > room) {
+        keep = room > 0 ? static_cast<size_t>(room) : 0;
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xc0) == 0x80) --keep;
+    }
+    // A target whose own name passes the limit can never be made, whatever its scratch file.
+    if ((keep == 0 && baselen > 0) || static_cast<long>(baselen) > name_max || room < 0) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const int n = std::snprintf(out, cap, "%.*s.%.*s%s", static_cast<int>(dirlen), target, static_cast<int>(keep), base, tail);
+    if (n <= 0 || static_cast<size_t>(n) >= cap) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     int slot = -1;
     for (int k = 0; k < n_scratch && slot < 0; ++k)
         if (!scratch_set[k] || ::access(scratch_names[k], F_OK) != 0) slot = k;

@@ -603,7 +603,7 @@ int xml_read_dta(const char* fname)
 int xml_discover_doctype(const char* fname, std::string& type)
 {
     int fd = nx_open(fname, fl_quiet | fl_search);
-    if (fd < 0) return fierr(603, fname);
+    if (fd < 0) return fierr_why(603, fname, errno);
     std::string carry;
     char piece[65536];
     int got;
@@ -684,26 +684,15 @@ int xmlsave()
     const int inrange = nobs2 - nobs1 + 1;
 
     dflttype("xml");
-    char work[fnlen];
-    cleanfn(filesp, work, 0);
-    struct stat old;
-    bool existed = ::stat(work, &old) == 0;
-    if (existed && !xmlops.replace) return fierr(602, work);
-    char tmpname[fnlen];
-    if (!scratch_beside(work, tmpname, sizeof tmpname)) return fierr(603, work);
-    int fd = nx_open2(tmpname, fl_write | fl_quiet);
-    if (fd < 0) return fierr(603, work);
-    if (existed) ::fchmod(fd, old.st_mode & 07777);
-    xml_writer w{fd, {}};
+    replace_file out;
+    if (int rc = out.open(filesp, xmlops.replace, false)) return rc;
+    const char* work = out.target();
+    xml_writer w{out.fd(), {}};
     int rc = std::strcmp(xmlops.doctype, "excel") == 0 ? xml_save_excel(w, vars, obs, inrange)
                                                         : xml_save_dta(w, vars, obs);
     if (rc == 0 && !w.flush()) rc = w.fail();
-    if (nx_close(fd) != 0 && rc == 0) rc = fierr_write(errno, 693, work);
-    if (rc == 0 && ::rename(tmpname, work) != 0) rc = fierr(603, work);
-    if (rc) {
-        fe_remove(tmpname);
-        return rc;
-    }
+    if (rc) return rc;   // out abandons the scratch file
+    if (int crc = out.commit()) return crc;
     fierr(697, work);
     macresave("S_FN", work);
     update_datafile_name(work);

@@ -522,14 +522,16 @@ int zip(NxZipfile* s, int quiet)
     cleanfn(s->name.c_str(), work, 0);
     // The archive is built under a scratch name and renamed over the old one only when it is
     // complete, so a failure or Break never leaves a damaged archive.
+    // Whether an old archive may be replaced is the caller's; a read-only one never is.
+    write_target to;
+    if (int rc = to.check(work, true, false, quiet)) return rc;
     char tmp[fnlen];
-    if (!scratch_beside(work, tmp, sizeof tmp)) return 691;
+    if (!scratch_beside(to.real, tmp, sizeof tmp)) return 691;
     scratch_guard scratch;
     scratch.fd = nx_open2(tmp, fl_write | fl_quiet);
     if (scratch.fd < 0) return 691;
     scratch.name = tmp;
-    struct stat old;
-    if (::stat(work, &old) == 0) ::fchmod(scratch.fd, old.st_mode & 07777);
+    if (to.existed) ::fchmod(scratch.fd, to.mode);
 
     layer_stream st{scratch.fd};
     zlib_filefunc64_def funcs = layer_funcs(&st);
@@ -617,7 +619,7 @@ int zip(NxZipfile* s, int quiet)
     // A full disk says so, in the words every writer uses for it.
     if (rc == 691 && st.failed && disk_full(st.err)) rc = quiet ? 699 : fierr(699, nullptr);
     if (rc) return rc;
-    if (scratch.close() != 0 || ::rename(tmp, work) != 0) {
+    if (scratch.close() != 0 || ::rename(tmp, to.real) != 0) {
         if (!quiet) fierr(693, work);
         return 691;
     }

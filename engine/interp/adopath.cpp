@@ -291,7 +291,8 @@ int realfilenotro(const char* name)
     int fd = ::open(path, O_WRONLY);
     if (fd < 0) return 0;
     ::close(fd);
-    return 1;
+    // The superuser opens any file for writing: the permission bits tell it a read-only one.
+    return read_only_file(path) ? 0 : 1;
 }
 
 int realdirexists(const char* name)

@@ -435,8 +435,11 @@ int inibatch(const char* command, int markup)
         if (!free) return busy();
     }
     // A log of its own beside any the do-file opens; replaced if it exists.
+    errno = 0;
     if (log_logusing(batchlog, 2, &batch_log, markup, 1, 1) != 0) {
-        std::fprintf(stderr, "unable to open `%s'\n", batchlog);
+        const int err = errno;
+        if (err) std::fprintf(stderr, "unable to open `%s': %s\n", batchlog, std::strerror(err));
+        else std::fprintf(stderr, "unable to open `%s'\n", batchlog);
         return 1;
     }
     if (::flock(batch_log.fd, LOCK_EX | LOCK_NB) != 0) {

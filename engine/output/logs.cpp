@@ -38,24 +38,33 @@ void mainstatus(const log_record* r)
     statustext(1, s.c_str());
 }
 
-// Makes name absolute against the working directory after expanding a leading "~".
-void fullname(const char* name, char* out)
+// Makes name absolute against the working directory after expanding a leading "~", into out
+// (fullpath_max + 1 bytes). A full name past fullpath_max is never cut, for the cut would name
+// another file: 0, or 603 after its message (none when quiet).
+int fullname(const char* name, char* out, int quiet)
 {
     char work[fnlen];
     nxccpy(work, name, fnlen);
     prochome(work, 0);
+    std::string s;
     if (work[0] == '/' || iswebfilename(work)) {
-        nxccpy(out, work, 499);
-        return;
+        s = work;
+    } else {
+        char cwd[fnlen];
+        fe_get_cwd(cwd);   // a folder too long for the buffer comes back cut: too long anyway
+        s = cwd;
+        if (s.empty() || s.back() != '/') s += '/';
+        const char* rel = work;
+        while (rel[0] == '.' && rel[1] == '/') rel += 2;
+        s += rel;
     }
-    char cwd[fnlen];
-    fe_get_cwd(cwd);
-    std::string s = cwd;
-    if (s.empty() || s.back() != '/') s += '/';
-    const char* rel = work;
-    while (rel[0] == '.' && rel[1] == '/') rel += 2;
-    s += rel;
-    nxccpy(out, s.c_str(), 499);
+    if (s.size() > fullpath_max) {
+        if (!quiet) return fierr_path_too_long(name);
+        errno = ENAMETOOLONG;
+        return 603;
+    }
+    std::memcpy(out, s.c_str(), s.size() + 1);
+    return 0;
 }
 
 // Opens the file of a log in one of the three modes; descriptor or minus a return code.
@@ -251,8 +260,8 @@ int log_logusing(const char* filename, int mode, log_record* r, int markup, int 
         if (!quiet) error(604);
         return 604;
     }
-    char full[499];
-    fullname(filename, full);
+    char full[fullpath_max + 1];
+    if (int rc = fullname(filename, full, quiet)) return rc;
     if (!type_given) {
         const char* dot = std::strrchr(full, '.');
         const char* slash = std::strrchr(full, '/');
@@ -333,8 +342,8 @@ int cmdlog_logusing(const char* filename, int mode, int quiet)
         if (!quiet) error(604);
         return 604;
     }
-    char full[499];
-    fullname(filename, full);
+    char full[fullpath_max + 1];
+    if (int rc = fullname(filename, full, quiet)) return rc;
     int fd = openmode(full, mode, quiet);
     if (fd < 0) return -fd;
     cmdlog_fd = fd;

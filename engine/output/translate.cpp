@@ -430,11 +430,13 @@ int logtrans(int kind)
     finish_name(tgt, kind >= 3 ? "html" : "log");
     int in_fd = nx_open(src, 0);
     if (in_fd < 0) return -in_fd;
-    int out_fd = nx_open(tgt, fl_write | (replace ? fl_replace : 0));
-    if (out_fd < 0) {
+    // Written whole beside the old file: a failure or a Break keeps the old one.
+    replace_file out;
+    if (int orc = out.open(tgt, replace, true)) {
         nx_close(in_fd);
-        return -out_fd;
+        return orc;
     }
+    const int out_fd = out.fd();
     out_sink = sink{out_fd, false, {}};
     int rc;
     if (kind == 1) rc = log_translate(in_fd, out_fd, static_cast<int>(ll));
@@ -444,15 +446,10 @@ int logtrans(int kind)
     bool failed = out_sink.failed || log_write_failed(out_fd, true, &err);
     out_sink = sink{-1, false, {}};
     nx_close(in_fd);
-    nx_close(out_fd);
-    if (rc == 1) {
-        fe_remove(tgt);
-        return 1;
-    }
-    if (rc) return rc;
+    if (rc) return rc;   // out abandons the scratch file
     if (failed) {
         // Never claim a file that is not whole.
-        fe_remove(tgt);
+        out.abandon();
         if (disk_full(err)) return fierr(699, nullptr);
         outlev_guard lev(3);
         spout21("file ");
@@ -461,6 +458,7 @@ int logtrans(int kind)
         newline();
         return 693;
     }
+    if (int crc = out.commit()) return crc;
     outlev_guard lev(1);
     spout21("(file ");
     spout21(tgt);

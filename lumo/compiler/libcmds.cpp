@@ -92,17 +92,13 @@ int createopts(bool* replace, char* dir)
 template <class Make>
 int create_file(const std::string& path, bool replace, Make make)
 {
-    bool exists = file_exists(path);
-    if (exists && !replace) return fierr(602, path.c_str());
-    if (!exists && replace) {
-        outlev_guard lev(1);
-        spout21(("(note: file " + path + " not found)").c_str());
-        newline();
-    }
-    std::string target = path;
+    write_target to;
+    if (int rc = to.check(path.c_str(), replace, true, false)) return rc;
+    const bool exists = to.existed;
+    std::string target = to.real;
     if (exists) {
         char scratch[fnlen];
-        if (!scratch_beside(path.c_str(), scratch, sizeof scratch)) return fierr(603, path.c_str());
+        if (!scratch_beside(to.real, scratch, sizeof scratch)) return fierr_why(603, path.c_str(), errno);
         target = scratch;
     }
     int rc = make(target);
@@ -110,7 +106,7 @@ int create_file(const std::string& path, bool replace, Make make)
         if (file_exists(target)) realfileerase(target.c_str(), 0);
         return rc;
     }
-    if (exists && std::rename(target.c_str(), path.c_str()) != 0) {
+    if (exists && std::rename(target.c_str(), to.real) != 0) {
         realfileerase(target.c_str(), 0);
         return fierr(608, path.c_str());
     }
