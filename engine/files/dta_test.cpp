@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -352,6 +353,7 @@ TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
     struct { std::string name; std::string bytes; bool stays; } files[] = {
         {".big.dta." + d + "-1-" + mark + ".part", std::string(3000, 'x'), false},
         {".other.csv." + d + "-12-" + mark + ".part", "y", false},
+        {"." + std::string(200, 'n') + "." + d + "-3-" + mark + ".part", "a long name cut", false},
         {".x.dta." + me + "-7-" + mark + ".part", "mine", true},        // this process runs
         {".x.dta." + d + "-7-" + other + ".part", "another host", true},
         {".x.dta." + d + "-7.part", "no mark: whose?", true},
@@ -366,7 +368,7 @@ TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
     save_options o;
     o.replace = true;
     ASSERT_EQ(savefile("x.dta", o), 0);
-    EXPECT_EQ(last_output, "(note: file x.dta not found)\n(note: 2 unfinished files of ended runs removed, 4 KB freed)\n"
+    EXPECT_EQ(last_output, "(note: file x.dta not found)\n(note: 3 unfinished files of ended runs removed, 4 KB freed)\n"
                            "file x.dta saved\n");
     for (auto& f : files) EXPECT_EQ(nxtest::exists(f.name), f.stays) << f.name;
     // A folder is read once a run: what a later save would find waits for the next run.
@@ -384,6 +386,17 @@ TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
     ASSERT_TRUE(scratch_beside("sub/z.dta", scratch, sizeof scratch));
     EXPECT_EQ(std::string(scratch).find("sub/.z.dta." + me + "-"), 0u) << scratch;
     EXPECT_NE(std::string(scratch).find("-" + mark + ".part"), std::string::npos) << scratch;
+    // A name too long to take the whole scratch form beside it is cut to fit the folder's limit
+    // (255 here), keeping the form the sweep knows; one past the limit itself has none.
+    const std::string long_base = std::string(250, 'L') + ".dta";
+    ASSERT_TRUE(scratch_beside(("sub/" + long_base).c_str(), scratch, sizeof scratch));
+    const std::string cut = std::string(scratch).substr(4);
+    EXPECT_LE(cut.size(), 255u) << cut;
+    EXPECT_EQ(cut.find("." + std::string(200, 'L')), 0u) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - 18), "-" + mark + ".part") << cut;
+    errno = 0;
+    EXPECT_FALSE(scratch_beside(("sub/" + std::string(256, 'L')).c_str(), scratch, sizeof scratch));
+    EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
 TEST_F(Dta, OldFormatAndOptions)

@@ -238,8 +238,13 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
         char real[fnlen];
         std::memcpy(real, work, sizeof real);
         int keep_mode = -1;   // the permission bits of the file replaced
-        if (!isdev && !intmpdir(work)) {
-            if (int err = link_target(work, real)) return open_failed(603, work, flags, err);
+        if (!isdev) {
+            // Our own temporary names are never links we follow, and keep their own mode
+            // (create_for_write).
+            const bool ours = intmpdir(work);
+            if (!ours) {
+                if (int err = link_target(work, real)) return open_failed(603, work, flags, err);
+            }
             struct stat old;
             bool existed = ::lstat(real, &old) == 0;
             if (existed && !(flags & fl_replace)) return open_failed(602, work, flags);
@@ -251,7 +256,7 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
                 }
                 int rc = realfileerase(real, !quiet);
                 if (rc) return -rc;
-                keep_mode = static_cast<int>(old.st_mode & 07777);
+                if (!ours) keep_mode = static_cast<int>(old.st_mode & 07777);
             } else if ((flags & fl_replace) && !quiet) {
                 fierr(698, work);
             }

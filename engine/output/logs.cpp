@@ -1,6 +1,7 @@
 // engine/output/logs.cpp: the log and cmdlog commands. A log is a descriptor attached to the
 // Results context as a markup log (VEML) or a text log; named logs keep their records in the
 // named-object store. The command log is a plain file of the lines typed at the keyboard.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -505,11 +506,20 @@ int logusing(int cmdlog)
     if (target == &log_m && log_m.fd) return error(604);
     if (target == &log_m) log_m = log_record{};
     last_reported_err = 0;
+    char probe[fnlen];
+    nxccpy(probe, filesp, fnlen);
+    prochome(probe, 0);
+    struct stat before;
+    const bool existed = ::stat(probe, &before) == 0;
     if (int rc = log_logusing(filesp, mode, target, markup, given, 0)) return rc;
-    // A file that cannot take even the opening block is closed and reported now.
+    // A file that cannot take even the opening block is closed and reported now; one this
+    // command made is no log, and goes.
     vmlflush(vml_reswin);
     log_report_failures();
-    if (target == &log_m ? !log_m.fd : !dmfind0(target->name, logtype)) return disk_full(last_reported_err) ? 699 : 691;
+    if (target == &log_m ? !log_m.fd : !dmfind0(target->name, logtype)) {
+        if (!existed) fe_remove(target->filename);
+        return disk_full(last_reported_err) ? 699 : 691;
+    }
     setretvals(target, 0);
     return 0;
 }

@@ -199,7 +199,7 @@ int conffile(const std::string& mod)
     // Create exclusively, so that only a file made here is erased again: a file that exists but
     // cannot be read is reported as existing and left alone.
     fd = fe_open_mode(filesp, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return fierr(errno == EEXIST ? 602 : 603, filesp);
+    if (fd < 0) return errno == EEXIST ? fierr(602, filesp) : fierr_why(603, filesp, errno);
     ::close(fd);
     fe_remove(filesp);
     return poll();
