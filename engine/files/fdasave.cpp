@@ -4,6 +4,7 @@
 // name and all are renamed into place together only when every one of them succeeded.
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -623,7 +624,7 @@ int fdasave()
     if (sas) {
         std::string text = program_text(labs, xptname);
         int fd = nx_open2(fs.scratch, fl_write | fl_quiet);
-        if (fd < 0) return fierr(603, sasname.c_str());
+        if (fd < 0) return fierr_why(603, sasname.c_str(), errno);
         fs.made = true;
         bool ok = nexum_write(fd, text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
         if (nx_close(fd) != 0) ok = false;

@@ -4,6 +4,7 @@
 // is opened.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -197,7 +198,7 @@ int filefilter()
         newline();
     }
     int in = nx_open(oldpath, fl_quiet | fl_search);
-    if (in < 0) return fierr(603, oldpath);
+    if (in < 0) return fierr_why(603, oldpath, errno);
     replace_file out;
     if (int rc = out.open(newpath, true, false)) {
         nx_close(in);

@@ -220,7 +220,11 @@ int nx_open(const char* name, int flags)
 {
     seriousweberror = 0;
     if (name[0] == '"') ++name;
-    if (iswebfilename(name)) return web_open(name, flags);
+    if (iswebfilename(name)) {
+        int fd = web_open(name, flags);
+        if (fd < 0) errno = 0;   // a web failure has no reason of the system's
+        return fd;
+    }
     return nx_open2(name, flags);
 }
 

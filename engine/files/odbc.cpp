@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -782,7 +783,7 @@ int odbc_sqlfile(odbc_handles& h)
     connection_guard guard{h};
     if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
     const int fd = nx_open(file.c_str(), fl_quiet | fl_search);
-    if (fd < 0) return fierr(603, file.c_str());
+    if (fd < 0) return fierr_why(603, file.c_str(), errno);
     struct closer {
         int fd;
         ~closer() { nx_close(fd); }

@@ -4,6 +4,7 @@
 // open elements (no recursion, so nesting depth cannot exhaust the machine stack). Handlers
 // consume elements as they complete.
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,7 +223,7 @@ int xml_parse_doc(const char* fname, xml_doc& doc)
 {
     reader r;
     r.fd = nx_open(fname, fl_quiet | fl_search);
-    if (r.fd < 0) return fierr(603, fname);
+    if (r.fd < 0) return fierr_why(603, fname, errno);
     struct closer {
         int fd;
         ~closer() { nx_close(fd); }
