@@ -1,16 +1,7 @@
 #!/usr/bin/env bash
 # Batch runs and the command line: batch.sh <nexum>
 # Each case runs in a fresh folder with its own home, so no user profile or preference joins in.
-set -u
-nexum=$(readlink -f "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data NEXUMTMP=$work
-unset S_ADO REMOTEHOST
-mkdir -p "$HOME"
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-fresh() { rm -rf "$work/run"; mkdir -p "$work/run/sub"; cd "$work/run"; }
+. "$(dirname "$0")/harness.sh"
 
 # A do-file in another folder: the log is named after it, in the current folder; the output
 # goes to the log only; the run's outcome is the exit status.

@@ -1,18 +1,9 @@
 #!/usr/bin/env bash
 # The writers that replace a file: read-only targets, symbolic links, a full disk, long names
 # and a working folder too long for a full path. writers.sh <nexum>
-# Each case runs in a fresh folder with its own home; it holds for root as for any user (a
-# read-only file is one no permission bit lets anyone write).
-set -u
-nexum=$(readlink -f "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data NEXUMTMP=$work
-unset S_ADO REMOTEHOST
-mkdir -p "$HOME"
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-fresh() { rm -rf "$work/run"; mkdir -p "$work/run"; cd "$work/run"; }
+# It holds for root as for any user (a read-only file is one no permission bit lets anyone
+# write).
+. "$(dirname "$0")/harness.sh"
 nx() { "$nexum" -q < "$1" > "${1%.do}.res" 2>&1; }   # nx NAME.do: its output in NAME.res
 
 # What the writers write from: data, a value label, a VEML log, an old graph, a text file.
