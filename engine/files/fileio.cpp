@@ -186,11 +186,13 @@ int wrhaderror() { return wrerrflg; }
 int wrerrno() { return wr_errno; }
 
 // ---- opens --------------------------------------------------------------------------------------------
-// err: the system's reason for a failed open, shown after the message; errno stays as it was.
+// err: the system's reason for a failed open, shown after the message and left in errno (else
+// errno stays as it was).
 static int open_failed(int code, const char* name, int flags, int err = 0)
 {
+    const int why = err ? err : errno;
     if (!(flags & fl_quiet)) fierr_why(code, name, err);
-    errno = err ? err : errno;
+    errno = why;
     return -code;
 }
 
