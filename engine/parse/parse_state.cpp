@@ -7,6 +7,7 @@ int lnvar = 0;
 int maxvrl = 0;
 int nblist = 0;
 int32_t blist[8] = {};
+int32_t blist_closed = 0;
 unsigned char vrange = 0;
 
 unsigned char vexists = 1;

@@ -27,6 +27,8 @@ extern int lnvar;                    // elements in use
 extern int maxvrl;                   // capacity (maxmaxvar); at most maxvrl - 1 elements
 extern int nblist;                   // parenthesised groups closed
 extern int32_t blist[8];             // group boundaries as varlist positions
+extern int32_t blist_closed;         // lnvar when the last group closed: later elements follow
+                                     // every group (the end bound of the last takes them in)
 extern unsigned char vrange;         // the command line gave a varlist
 
 // Parser rule flags read by the varlist parser (set by the command before it parses).

@@ -18,6 +18,7 @@ struct saved_parse {
     bool present = false;
     int nblist = 0;
     int32_t blist[8] = {};
+    int32_t blist_closed = 0;
     std::vector<int32_t> vr;
     std::vector<varlist_recipe> rcp;
 };
@@ -258,6 +259,7 @@ int savevlist()
     saved.present = true;
     saved.nblist = nblist;
     std::memcpy(saved.blist, blist, sizeof blist);
+    saved.blist_closed = blist_closed;
     saved.vr.assign(varlist_vr, varlist_vr + lnvar);
     saved.rcp.assign(varlist_rcp, varlist_rcp + lnvar);
     return 0;
@@ -266,12 +268,13 @@ int savevlist()
 void loadvlist()
 {
     if (!saved.present) {
-        lnvar = nblist = 0;
+        lnvar = nblist = blist_closed = 0;
         return;
     }
     lnvar = static_cast<int>(saved.vr.size());
     nblist = saved.nblist;
     std::memcpy(blist, saved.blist, sizeof blist);
+    blist_closed = saved.blist_closed;
     std::copy(saved.vr.begin(), saved.vr.end(), varlist_vr);
     std::copy(saved.rcp.begin(), saved.rcp.end(), varlist_rcp);
 }

@@ -380,6 +380,7 @@ int ssvlist0(int type)
 int ssvlist()
 {
     parinfo.fvtoc = nullptr;
+    blist_closed = 0;
     if (parinfo.fvok == 1) return fvlist();
     recipeheap_next = 0;
     nblist = 0;
@@ -414,6 +415,7 @@ int ssvlist()
                 if (!open) return notalow(t);
                 if (nblist >= 5) return error(198);
                 blist[++nblist] = lnvar;
+                blist_closed = lnvar;
                 open = false;
             } else if (int rc = ssvlist1()) {
                 return rc;

@@ -102,6 +102,11 @@ TEST_F(Varlist, Groups)
     EXPECT_EQ(blist[0], 0);
     EXPECT_EQ(blist[1], 2);
     EXPECT_EQ(blist[2], 4);
+    EXPECT_EQ(blist_closed, 3);   // d follows the groups: the end bound took it in
+    EXPECT_EQ(parse("a (b c)"), 0);
+    EXPECT_EQ(blist_closed, lnvar);
+    EXPECT_EQ(parse("a b"), 0);
+    EXPECT_EQ(blist_closed, 0);
     EXPECT_EQ(parse("(a) (b) (c) (d) (e)"), 0);
     EXPECT_EQ(parse("(a) (b) (c) (d) (e) (f)"), 198);
     EXPECT_EQ(parse("(a (b))"), 101);

@@ -382,6 +382,17 @@ int regress()
     }
     if (lnvar <= 1 && !o.constant) return errline(102, {"too few ", "variables specified"});
     const bool iv = nblist > 0;
+    // Nothing is read after the instrument list: a regressor written there would be left out
+    // of the model without a word.
+    if (nblist == 1 && lnvar > blist_closed) {
+        std::string after;
+        for (int p = blist_closed; p < lnvar; ++p) {
+            std::string op, nm;
+            elname(p, &op, &nm);
+            after += (after.empty() ? "" : " ") + op + nm;
+        }
+        return errline(198, after + " after the instrument list not allowed; regressors go before it");
+    }
     regress_vce vce;
     if (int rc = regress_robust_options(&vce, iv)) return rc;
     if (vce.cluster && d.beta) return errline(184, "options cluster() and beta");
