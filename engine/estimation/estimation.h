@@ -178,8 +178,8 @@ int createfa0(int use_e);
 // non-integer fweights; 2000 "no observations" or 2001 "insufficient observations" unless
 // the command set anysumok (estimation_state.h); 1 after a Break; a creation's code.
 int setfa(int use_e, int kind, int x1, int x2, int x3);
-// A string variable in the parsed varlist or among `more` (0 stands for none) is r(109) "type
-// mismatch", printed; 0 otherwise. setfa asks it for the varlist, x1 and x3; an estimator that
+// A string variable in the parsed varlist or among `more` (0 stands for none) is r(109), printed
+// as "NAME is a string variable; type mismatch"; 0 otherwise. setfa asks it for the varlist, x1 and x3; an estimator that
 // marks its sample otherwise asks it before any work.
 int numeric_vars(const std::vector<int>& more = {});
 // An estimator's failure code for a by-loop: negative becomes 2000; under by, 2000 and 2001

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/codes.h"
@@ -110,12 +111,15 @@ int createfa0(int use_e)
 
 int numeric_vars(const std::vector<int>& more)
 {
+    // The message names the variable: in a long model the code alone leaves the user to
+    // search for it.
+    auto refuse = [](int v) { return error2part((std::string(varlist[v - 1]) + " is a string variable;").c_str(), 109, 0); };
     for (int k = 0; k < lnvar; ++k) {
         const int v = varlist_rcp[k].rcp ? varlist_rcp[k].var : varlist_vr[k];
-        if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
+        if (v > 0 && isstrtype(typlist[v - 1])) return refuse(v);
     }
     for (int v : more)
-        if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
+        if (v > 0 && isstrtype(typlist[v - 1])) return refuse(v);
     return 0;
 }
 

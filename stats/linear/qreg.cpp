@@ -774,8 +774,7 @@ int quant()
         o.pb.collinear = 0;
         if (lnvar <= 1 && !o.pb.cons) return error(102);
         // The sample marking reads a string value as present; the fit needs numbers.
-        for (int p = 0; p < lnvar; ++p)
-            if (isstrtype(typlist[varlist_vr[p] - 1])) return error(109);
+        if (int rc = numeric_vars()) return rc;
         // A weight without a type is an aweight before the sample marking and the reduction
         // read it, so that it is normalised as one.
         wgtdflt(1);
