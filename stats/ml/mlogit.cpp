@@ -47,6 +47,7 @@ struct mlogit_result {
     void* map;
     void* text;
     unsigned char constrained;
+    unsigned char predicted;               // an outcome perfectly predicted: no unique estimates
 };
 
 // The reparametrisation b = c + M g (K x m, row by row).
@@ -197,6 +198,55 @@ int mulf(ml_problem* /*pb*/, const double* par, double* f, double* g, double* H,
 // The constraint rows "Cns" (r x K+1) into b = c + M g. Rows are orthonormalised (a row that
 // vanishes is redundant or inconsistent: 412); each row's pivot is its first coefficient, not
 // yet a pivot, of weight above 1e-4; the pivots are solved from the free coefficients.
+// Whether the fit ran into an outcome the regressors predict perfectly, where no finite
+// maximum exists and the Newton steps stop only because the likelihood no longer moves. An
+// observation is determined when its own outcome's index passes every other's by more than the
+// bound _logit uses (18); the outcome is perfectly predicted when the other observations alone
+// leave the information singular, so that the determined ones carry a direction along which the
+// likelihood rises for ever. A parameter whose variance the inversion dropped says the same
+// (unless collinear regressors were kept on purpose). par: the m free parameters at the
+// estimate, V their variance (matsize-strided).
+bool perfectly_predicted(ml_problem* pb, mlogit_fit& F, const double* par, const double* V, int m)
+{
+    constexpr double bound = 18;
+    bool dropped = false;
+    for (int i = 0; i < m; ++i)
+        if (!(V[static_cast<size_t>(i) * matsize + i] > 0)) dropped = true;
+    const int e = F.e, neq = F.neq, K = neq * e;
+    std::vector<double> b(par, par + K);
+    if (F.cm) F.cm->to_full(par, b.data());
+    ml_sample& S = F.s;
+    std::vector<double> wkeep(S.w), z(neq), xbuf(S.p + 1);
+    bool any = false;
+    for (int i = 0; i < S.n; ++i) {
+        const double* x = S.row(i, xbuf.data());
+        for (int q = 0; q < neq; ++q) {
+            z[q] = 0;
+            for (int j = 0; j < e; ++j) z[q] += x[j] * b[static_cast<size_t>(q) * e + j];
+        }
+        const int own = F.eqof[F.out[i]];
+        const double zown = own >= 0 ? z[own] : 0;
+        double other = own >= 0 ? 0 : -misval;   // the base's index is 0
+        for (int q = 0; q < neq; ++q)
+            if (q != own) other = std::max(other, z[q]);
+        if (zown - other > bound) {
+            wkeep[i] = 0;
+            any = true;
+        }
+    }
+    if (!any) return dropped && !pb->collinear;
+    std::swap(S.w, wkeep);
+    std::vector<double> g(matsize, 0.0), H(static_cast<size_t>(matsize) * matsize, 0.0);
+    double f = 0;
+    int rc = mulf(pb, par, &f, g.data(), H.data(), 1);
+    std::swap(S.w, wkeep);
+    if (rc || !(f < misval)) return dropped && !pb->collinear;
+    if (lclinv(1, H.data(), m)) return false;
+    for (int i = 0; i < m; ++i)
+        if (H[static_cast<size_t>(i) * matsize + i] == 0) return true;
+    return dropped && !pb->collinear;
+}
+
 int build_map(int K, constraint_map* C, std::vector<int>* pivots)
 {
     dynmattype = mt_saved;
@@ -544,6 +594,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     for (int c = 0; c < kout; ++c) R.values[1 + c] = vals[c];
     R.kout = kout;
     R.constrained = constrained ? 1 : 0;
+    R.predicted = perfectly_predicted(&pb, F, b.data(), V.data(), m) ? 1 : 0;
     dmrm(dmfind0("mlogit", mt_saved));
     if (!dmsave2("mlogit", mt_saved, kout, mlogit_tag, &R, sizeof R)) return ab_est(0);
     std::string eqn;
@@ -620,6 +671,10 @@ int muout(bool rrr)
     std::snprintf(buf, sizeof buf, "(%s==%s is the base outcome)", pb.depvar, eqname(neq).c_str());
     spout21(buf);
     newline();
+    if (R.predicted) {
+        spout21("note: outcome perfectly predicted; estimates are not unique");
+        newline();
+    }
     return poll_break() ? 1 : 0;
 }
 
