@@ -249,13 +249,15 @@ int checkgroups(group_check& c)
         newline();
     }
     if (!c.lf) {
-        for (int k = K - 1; k >= 0; --k) {
+        // The notes in the varlist's order; the removal from the last, so that the
+        // positions still to visit do not move.
+        for (int k = 0; k < K; ++k) {
             if (varying[k]) continue;
-            const std::string name = realopvarname(k + 1);
-            if (c.warn) note(name + " omitted because of no within-group variance.");
-            c.omitted.push_back(name);
-            remove_element(k + 1);
+            c.omitted.push_back(realopvarname(k + 1));
+            if (c.warn) note(c.omitted.back() + " omitted because of no within-group variance.");
         }
+        for (int k = K - 1; k >= 0; --k)
+            if (!varying[k]) remove_element(k + 1);
         if (c.offset && !offvaries) {
             if (c.warn) note(std::string("offset ") + varlist[c.offset - 1] + " omitted because of no within-group variance.");
             c.offset = 0;
