@@ -389,6 +389,14 @@ int cox2set(cox_problem* cp, ml_problem* ml)
         error(cp->n_obs == 1 ? 2001 : 2000);
         return 2000;
     }
+    // Without a failure the partial likelihood is empty: every coefficient would be dropped
+    // and the log likelihood 0, a table of nothing.
+    if (cp->dead_var) {
+        bool failure = false;
+        for (int j = nobs1; j <= nobs2 && !failure; ++j)
+            failure = cp->inmark[j] && nexum_data(cp->dead_var, j) != 0;
+        if (!failure) return errline(2000, "no failures in the sample");
+    }
     if (cp->has_theta) {
         int groups = 0;
         for (int j = nobs1; j <= nobs2; ++j) {
