@@ -431,6 +431,7 @@ int predwrk(pred_state* ps)
     ps->eq1 = ps->eq2 = -1;
     const int cls = leclass();
     if (cls == 0) return error(301);
+    bool xbnote = false;
     regress_record rec{};
     bool hasrec = false;
     auto loadrec = [&]() {
@@ -456,6 +457,9 @@ int predwrk(pred_state* ps)
         } else if (code == 5 && !ps->given) {
             ps->statcode = ps_prob;
         }
+        // After the ordered models (13 oprobit, 14 ologit) the default is the index, where a
+        // probability may be expected: the note says which it is.
+        xbnote = (code == 13 || code == 14) && !ps->given;
         break;
     }
     case 4:
@@ -506,6 +510,11 @@ int predwrk(pred_state* ps)
     i_nvar_eq(v);
     if (label)
         if (const char* l = statlabel(ps->labelstat, ps->lastest)) putvarlab(v, l);
+    if (xbnote) {
+        outlev_guard lev(outlev_result);
+        spout21("(linear prediction)");
+        newline();
+    }
     missmsg(ps->nmissing);
     return 0;
 }
