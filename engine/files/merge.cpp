@@ -225,10 +225,20 @@ int merwrk_u(merge_pass* p)
     const int M = p->M;
     std::vector<char> rbuf(static_cast<size_t>(mf->width) + 1), sbuf(rbuf.size()), pbuf(rbuf.size());
     int rc = 0;
-    const char* g = getrec(mf, &rc);
-    if (!g) return rc;
-    std::memcpy(rbuf.data(), g, static_cast<size_t>(mf->width));
     int rn = 1, i = 1;
+    // Master observations no using record reached come from the master only: all of them
+    // when the using file has no observations.
+    auto master_only = [&]() {
+        for (int j = i; j <= M; ++j)
+            if (bdata(p->mvar, j) == 0) bstore(p->mvar, j, 1);
+    };
+    const char* g = getrec(mf, &rc);
+    if (!g) {
+        if (rc) return rc;
+        master_only();
+        return 0;
+    }
+    std::memcpy(rbuf.data(), g, static_cast<size_t>(mf->width));
     bool haveprev = false;
     int polled = 0;
     for (;;) {
@@ -281,8 +291,7 @@ int merwrk_u(merge_pass* p)
         ++rn;
     }
     if (rc) return rc;
-    for (int j = i; j <= M; ++j)
-        if (bdata(p->mvar, j) == 0) bstore(p->mvar, j, 1);
+    master_only();
     return 0;
 }
 
