@@ -97,6 +97,9 @@ int part2(factor_record* rec, const double* psi, std::vector<double>& g, dense& 
     const int p = rec->nvars;
     int mode = 1;
     std::vector<double> d(static_cast<size_t>(p));
+    // Set by any pass of this evaluation: a uniqueness held at its bound has a zero row in A,
+    // so the passes after it no longer see it step out.
+    rec->boundary = 0;
     for (;;) {
         dense T = A;
         if (int rc = sweepinv(&T)) return rc;
@@ -105,7 +108,6 @@ int part2(factor_record* rec, const double* psi, std::vector<double>& g, dense& 
             for (int j = 0; j < p; ++j) s += T(i, j) * g[static_cast<size_t>(j)];
             d[static_cast<size_t>(i)] = s;
         }
-        rec->boundary = 0;
         bool redo = false;
         for (int i = 0; i < p; ++i) {
             const double di = d[static_cast<size_t>(i)];
