@@ -93,27 +93,29 @@ int g_missing;
 bool g_explicit, g_autostr;
 int r_changes, r_tomiss, r_trunc, r_typemiss;
 
+// Stores v at p in type T and says whether the variable now holds a missing value there: a
+// missing result, or a number the type cannot hold (200 in a byte), which is counted with them.
+template <unsigned char T> inline bool put_missing(char* p, double v)
+{
+    nxput(T, p, v);
+    return nxget(T, p) >= misval;
+}
+
 template <unsigned char T>
 [[gnu::flatten]] int put_run(const var_cursor& c, int j0, int n, const double* x)
 {
     int missing = 0;   // counted in the same loop: the values are read once
     if (j0 - 1 >= mapdirty) {   // the map is the identity here: records in sequence
         char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
-        for (int i = 0; i < n; ++i) {
-            missing += x[i] >= misval;
-            nxput(T, p + i * c.width, x[i]);
-        }
+        for (int i = 0; i < n; ++i) missing += put_missing<T>(p + i * c.width, x[i]);
         return missing;
     }
-    for (int i = 0; i < n; ++i) {
-        missing += x[i] >= misval;
-        nxput(T, c.at(j0 + i), x[i]);
-    }
+    for (int i = 0; i < n; ++i) missing += put_missing<T>(c.at(j0 + i), x[i]);
     return missing;
 }
 
 // Stores x[0..n) into observations j0.. of c's variable, as store() does one at a time, and
-// returns how many of them are missing.
+// returns how many of them are missing there.
 int put_block(const var_cursor& c, int j0, int n, const double* x)
 {
     switch (c.type) {
@@ -125,8 +127,8 @@ int put_block(const var_cursor& c, int j0, int n, const double* x)
     default: {
         int missing = 0;
         for (int i = 0; i < n; ++i) {
-            missing += x[i] >= misval;
             nxput(c.type, c.at(j0 + i), x[i]);
+            missing += nxget(c.type, c.at(j0 + i)) >= misval;
         }
         return missing;
     }
@@ -459,8 +461,8 @@ int gen()
             for (int j = nobs1; j <= nobs2; ++j) {
                 if (poll_break()) break;
                 double x = selobs(j) ? xeq(&wepgm, j) : misval;
-                if (x >= misval) ++g_missing;
                 nxput(c.type, c.at(j), x);
+                if (nxget(c.type, c.at(j)) >= misval) ++g_missing;
             }
         }
     } else {
