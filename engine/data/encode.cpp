@@ -30,6 +30,26 @@ void copyvarlab(int from, int to)
     }
 }
 
+// A value label holds at most this many texts.
+constexpr int64_t max_label_texts = 65536;
+
+// Says why the strings do not fit one label and what to do instead; "too many values" follows.
+void too_many_texts(int strvar, const char* labname, int64_t had, int64_t adds)
+{
+    char n[40], m[40], lim[40];
+    const std::string v = varlist[strvar - 1];
+    std::string why;
+    if (had == 0) {
+        why = v + " has " + trimblnk(sprcomma(n, static_cast<unsigned long>(adds), 30)) + " distinct values";
+    } else {
+        why = std::string("label ") + labname + " has " + trimblnk(sprcomma(m, static_cast<unsigned long>(had), 30)) +
+              " texts and " + v + " adds " + trimblnk(sprcomma(n, static_cast<unsigned long>(adds), 30));
+    }
+    why += std::string("; a value label holds at most ") + trimblnk(sprcomma(lim, max_label_texts, 30));
+    errline(0, why);
+    errline(0, "number them without one: sort " + v + ", then generate long n = sum(" + v + " != " + v + "[_n-1])");
+}
+
 // The one variable of the parsed list: 0, or 103 after the message.
 int onevar()
 {
@@ -109,7 +129,14 @@ int doit(int strvar, int newvar, const char* labname, int extend)
         }
         int64_t c = static_cast<int64_t>(last) + 1;
         if (c <= 0) c = 1;
-        if (c > max_nxlong || vlnmappings(old) + static_cast<int64_t>(newtexts.size()) >= 65536) {
+        if (vlnmappings(old) + static_cast<int64_t>(newtexts.size()) >= max_label_texts) {
+            int64_t adds = 0;
+            for (std::string_view d : distinct) adds += known.find(d) == known.end();
+            too_many_texts(strvar, labname, vlnmappings(old), adds);
+            vlrc = 134;
+            return vlwhy();
+        }
+        if (c > max_nxlong) {
             vlrc = 134;
             return vlwhy();
         }

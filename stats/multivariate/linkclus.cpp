@@ -101,7 +101,8 @@ int dotheclus(int method, int64_t m, double* d, std::vector<int>* ordp, std::vec
                 h = k;
                 n = rarg[k];
             }
-        if (h == 0) return error(459);
+        // Only a missing value makes every remaining dissimilarity missing.
+        if (h == 0) return errline(459, "missing values in the clustered variables; leave those observations out with if");
         if (best < last) reversal = true;
         last = best;
 
