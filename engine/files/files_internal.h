@@ -1,6 +1,7 @@
 // engine/files/files_internal.h: helpers shared by the files of this folder only.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // Opens a URL through a temporary web copy (flags as nx_open); descriptor or minus a code.
 int web_open(const char* url, int flags);
@@ -8,3 +9,10 @@ int web_open(const char* url, int flags);
 int nx_open2_within(const char* name, int flags, unsigned limit);
 // True when path names a file directly inside the private temporary folder.
 bool intmpdir(const char* path);
+
+// The names rule of the readers that name variables after foreign text (insheet, odbc load,
+// fdause, xmluse of a spreadsheet): the name itself when a new variable may have it (no
+// reserved word, no storage type) and no variable but self has it; else fallback; else the
+// first free v# (var# when clip). 0 with the name in out, or 9263. The caller gives the text
+// as the variable's label when the name is not the text.
+int foreign_varname(const std::string& name, const std::string& fallback, bool clip, int self, std::string& out);

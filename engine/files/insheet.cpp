@@ -21,6 +21,7 @@
 #include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
+#include "engine/files/files_internal.h"
 #include "engine/files/files_state.h"
 #include "engine/files/textio.h"
 #include "engine/interp/interp_state.h"
@@ -31,6 +32,22 @@
 #include "engine/parse/parse.h"
 
 int sysrenam(int v, const char* newname);
+
+int foreign_varname(const std::string& name, const std::string& fallback, bool clip, int self, std::string& out)
+{
+    auto taken = [self](const std::string& n) {
+        const int v = sysfindvar(n.c_str());
+        return v > 0 && v != self;
+    };
+    std::string n = name;
+    if (n.empty() || newvarname_check(n.c_str(), false) != 0 || taken(n)) n = fallback;
+    for (int i = 1; taken(n); ++i) {
+        if (i > maxmaxvar) return 9263;
+        n = (clip ? "var" : "v") + std::to_string(i);
+    }
+    out = n;
+    return 0;
+}
 
 namespace {
 
@@ -539,9 +556,7 @@ int convtype(int code)
 }
 
 // A variable name from a cell of text: 0 with the name, or 9263. The cell's letters, digits
-// and underscores, after leading blanks and digits; the fallback when they make no name a new
-// variable may have (a reserved word among them) or a taken one; then v# (var# for the
-// clipboard). The name variable self already has is not taken.
+// and underscores, after leading blanks and digits, through the names rule (foreign_varname).
 int fixname(const std::string& text, const std::string& fallback, bool clip, bool keepcase, int self, std::string& out)
 {
     size_t k = 0;
@@ -552,18 +567,7 @@ int fixname(const std::string& text, const std::string& fallback, bool clip, boo
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') n += c;
         else if (c >= 'A' && c <= 'Z') n += keepcase ? c : static_cast<char>(c - 'A' + 'a');
     }
-    auto taken = [self](const std::string& name) {
-        const int v = sysfindvar(name.c_str());
-        return v > 0 && v != self;
-    };
-    if (n.empty() || newvarname_check(n.c_str(), false) != 0) n = fallback;
-    if (taken(n)) n = fallback;
-    for (int i = 1; taken(n); ++i) {
-        if (i > maxmaxvar) return 9263;
-        n = (clip ? "var" : "v") + std::to_string(i);
-    }
-    out = n;
-    return 0;
+    return foreign_varname(n, fallback, clip, self, out);
 }
 
 // File mode: creates the variables, named by the cells of the names line (when s.names is 1),

@@ -20,6 +20,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/files/files_internal.h"
 #include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -45,7 +46,7 @@ constexpr SQLRETURN SQL_SUCCESS = 0, SQL_SUCCESS_WITH_INFO = 1, SQL_NO_DATA = 10
 constexpr SQLINTEGER SQL_NTS = -3;
 constexpr SQLLEN SQL_NULL_DATA = -1;
 constexpr SQLUSMALLINT SQL_FETCH_NEXT = 1;
-constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_LONG = 4, SQL_C_DOUBLE = 8;
+constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_DOUBLE = 8, SQL_C_SBIGINT = -25;
 constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
 constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
 
@@ -221,7 +222,9 @@ std::string hidepwd(std::string s)
     return s;
 }
 
-void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
+// Reports a failed call in r(sqlerror); the driver's message for it is shown under set debug
+// and returned.
+std::string get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
 {
     killus();
     sqlerr = rc;
@@ -236,6 +239,7 @@ void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
         spout21(reinterpret_cast<char*>(msg));
         newline();
     }
+    return reinterpret_cast<char*>(msg);
 }
 
 void ODBC_Errors(const odbc_handles& h)
@@ -334,10 +338,12 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
     return 0;
 }
 
-// Reports a failed statement call: 682.
+// Reports a failed statement call: 682. The statement's own records are not among those the
+// driver manager keeps for the connection, so the reason the database gave is shown here.
 int stmt_fail(odbc_handles& h, SQLRETURN r)
 {
-    get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+    const std::string why = get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+    if (!nexum_debug && !why.empty()) errline(0, why);
     ODBC_Errors(h);
     return 682;
 }
@@ -351,6 +357,13 @@ void take_dsn()
 }
 
 // The variable name made from a column name: lower case on request, blanks as underscores.
+// Whether a column's name cannot name a new variable: the name check, with its message, then
+// the rule of a new variable's name (a reserved word, a storage type), with addvar's message.
+bool name_refused(const std::string& name)
+{
+    return chkname(name.c_str(), 1) != 0 || newvarname_check(name.c_str(), true) != 0;
+}
+
 std::string varname_of(const char* column, bool lowercase)
 {
     std::string n = column;
@@ -549,7 +562,7 @@ int odbc_describe(odbc_handles& h)
         newline();
         push(vars, col);
         std::string v = varname_of(col, false);
-        if (chkname(v.c_str(), 1)) v = "var" + std::to_string(made++);
+        if (name_refused(v)) v = "var" + std::to_string(made++);
         push(labels, (v + "=\"" + col + "\"").c_str());
     }
     outlev_guard lev(1);
@@ -858,7 +871,7 @@ enum load_kind { lk_int = 1, lk_double, lk_string, lk_missing, lk_timestamp, lk_
 struct loadinfo {
     SQLLEN ind = SQL_NULL_DATA;
     int kind = lk_missing;
-    int32_t ival = 0;
+    int64_t ival = 0;   // integer columns are fetched 64 bits wide: a driver wraps a wider value
     double dval = 0;
     char str[246] = "";
     sql_date date{};
@@ -878,9 +891,9 @@ void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring
     const bool datetype = sqltype == 9 || sqltype == 10 || sqltype == 11 || sqltype == 91 || sqltype == 92 || sqltype == 93;
     if (allstring || (datestring && datetype)) return asstring();
     switch (sqltype) {
-    case -7: case -6: *ctype = SQL_C_LONG; *stype = nx_byte; return;
-    case 5: *ctype = SQL_C_LONG; *stype = nx_int; return;
-    case 4: *ctype = SQL_C_LONG; *stype = nx_long; return;
+    case -7: case -6: *ctype = SQL_C_SBIGINT; *stype = nx_byte; return;
+    case 5: *ctype = SQL_C_SBIGINT; *stype = nx_int; return;
+    case 4: *ctype = SQL_C_SBIGINT; *stype = nx_long; return;
     case 2: case 3: case 6: case 7: case 8: *ctype = SQL_C_DOUBLE; *stype = nx_double; return;
     case 9: case 91: *ctype = SQL_C_DATE; *stype = nx_double; return;
     case 10: case 92:
@@ -924,9 +937,9 @@ int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::st
     } else if (ctype == SQL_C_DOUBLE) {
         li.kind = lk_double;
         r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.dval, 8, &li.ind);
-    } else if (ctype == SQL_C_LONG) {
+    } else if (ctype == SQL_C_SBIGINT) {
         li.kind = lk_int;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ival, 4, &li.ind);
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ival, 8, &li.ind);
     } else {
         li.kind = lk_string;
         r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, li.str, stype + 1, &li.ind);
@@ -971,8 +984,10 @@ int fetch_all(load_state& st, bool lowercase, bool allstring, bool datestring)
             return 683;
         }
         std::string vn = varname_of(reinterpret_cast<char*>(name), lowercase);
-        if (chkname(vn.c_str(), 1) != 0) {
-            std::string nn = "var" + std::to_string(i);
+        std::string nn;
+        if (int rc = foreign_varname(name_refused(vn) ? std::string() : vn, "var" + std::to_string(i), true, 0, nn))
+            return error(rc);
+        if (nn != vn) {
             outlev_guard lev(3);
             spout21((" - converted " + vn + " to " + nn).c_str());
             newline();
@@ -1041,16 +1056,17 @@ int store_row(load_state& st, int j)
                 break;
             }
             const int t = typlist[v - 1];
-            const int32_t x = li.ival;
-            int need = t;
-            if (t == nx_byte && (x < -127 || x > max_nxbyte)) need = (x >= -32767 && x <= max_nxint) ? nx_int : nx_long;
-            if (t == nx_int && (x < -32767 || x > max_nxint)) need = nx_long;
-            if (t == nx_long && (x < -2147483647 || x > max_nxlong)) need = nx_double;
-            if (need != t) {
+            const int64_t x = li.ival;
+            // The storage codes grow with the range: byte < int < long < double.
+            const int need = x >= -127 && x <= max_nxbyte     ? nx_byte
+                             : x >= -32767 && x <= max_nxint  ? nx_int
+                             : x >= min_nxlong && x <= max_nxlong ? nx_long
+                                                                  : nx_double;
+            if (need > t) {
                 if (int rc = change_vartypes({v}, {need})) return rc;
                 tmsg(varlist[v - 1], t, need);
             }
-            store(v, j, x);
+            store(v, j, static_cast<double>(x));
             break;
         }
         case lk_double: store(v, j, null ? misval : li.dval); break;

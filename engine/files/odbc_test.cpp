@@ -197,7 +197,8 @@ TEST_F(Odbc, Errors)
         {"odbc load, table(t) exec(x) dsn(nxtest)", 198, "table() and exec() are mutually exclusive"},
         {"odbc load, dsn(nxtest)", 198, "table() or exec() is required"},
         {"odbc load, table(t) dsn(nxtest) dialog(sometimes)", 198, "dialog(sometimes) invalid, please choose from"},
-        {"odbc exec(\"select nosuch from t\"), dsn(nxtest)", 682, nullptr},
+        {"odbc exec(\"select nosuch from t\"), dsn(nxtest)", 682, "[SQLite]no such column: nosuch"},
+        {"odbc exec(\"create table t(x int)\"), dsn(nxtest)", 682, "[SQLite]table t already exists"},
         {"odbc exec \"select 1\", dsn(nxtest)", 198, "Sql command is required."},
         {"odbc sqlfile(nosuch.sql), dsn(nxtest)", 603, nullptr},
     };
@@ -208,6 +209,82 @@ TEST_F(Odbc, Errors)
             EXPECT_NE(out.find(c.text), std::string::npos) << c.line << "\n" << out;
         }
     }
+}
+
+// The database's reason for refusing a statement is shown once, also under set debug.
+TEST_F(Odbc, RefusedStatementSaysWhy)
+{
+    for (const char* debug : {"set debug off", "set debug on"}) {
+        ASSERT_EQ(run_line(debug), 0);
+        std::string out;
+        EXPECT_EQ(run_line("odbc load, table(nosuch) dsn(nxtest) clear", &out), 682) << debug;
+        const std::string why = "no such table: nosuch";
+        const size_t at = out.find(why);
+        EXPECT_NE(at, std::string::npos) << debug << "\n" << out;
+        EXPECT_EQ(out.find(why, at + 1), std::string::npos) << debug << "\n" << out;
+        EXPECT_EQ(run_line("assert r(sqlerror) == -1"), 0) << debug;
+    }
+    ASSERT_EQ(run_line("set debug off"), 0);
+}
+
+// Integers are fetched 64 bits wide: ids and millisecond times past the long range arrive whole
+// in a double, the variable promoted with its note; NULL stays missing.
+TEST_F(Odbc, IntegersPast32BitsArriveWhole)
+{
+    sqlite(db, "create table w(id integer, ms integer, small tinyint, k smallint);"
+               "insert into w values(1, 1609459200123, 1, 1);"
+               "insert into w values(5000000000, -1609459200123, 5000000000, -40000);"
+               "insert into w values(-2147483648, NULL, NULL, 2147483620);"
+               "insert into w values(2147483620, 9007199254740993, -128, 2147483621);");
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(w) dsn(nxtest) clear", &out), 0) << out;
+    for (const char* note : {"id was long now double", "ms was long now double", "small was byte now double",
+                             "k was int now long", "k was long now double"})
+        EXPECT_NE(out.find(note), std::string::npos) << note << "\n" << out;
+    const struct {
+        const char* var;
+        int type;
+        double values[4];
+    } cases[] = {
+        {"id", nx_double, {1, 5000000000.0, -2147483648.0, 2147483620.0}},
+        {"ms", nx_double, {1609459200123.0, -1609459200123.0, misval, 9007199254740992.0}},
+        {"small", nx_double, {1, 5000000000.0, misval, -128}},
+        {"k", nx_double, {1, -40000, 2147483620.0, 2147483621.0}},
+    };
+    for (const auto& c : cases) {
+        const int v = sysfindvar(c.var);
+        ASSERT_GT(v, 0) << c.var;
+        EXPECT_EQ(typlist[v - 1], c.type) << c.var;
+        for (int j = 1; j <= 4; ++j) EXPECT_EQ(nexum_data(v, j), c.values[j - 1]) << c.var << "[" << j << "]";
+    }
+}
+
+// A column named by a reserved word or a storage type loads as var# of its place, the name its
+// label; describe shows the name the load gives.
+TEST_F(Odbc, ReservedWordColumnsLoadUnderFallbackNames)
+{
+    sqlite(db, "create table r(id integer, \\\"long\\\" integer, \\\"double\\\" real, \\\"in\\\" text, "
+               "\\\"_n\\\" integer, \\\"str5\\\" text);"
+               "insert into r values(1, 2, 3.5, 'a', 5, 'b');");
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(r) dsn(nxtest) clear", &out), 0) << out;
+    EXPECT_NE(out.find("long invalid varname\n - converted long to var2\n"), std::string::npos) << out;
+    const struct {
+        const char* name;
+        const char* label;
+    } want[] = {{"id", ""}, {"var2", "long"}, {"var3", "double"}, {"var4", "in"}, {"var5", "_n"}, {"var6", "str5"}};
+    ASSERT_EQ(nvar, 6);
+    for (int v = 1; v <= 6; ++v) {
+        char lab[96] = {};
+        getvarlab(v, lab);
+        EXPECT_STREQ(varlist[v - 1], want[v - 1].name);
+        EXPECT_STREQ(lab, want[v - 1].label) << want[v - 1].name;
+    }
+    EXPECT_EQ(run_line("assert var2 == 2 & var3 == 3.5 & var4 == \"a\" & var5 == 5 & var6 == \"b\""), 0);
+    ASSERT_EQ(run_line("odbc describe \"r\", dsn(nxtest)"), 0);
+    EXPECT_EQ(info_array("VARLABELS"),
+              (std::vector<std::string>{"id=\"id\"", "var1=\"long\"", "var2=\"double\"", "var3=\"in\"",
+                                        "var4=\"_n\"", "var5=\"str5\""}));
 }
 
 TEST_F(Odbc, LoadBeyondTheLargestDataAreaStopsWithTheMemoryHint)
