@@ -94,7 +94,8 @@ int substfile(file_reader& r, const char* name, bool quiet)
     return 0;
 }
 
-// The next record into r.record: 0, or 1 at end of file (also after a record too long).
+// The next record into r.record: 0, or 1 at end of file, also after a record too long (which
+// closes the file and sets r.toolong; the caller reports it).
 int getrec(file_reader& r, bool echo, int lrecl)
 {
     r.record.clear();
@@ -148,7 +149,6 @@ int getrec(file_reader& r, bool echo, int lrecl)
             }
         }
         if (r.toolong) {
-            error(611);
             r.record.clear();
             r.closefi();
             return 1;
@@ -160,6 +160,15 @@ int getrec(file_reader& r, bool echo, int lrecl)
         newline();
     }
     return 0;
+}
+
+// The next line of a dictionary, echoed: 0, or 1 at end of file; a line too long is reported
+// where it is met, and the dictionary then ends there.
+int getdictrec(file_reader& r)
+{
+    if (getrec(r, true, 0) == 0) return 0;
+    if (r.toolong) error(611);
+    return 1;
 }
 
 // Points the command-line tokenizer at the current record.
@@ -187,7 +196,7 @@ const char* gtok(file_reader& r, const char* seps = prsestd)
             r.backtok = t;
             return r.backtok.c_str();
         }
-        if (getrec(r, true, 0)) {
+        if (getdictrec(r)) {
             r.backtok.clear();
             return "";
         }
@@ -379,7 +388,7 @@ int dict_head(compiler& c, std::string& datafile)
 // Compiles an infile dictionary: 0 or a code not yet printed.
 int lclparse(compiler& c, std::string& datafile)
 {
-    if (getrec(c.r, true, 0)) return 612;
+    if (getdictrec(c.r)) return 612;
     tok_at_record(c.r);
     std::string t = gtok(c.r);
     if (t == "infile") t = gtok(c.r);
@@ -524,7 +533,7 @@ int compdirecs(compiler& c, std::string& datafile)
 {
     file_reader& r = c.r;
     if (!r.isinline) {
-        if (getrec(r, true, 0)) return error(612);
+        if (getdictrec(r)) return error(612);
         tok_at_record(r);
         if (std::string(gtok(r)) != "infix" || std::string(gtok(r)) != "dictionary") return error(613);
         if (int rc = dict_head(c, datafile)) return error(rc);
@@ -641,6 +650,7 @@ int process(file_reader& r, dict_record& d, std::string& f)
         if (poll_break()) return 1;
         while (cur < e.line) {
             if (getrec(r, false, d.lrecl)) {
+                if (r.toolong) return 611;
                 for (size_t m = k; m < d.e.size(); ++m) set_missing_value(d.e[m].var, obs);
                 nobs = obs;
                 if (ifclause && !selobs(obs)) nobs = obs - 1;
@@ -695,11 +705,14 @@ int loaddata(file_reader& r, dict_record& d)
         ++lnvar;
     }
     int64_t lo = orange ? nobs1 : 1, hi = orange ? nobs2 : 2147483646;
+    // The records end: at the end of the file, or 611 at a record too long for the reader, the
+    // observations before it kept.
+    auto ended = [&r] { return r.toolong ? 611 : 0; };
     for (int k = 0; k < d.firstline; ++k)
-        if (getrec(r, false, d.lrecl)) return 0;
+        if (getrec(r, false, d.lrecl)) return ended();
     for (int64_t k = 0; k < (lo - 1) * d.nrec; ++k) {
         if (poll_break()) return 1;
-        if (getrec(r, false, d.lrecl)) return 0;
+        if (getrec(r, false, d.lrecl)) return ended();
     }
     std::string f;
     f.reserve(field_max + 2);
@@ -709,7 +722,7 @@ int loaddata(file_reader& r, dict_record& d)
         int rc = process(r, d, f);
         if (rc) return rc < 0 ? 0 : rc;
     }
-    return 0;
+    return ended();
 }
 
 // The data file: the using() option, else the one the dictionary named (614 when it failed

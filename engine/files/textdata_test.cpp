@@ -258,7 +258,9 @@ TEST_F(TextData, InsheetQuotesAndFilesThatHoldLittle)
             std::string said;
             EXPECT_EQ(run_line(std::string("insheet using e.csv, clear ") + c.opts, &said), c.rc) << k;
             EXPECT_NE(said.find(c.said), std::string::npos) << k << ": " << said;
-            if (!c.unsaid.empty()) EXPECT_EQ(said.find(c.unsaid), std::string::npos) << k << ": " << said;
+            if (!c.unsaid.empty()) {
+                EXPECT_EQ(said.find(c.unsaid), std::string::npos) << k << ": " << said;
+            }
             std::string vars;
             for (int v = 1; v <= nvar; ++v) vars += (v > 1 ? " " : "") + std::string(varlist[v - 1]);
             EXPECT_EQ(vars, c.vars) << k;
@@ -594,14 +596,33 @@ TEST_F(TextData, OutfileCommaNumbersAsTheGeneralRoad)
     ASSERT_EQ(run_line("version 10"), 0);
 }
 
+// A record past the reader's limit ends the read with r(611) after the count of what was read,
+// those observations kept; never success over a file read in part.
 TEST_F(TextData, RecordTooLongEndsTheRead)
 {
-    std::string data = "12\n" + std::string(524278, 'a') + "\n34\n";
-    nxtest::spit(dir.file("long.raw"), data);
-    std::string out;
-    EXPECT_EQ(run_line("infix x 1-2 using long, clear", &out), 0);
-    EXPECT_NE(out.find("record too long"), std::string::npos) << out;
-    EXPECT_EQ(nobs, 1);
+    nxtest::spit(dir.file("long.raw"), "12\n" + std::string(524278, 'a') + "\n34\n");
+    nxtest::spit(dir.file("one.dct"), "infile dictionary using long {\n  x\n}\n");
+    nxtest::spit(dir.file("fix.dct"), "infix dictionary using long {\n  x 1-2\n}\n");
+    const struct {
+        const char* line;
+        int nobs;
+    } cases[] = {
+        {"infix x 1-2 using long, clear", 1},
+        {"infix using fix, clear", 1},
+        {"infile using one, clear", 1},
+        {"infix 2 lines 1: x 1-2 2: y 1-2 using long, clear", 0},   // inside an observation
+        {"infix x 1-2 in 3 using long, clear", 0},                   // among the lines passed over
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(c.line, &out), 611) << c.line;
+        const std::string count = "(" + std::to_string(c.nobs) + " observations read)\n";
+        EXPECT_NE(out.find(count + "record too long\n"), std::string::npos) << c.line << "\n" << out;
+        EXPECT_EQ(nobs, c.nobs) << c.line;
+        if (c.nobs) {
+            EXPECT_EQ(nexum_data(1, 1), 12) << c.line;
+        }
+    }
     // One character less is a record.
     nxtest::spit(dir.file("long.raw"), "12\n" + std::string(524277, 'a') + "\n34\n");
     EXPECT_EQ(run_line("infix x 1-2 using long, clear"), 0);
