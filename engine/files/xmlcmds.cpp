@@ -25,6 +25,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/store.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -60,6 +61,81 @@ int xml_writer::WriteStr(const char* text, int depth)
     if (buf.size() >= 1 << 16) flush();
     if (failed) return fail();
     return stopflag ? 1 : 0;
+}
+
+namespace {
+
+// What the bytes of a document's texts are: all ASCII, all UTF-8, or neither.
+struct text_kind {
+    bool ascii = true, utf8 = true;
+    void add(const char* text, size_t n)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(text);
+        for (size_t i = 0; i < n && utf8;) {
+            if (p[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            ascii = false;
+            const size_t len = utf8_sequence(p + i, n - i);
+            if (len == 0) utf8 = false;
+            i += len;
+        }
+    }
+    void add(const char* text) { add(text, std::strlen(text)); }
+};
+
+}  // namespace
+
+const char* xml_encoding(const std::vector<int>& vars, const std::vector<int>& obs, bool dataset_doc)
+{
+    text_kind k;
+    char buf[strslot];
+    for (int v : vars) {
+        k.add(varlist[v - 1]);
+        if (!isstrtype(typlist[v - 1])) continue;
+        for (int j : obs) {
+            snexum_data(v, j, buf);
+            k.add(buf);
+            if (!k.utf8) break;
+        }
+    }
+    if (dataset_doc) {
+        k.add(datalbl);
+        for (int v : vars) {
+            char lab[100];
+            getvarlab(v, lab);
+            k.add(lab);
+            k.add(fmtlist[v - 1]);
+            k.add(lbllist[v - 1]);
+        }
+        char owner[40], name[40];
+        for (const char* text = charnextptr(nullptr, nullptr, owner, name); text;
+             text = charnextptr(text, nullptr, owner, name)) {
+            k.add(owner);
+            k.add(name);
+            k.add(text);
+        }
+        int len = 0;
+        for (void* b = dmnext(nullptr, name, 1, &len); b; b = dmnext(b, name, 1, &len)) {
+            auto* t = static_cast<const value_label_table*>(b);
+            k.add(name);
+            for (int i = 0; i < vlnmappings(t); ++i) {
+                const char* text;
+                int32_t code;
+                vlgetofi(t, i, &text, &code);
+                if (text) k.add(text);
+            }
+        }
+    }
+    if (k.ascii) return "US-ASCII";
+    if (k.utf8) return "UTF-8";
+    return vmlcharset ? "ISO-8859-1" : "macintosh";
+}
+
+std::string xml_declaration(const char* encoding)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\" standalone=\"yes\"?>\n";
 }
 
 namespace {
@@ -176,7 +252,7 @@ int xml_save_dta(xml_writer& w, const std::vector<int>& vars, const std::vector<
     do {                                            \
         if ((rc = L.put((s), (dp))) != 0) return rc; \
     } while (0)
-    PUT("<?xml version=\"1.0\" encoding=\"US-ASCII\" standalone=\"yes\"?>\n", 0);
+    PUT(xml_declaration(xml_encoding(vars, obs, true)), 0);
     if (xmlops.dtd)
         for (auto& l : dtd_lines) PUT(std::string(l[1]) + "\n", l[0][0] - '0');
     PUT("<dta>\n", 0);
@@ -326,6 +402,15 @@ struct dta_reading {
 };
 
 int poll1() { return poll_break() ? 1 : 0; }
+
+// A label's value as the document writes it: the table's code, whose values past the largest
+// long stand for . and .a to .z (2147483621 + the letter), as in a dataset file.
+double label_value(const char* text)
+{
+    const double x = std::atof(text);
+    if (x > max_nxlong && x <= 2147483647.0 && x == std::floor(x)) return nxdouble_of_nxlong(static_cast<int32_t>(x));
+    return x;
+}
 
 }  // namespace
 
@@ -557,7 +642,7 @@ int dta_vallab_callback(xml_doc&, xml_node* n)
             if (l->name != "label") continue;
             const xml_attribute* va = xml_find_attribute(l, "value");
             if (!va) return xml_error_msg(102, "value", "label");
-            double x = std::atof(va->value.c_str());
+            double x = label_value(va->value.c_str());
             bool dup = false;
             for (auto& e : entries) dup = dup || e.first == x;
             if (!dup) entries.emplace_back(x, xml_get_tag_text(l, 32000));

@@ -41,7 +41,7 @@ int xml_save_excel(xml_writer& w, const std::vector<int>& vars, const std::vecto
     auto put = [&](const std::string& s, int depth) { return rc = w.WriteStr(s.c_str(), d(depth)); };
 #define PUT(s, dp) \
     if (put((s), (dp))) return rc
-    PUT("<?xml version=\"1.0\" encoding=\"US-ASCII\" standalone=\"yes\"?>\n", 0);
+    PUT(xml_declaration(xml_encoding(vars, obs, false)), 0);
     PUT("<?mso-application progid=\"Excel.Sheet\"?>\n", 0);
     PUT("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n", 0);
     PUT(" xmlns:o=\"urn:schemas-microsoft-com:office:office\"\n", 0);

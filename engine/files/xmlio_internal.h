@@ -31,6 +31,14 @@ struct xml_writer {
     int fail() const;
 };
 
+// The encoding a document's declaration names, from the texts it holds (the names and string
+// values of vars and obs; with dataset_doc also the labels, formats, characteristics and value
+// labels): "US-ASCII" when every byte is ASCII, "UTF-8" when the texts are UTF-8, else the
+// 8-bit set of `set charset` ("ISO-8859-1" or "macintosh").
+const char* xml_encoding(const std::vector<int>& vars, const std::vector<int>& obs, bool dataset_doc);
+// The document's first line, declaring that encoding.
+std::string xml_declaration(const char* encoding);
+
 // vars: the variables written; obs: the observations written; inrange: the observations of
 // the in range (whatever the if condition selects).
 int xml_save_excel(xml_writer& w, const std::vector<int>& vars, const std::vector<int>& obs, int inrange);

@@ -75,9 +75,6 @@ void tpl_append_text(std::string& out, const unsigned char* runs, const char* te
 
 // ---- engine bytes shown as UTF-8 (a UTF-8 terminal, a window) ----------------------------------
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence of two to four bytes at s (n bytes left), else 0.
 size_t utf8_sequence(const unsigned char* s, size_t n)
 {
     unsigned char c = s[0];
@@ -100,8 +97,6 @@ size_t utf8_sequence(const unsigned char* s, size_t n)
         if (s[i] < 0x80 || s[i] > 0xBF) return 0;
     return len;
 }
-
-}  // namespace
 
 void append_utf8(std::string& out, const std::string& line, size_t from, size_t to, int latin1)
 {

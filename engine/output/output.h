@@ -165,6 +165,8 @@ void tpl_append_text(std::string& out, const unsigned char* runs, const char* te
 // The Unicode code point of a byte of the markup's character set (latin1 0: Mac Roman).
 unsigned charset_codepoint(unsigned char byte, int latin1);
 void put_utf8(std::string& out, unsigned cp);   // code points below 0x10000
+// Length of the well-formed UTF-8 sequence of two to four bytes at s (n bytes left), else 0.
+size_t utf8_sequence(const unsigned char* s, size_t n);
 // Appends line[from, to) to out as UTF-8. Well-formed UTF-8 sequences of the whole line pass
 // unchanged (text typed as UTF-8); every other byte above 127 is recoded from the character set.
 void append_utf8(std::string& out, const std::string& line, size_t from, size_t to, int latin1);
