@@ -380,6 +380,14 @@ void replace_block(int v, int j0, int n, const bool* sel, V value, bool promote,
 int gen()
 {
     if (byvar <= 1) {
+        // A clause keyword as the new name would end the varlist before it: say it is reserved.
+        tok_position at;
+        stattok(&at);
+        std::string name = gettok(prsestd);
+        if (cvtype(name.c_str()) || name == "str") name = gettok(prsestd);
+        const bool assigned = std::strcmp(gettok(prsestd), "=") == 0;
+        resettok(&at);
+        if (assigned && iskeyword_name(name.c_str())) return chkreskeywrds(name.c_str());
         g_explicit = g_autostr = false;
         const char* t = gettok(prsestd);
         if (std::strcmp(t, "str") == 0) {

@@ -80,11 +80,12 @@ int renam()
 {
     if (byvar) return error(190);
     const char* t = gettok(prsestd2);
-    if (iskey(t)) return required("varname");
-    ungettok();
-    vable = 1;
-    int v;
-    {
+    // A variable a dataset file named by a keyword (in) is named exactly: no varlist reads it.
+    int v = iskeyword_name(t) ? sysfindvar(t) : 0;
+    if (v == 0) {
+        if (iskey(t)) return required("varname");
+        ungettok();
+        vable = 1;
         // One existing variable, abbreviations allowed.
         gettok(prsestd2);
         lnvar = 0;
@@ -93,6 +94,7 @@ int renam()
         v = varlist_vr[0];
     }
     std::string nn = gettok(prsestd);
+    if (iskeyword_name(nn.c_str())) return chkreskeywrds(nn.c_str());
     if (iskey(nn.c_str())) return required("varname");
     if (int rc = chkname(nn.c_str(), 1)) return rc;
     const char* extra = gettok(prsestd);

@@ -92,6 +92,8 @@ static bool intable(const char* const* table, const char* text)
 
 int iskey(const char* token) { return token[0] == '\0' || intable(keyword, token); }
 
+bool iskeyword_name(const char* token) { return token[0] >= 'a' && token[0] <= 'z' && intable(keyword, token); }
+
 int chkreserved(const char* text) { return intable(resword, text) ? reswordmsg(text) : 0; }
 
 int chkreskeywrds(const char* text)

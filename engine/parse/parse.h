@@ -39,6 +39,7 @@ int cls_chkreserved(int member, const char* text, int report);
 int cls_invalidname(int member, const char* text, int report);
 const char* getvname(const char* p, const char* end, char* out);
 int iskey(const char* token);                      // empty, or one of the clause keywords
+bool iskeyword_name(const char* token);            // a clause keyword that reads as a name: in, if, using, with
 
 // ==== numbers in command text ===================================================================
 int chkifint(const char* text);
