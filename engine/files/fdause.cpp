@@ -12,6 +12,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/files/files_internal.h"
 #include "engine/files/xport_internal.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
@@ -73,13 +74,20 @@ int obs_length(const std::vector<xpt_var_info>& v, std::vector<int>& off)
     return w;
 }
 
+// A member's name that cannot name a variable (a reserved word such as long) gives the
+// variable v# of its place, the name its label unless the member labels it.
 int createvars(const std::vector<xpt_var_info>& v)
 {
+    int place = 0;
     for (auto& x : v) {
         if (poll_break()) return 1;
+        ++place;
         int type = x.kind == 0 ? std::min(x.len, 244) : nx_double;
-        if (int rc = addvar(x.name, type)) return rc;
+        std::string name;
+        if (int rc = foreign_varname(x.name, "v" + std::to_string(place), false, 0, name)) return error(rc);
+        if (int rc = addvar(name.c_str(), type)) return rc;
         if (x.label[0]) putvarlab(nvar, x.label);
+        else if (name != x.name) putvarlab(nvar, x.name);
         if (x.vlname[0]) {
             if (int rc = chkname(x.vlname, 1)) return rc;
             std::snprintf(lbllist[nvar - 1], 33, "%s", x.vlname);
@@ -89,7 +97,7 @@ int createvars(const std::vector<xpt_var_info>& v)
             char num[16];
             std::snprintf(num, sizeof num, "%d", x.len);
             spout21("note: ");
-            spout21(x.name);
+            spout21(name.c_str());
             spout21(" was str");
             spout21(num);
             spout21(", now truncated to str244");

@@ -350,8 +350,10 @@ TEST_F(Xml, SpreadsheetCellKinds)
     EXPECT_EQ(run_line("assert n[2] == . & q[2] == 7 & first_name[2] == \"Bob\""), 0);
     ASSERT_EQ(run_line("xmluse h, clear firstrow datestring", &out), 0) << out;
     EXPECT_EQ(run_line("assert when[1] == \"2010-06-10T13:45:00.000\""), 0);
-    EXPECT_NE(run_line("xmluse h, clear firstrow sheet(Second)", &out), 0);
-    EXPECT_NE(out.find("in invalid name"), std::string::npos) << out;
+    // A header that is a reserved word gives the column's var#, the word its label.
+    ASSERT_EQ(run_line("xmluse h, clear firstrow sheet(Second)", &out), 0) << out;
+    EXPECT_NE(out.find("(in is invalid variable name; renaming to var1)"), std::string::npos) << out;
+    EXPECT_EQ(run_line("assert var1[1] == 1 & \"`: variable label var1'\" == \"in\""), 0);
 }
 
 }  // namespace

@@ -305,18 +305,21 @@ int gen_vars(xml_node* row)
                 if (dc && !later) dc = next_cell(dc->next);
                 continue;
             }
-            std::string name;
+            std::string name, label;
             xml_node* hd = data_of(hc);
             std::snprintf(vname, sizeof vname, "var%i", col);
             if (!hd) {
                 name = vname;
             } else {
                 name = xml_get_tag_text(hd, 32);
-                if (int rc = chkreskeywrds(name.c_str())) return rc;
-                if (chkname(name.c_str(), 1) != 0) {
+                // A reserved word (long, in, _n, str5) names no variable: the column's var#
+                // instead, the word its label.
+                const bool invalid = chkname(name.c_str(), 1) != 0;
+                if (invalid || newvarname_check(name.c_str(), false) != 0) {
                     outlev_guard lev(outlev_proc);
                     spout21(("(" + name + " is invalid variable name; renaming to " + vname + ")").c_str());
                     newline();
+                    if (!invalid) label = name;
                     name = vname;
                 }
                 bool changed = false;
@@ -342,6 +345,7 @@ int gen_vars(xml_node* row)
                 if (dc) dc = next_cell(dc->next);
             }
             if (int rc = make_var(name, type, date)) return rc;
+            if (!label.empty()) putvarlab(nvar, label.c_str());
         }
     } else {
         int col = 1;
