@@ -259,8 +259,10 @@ int makerequest(const http_stream* st)
     if (seriousweberror) return seriousweberror;
     entertain("requesting link...");
     const bool proxy = nexum_httpproxy != 0;
-    std::string line = proxy ? "GET http://" + std::string(st->host) + ":" + std::to_string(st->port) + st->path
-                             : "GET " + std::string(st->path);
+    // A name's blanks and non-ASCII bytes go out percent-encoded: a request line cannot hold them.
+    const std::string path = percent_encoded(st->path, request_target_char);
+    std::string line = proxy ? "GET http://" + std::string(st->host) + ":" + std::to_string(st->port) + path
+                             : "GET " + path;
     trace("send 1:");
     sendtoserver(st->sock, line + " HTTP/1.0\r\n");
     // The password goes into the request only, never into a trace.

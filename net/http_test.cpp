@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/base/frontend.h"
@@ -98,6 +100,30 @@ TEST_F(Http, RequestIsExactAndTheLogShowsProgress)
     // checksum of a URL fetches it into a temporary file of its own.
     ASSERT_EQ(run_line("checksum " + srv.url("/abc"), &out), 0) << out;
     EXPECT_EQ(out, "Checksum for " + srv.url("/abc") + " = 1219131554, size = 3\n");
+}
+
+// What a request line may not hold goes out percent-encoded; an escape already written stays.
+TEST_F(Http, RequestPathIsPercentEncoded)
+{
+    const struct {
+        const char* typed;
+        const char* sent;
+    } cases[] = {
+        {"/my data.dta", "/my%20data.dta"},
+        {"/Z\xc3\xbcrich.dta", "/Z%C3%BCrich.dta"},
+        {"/d/x%231.ado", "/d/x%231.ado"},
+        {"/100%.txt", "/100%25.txt"},
+        {"/a\"b#c{d}.txt", "/a%22b%23c%7Bd%7D.txt"},
+        {"/get?x=1&y=2", "/get?x=1&y=2"},
+    };
+    nxtest::loopback_server srv(static_cast<int>(std::size(cases)));
+    for (const auto& c : cases) srv.replies[c.sent] = ok(c.typed);
+    srv.start();
+    for (const auto& c : cases) {
+        std::remove("e.txt");
+        EXPECT_EQ(nx_copyfile(srv.url(c.typed).c_str(), "e.txt", fl_quiet), 0) << c.typed;
+        EXPECT_EQ(slurp("e.txt"), c.typed);
+    }
 }
 
 TEST_F(Http, ThroughAProxy)

@@ -34,6 +34,11 @@ char* pathjoin(char* out, const char* dir, const char* file);   // out holds bot
 // absolute, not a URL, and no ".." between its separators (pathjoin folds a leading "../").
 bool name_stays_below(const char* name);
 void fixdirectoryorurl(char* path);              // a leading "~" expanded in place
+// text with every byte that keep(text, index) refuses written as "%" and two upper-case hex digits.
+std::string percent_encoded(const std::string& text, bool (*keep)(const std::string& text, size_t at));
+// What a request line may hold as it stands: printable ASCII but blank and " # < > \ ^ ` { | },
+// and a "%" only where it begins an escape; a path is sent with the rest encoded.
+bool request_target_char(const std::string& text, size_t at);
 // A location as typed: one leading '"' skipped and, with it, a closing '"' at the end cut off
 // in place (an option's argument keeps both quotes; a token has lost its closing one).
 char* unquote_location(char* text);

@@ -4,6 +4,7 @@
 // home directory that fixdirectoryorurl puts in place of a leading "~" and the folder chooser
 // that CD and DISKETTE open.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +209,34 @@ bool name_stays_below(const char* name)
         if (!*p) return true;
         start = p + 1;
     }
+}
+
+std::string percent_encoded(const std::string& text, bool (*keep)(const std::string& text, size_t at))
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (keep(text, i)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool request_target_char(const std::string& text, size_t at)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c <= ' ' || c >= 0x7f || std::strchr("\"#<>\\^`{|}", c)) return false;
+    // A "%" that already starts an escape stays; a bare one is a byte of the name.
+    if (c == '%')
+        return at + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(text[at + 2]));
+    return true;
 }
 
 void fixdirectoryorurl(char* path) { lclexpand(path); }

@@ -19,22 +19,12 @@ namespace {
 
 constexpr size_t max_keywords = 200;
 
-bool unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-
-// Percent-encodes everything but the unreserved characters, so that no keyword can end the
-// query or add a key of its own.
-void percent_encode(std::string& out, const std::string& word)
+// What a keyword keeps: the rest is percent-encoded, so that no keyword can end the query or add a
+// key of its own.
+bool unreserved(const std::string& text, size_t at)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    for (unsigned char c : word) {
-        if (unreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
+    const auto c = static_cast<unsigned char>(text[at]);
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 // The keyword words of text up to the stop character: blank-separated, a double-quoted phrase
@@ -113,7 +103,7 @@ int encodekeywords(std::string& out, const char* text, char stop)
         }
         joined += w;
         if (joined.size() >= max_keywords) return keytoolong();
-        percent_encode(out, w);
+        out += percent_encoded(w, unreserved);
     }
     if (out.empty()) return errline(198, {"keywords required"});
     return 0;
