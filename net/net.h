@@ -67,7 +67,8 @@ struct nxsio_stream {
 constexpr int nxsio_eof = -1000, nxsio_err = -1001;
 int nxsio_open(nxsio_stream* s, const char* path, int kind, int pub);   // 0, or 1
 int nxsio_getchar(nxsio_stream* s);
-// A stream just opened for reading: a byte-order mark at the file's start is passed over.
+// A stream just opened for reading: a byte-order mark at the file's start is passed over. Once
+// anything has been read it does nothing.
 void nxsio_skip_bom(nxsio_stream* s);
 void nxsio_ungetchar(nxsio_stream* s, int c);
 // One line into buf (at most size - 1 characters, its line end stored as "\n"): the count

@@ -140,6 +140,8 @@ int loadpkgfile_u(package_record* r, nxsio_stream* s, int trk)
     if (trk) pkg_clear(r);
     r->version = 1;
     r->uid = -1;
+    // A file's mark, before its first line; a tracking file read on package by package keeps its bytes.
+    nxsio_skip_bom(s);
     char buf[200];
     for (;;) {
         const int rc = nxsio_get(s, buf, sizeof buf);

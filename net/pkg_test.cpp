@@ -416,6 +416,26 @@ TEST_F(Pkg, AdoListsDescribesAndUninstalls)
     EXPECT_EQ(code("ado frob"), 198);
 }
 
+// A byte-order mark before the first line of a table of contents, a package file or the tracking
+// file is no part of that line: the version line is read as one, and the title stays the title.
+TEST_F(Pkg, AByteOrderMarkBeforeTheFirstLineIsPassedOver)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    spit(site + "/nexum.toc", bom + toc_text);
+    spit(site + "/foo.pkg", bom + foo_pkg);
+    ASSERT_EQ(code("net from " + site), 0);
+    EXPECT_EQ(thetoc.version, 3);
+    EXPECT_NE(run("net describe foo").find("\nTITLE\n      foo: test package\n"), std::string::npos);
+    ASSERT_EQ(code("net install foo"), 0);
+    EXPECT_EQ(run("ado"), "\n[1] package foo from /S/site\n      foo: test package\n");
+    spit(plus + "/nexum.trk", bom + slurp(plus + "/nexum.trk"));
+    EXPECT_EQ(run("ado"), "\n[1] package foo from /S/site\n      foo: test package\n");
+    int rc = -1;
+    run("ado uninstall foo", &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(exists(plus + "/f/foo.ado"));
+}
+
 TEST_F(Pkg, UninstallErasesOnlyFilesOfTheAdoTree)
 {
     ::mkdir(plus.c_str(), 0755);

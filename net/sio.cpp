@@ -35,7 +35,8 @@ int nxsio_open(nxsio_stream* s, const char* path, int kind, int pub)
 
 void nxsio_skip_bom(nxsio_stream* s)
 {
-    if (s->fd < 0 || s->state != 0 || s->haspushed || s->pos < s->fill) return;
+    // Only before the first read: a stream read on from elsewhere keeps its bytes.
+    if (s->fd < 0 || s->state != 0 || s->haspushed || s->fill != 0 || s->count != 0) return;
     int n = nexum_read(s->fd, s->buf, sizeof s->buf);
     if (n <= 0) {
         s->state = n == 0 ? 1 : -1;

@@ -120,6 +120,7 @@ int loadtocfile_u(toc_table* t, nxsio_stream* s)
     t->version = 1;
     t->used = t->n = t->nd = 0;
     t->off = 0;
+    nxsio_skip_bom(s);
     char buf[200];
     for (;;) {
         int rc = nxsio_get(s, buf, sizeof buf);

@@ -73,7 +73,12 @@ std::string lower(std::string s)
 
 }  // namespace
 
-int open_trkfile(nxsio_stream* s, const char* dir) { return nxsio_open(s, in_dir(dir, "nexum.trk").c_str(), 1, 0); }
+int open_trkfile(nxsio_stream* s, const char* dir)
+{
+    if (nxsio_open(s, in_dir(dir, "nexum.trk").c_str(), 1, 0)) return 1;
+    nxsio_skip_bom(s);
+    return 0;
+}
 
 int write_line(nxsio_stream* s, const char* text)
 {
