@@ -82,7 +82,8 @@ int alprolog(int depth, int clsflag, const char* path)
     std::memcpy(st->cmd, cmd, 33);
     std::memcpy(reinterpret_cast<char*>(st + 1), console, textlen);
     std::memcpy(sys_pgmclass, cmd, 33);
-    std::snprintf(console, conslen, "\"%s\"", path);
+    // In compound quotes: a double quote in a folder's name stays part of the path.
+    std::snprintf(console, conslen, "`\"%s\"'", path);
     settok(console);
     reading_cls_pgm = static_cast<unsigned char>(clsflag);
     sysldtime = sysclock;
