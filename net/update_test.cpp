@@ -12,6 +12,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include "build_paths.h"
 #include "engine/data/data_state.h"
 #include "engine/files/nxzip.h"
 #include "engine/interp/interp_state.h"
@@ -301,6 +302,19 @@ TEST_F(Update, SwapChecksBeforeTouchingFiles)
     for (size_t p; (p = out.find("\n> ")) != std::string::npos;) out.erase(p, 3);   // a long path wraps
     EXPECT_TRUE(has(out, "File " + std::string(sysdir_nexum) + "NEXUMNEW/Nexum64.app was not found, aborting swap.\n"))
         << out;
+}
+
+// The base ado-files ship with their date, the release's: while UPDATES holds no date file of its
+// own, the installed ado-files are as new as the build.
+TEST(UpdateFiles, TheBaseAdoFilesShipWithTheReleaseDate)
+{
+    nxtest::scratch_dir scratch{"nxupdbase"};
+    const std::string updates = sysdir_updates, base = sysdir_base;
+    std::snprintf(sysdir_updates, sizeof sysdir_updates, "%s/", scratch.path().c_str());
+    std::snprintf(sysdir_base, sizeof sysdir_base, "%s/ado/base/", NEXUM_SOURCE_SYSDIR);
+    EXPECT_EQ(get_local_adodate(), build_date);
+    std::snprintf(sysdir_updates, sizeof sysdir_updates, "%s", updates.c_str());
+    std::snprintf(sysdir_base, sizeof sysdir_base, "%s", base.c_str());
 }
 
 TEST(UpdateFiles, DatesAndContentsEntries)

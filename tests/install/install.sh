@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The installation as a user gets it: `cmake --install` into a fresh prefix, the installed programs
 # run from there (their system directory found beside them, no setting; one folder of the user's
-# own for all three), the desktop entries valid with their file types and icons, README's example
-# giving README's table, the uninstall leaving the prefix as it was, also with the prefix ~/.local
-# that holds the user's own folder, and the Debian package (its file list and the dependencies
-# dpkg-shlibdeps found), made without touching the install's manifest. Argument: the build folder.
+# own for all three; update ado reading the shipped date of the base ado-files), the desktop
+# entries valid with their file types and icons, README's example giving README's table, the
+# uninstall leaving the prefix as it was, also with the prefix ~/.local that holds the user's own
+# folder, and the Debian package (its file list and the dependencies dpkg-shlibdeps found), made
+# without touching the install's manifest. Argument: the build folder.
 set -u
 build=$(readlink -f "$1")
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,7 +33,7 @@ for p in nexum64 nexum-carbon; do
     for s in 16 24 32 48 64 128 256; do icons+=("share/icons/hicolor/${s}x$s/apps/$p.png"); done
 done
 for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/system/isnexum.100 share/nexum/system/sounds/done.wav \
-         share/nexum/system/ado/base/o/open24.png share/applications/nexum64.desktop \
+         share/nexum/system/ado/base/o/open24.png share/nexum/system/ado/base/update share/applications/nexum64.desktop \
          share/applications/nexum-carbon.desktop share/mime/packages/nexum.xml "${icons[@]}"; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -66,6 +67,18 @@ PY
 rule=$(head -1 fit.expected)
 awk -v r="$rule" '$0 == r { n++ } n { print } n == 2 { exit }' fit.log > fit.table
 diff fit.expected fit.table > fit.diff || fail "the fit differs from README's table: $(cat fit.diff)"
+
+# update ado of the installed nexum reads the base ado-files' date the install ships and installs
+# a newer ado-file from an update site (a folder, named by NEXUM_SITE; UPDATES a folder of the test).
+mkdir -p updsite/updates/ado/z
+echo "1010 updates/" > updsite/nexum.upd
+echo "10 Jul 2010" > updsite/updates/ado/update
+echo "10 Jul 2010 z/zzupd.ado zzupd.ado" > updsite/updates/ado/contents
+printf 'program zzupd\n  display "updated"\nend\n' > updsite/updates/ado/z/zzupd.ado
+printf 'sysdir set UPDATES "%s/upd"\nupdate ado\nzzupd\nupdate query\n' "$work" |
+    NEXUM_SITE=$work/updsite/ "$prefix/bin/nexum" -q > update.txt 2>&1
+grep -qx "updated" update.txt && grep -qxF "    currently installed:  10 Jul 2010" update.txt &&
+    ! grep -q '^r([0-9]*);' update.txt || fail "update ado of the install: $(cat update.txt)"
 
 # The installed windowed programs start offscreen, run a command and exit.
 for p in nexum64 nexum-carbon; do
@@ -138,6 +151,7 @@ deb=$(ls "$work"/pkg/nexum_*.deb 2>/dev/null | head -1)
 if [ -n "$deb" ]; then
     dpkg-deb -c "$deb" | awk '{print $NF}' > files.txt
     for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/system/isnexum.100 share/nexum/system/ado/base/o/open24.png \
+             share/nexum/system/ado/base/update \
              share/applications/nexum64.desktop share/applications/nexum-carbon.desktop \
              share/mime/packages/nexum.xml "${icons[@]}"; do
         grep -qxF "./usr/$f" files.txt || fail "not in the package: /usr/$f"
