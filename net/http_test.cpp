@@ -283,8 +283,9 @@ struct stepping_clock {
 
 TEST_F(Http, TimeOutAndBreakWhileWaiting)
 {
-    nxtest::loopback_server srv(2, 20);
+    nxtest::loopback_server srv(3, 20);
     srv.stalls.insert("/stall");
+    srv.stalls.insert("/stall/nexum.toc");
     srv.start();
     size_t asked = 0;
     stepping_clock clock([&] { return srv.requests().size() > asked; });
@@ -307,6 +308,14 @@ TEST_F(Http, TimeOutAndBreakWhileWaiting)
     EXPECT_GE(clock.now, 0.3);
     EXPECT_LT(clock.now, 1.0);
     EXPECT_FALSE(exists("t.out"));
+
+    // A Break while net from waits for the site's table of contents tells nothing of the site.
+    asked = 2;
+    clock.now = 0;
+    rc = run_line("net from " + srv.url("/stall"), &out);
+    stopflag = 0;
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(out.find("either"), std::string::npos) << out;
 }
 
 // A listener on 127.0.0.1 whose queue holds one connection, already taken: a further connect

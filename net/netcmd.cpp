@@ -311,7 +311,8 @@ int setfromdir(const char* site, int list)
             mktmpfn(tmp);
             if (int rc = nx_usercopyfile(url, tmp, 0)) {
                 fe_remove(tmp);
-                not_a_site(s, pathisurl(s) != 0);
+                // A Break says nothing of the site.
+                if (rc != 1) not_a_site(s, pathisurl(s) != 0);
                 return rc;
             }
             nxsio_stream st;
