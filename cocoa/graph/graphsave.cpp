@@ -25,6 +25,7 @@
 #include "graphics/display_list/gio.h"
 #include "graphics/display_list/printpage.h"
 #include "gui/alerts.h"
+#include "gui/files.h"
 #include "gui/panels.h"
 #include "gui/print.h"
 #include "gui/services.h"
@@ -194,8 +195,12 @@ bool NXGraphWindowController::saveGraph(bool save_as, bool filter)
         for (size_t i = is_live(gi) ? 0 : 1; i < std::size(live_filters); ++i) filters << live_filters[i];
     int selected = 0;
     std::string chosen;
-    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), filters, &selected, &chosen,
-                        extension_of_filter))
+    // In the working folder, as File > Open and Save As: left to itself the panel would open where
+    // the last panel was left.
+    char cwd[mac_pathlen] = "";
+    get_apple_cd(cwd);
+    if (!run_save_panel("Save Graph", QString::fromLocal8Bit(cwd), QString::fromStdString(name), filters, &selected,
+                        &chosen, extension_of_filter))
         return false;
     const int type = filter ? selected : 0;
     // A name typed without an extension takes the chosen format's.

@@ -2,7 +2,8 @@
 # Graph windows of nexum64 through the driver: the window of a drawn graph, its picture, the
 # toolbar's button 7, saving from the window (as-is list, PDF, PNG, PostScript command; a live
 # graph's entries and commands; a cut list), copying and the copied picture's size, the drag
-# threshold, a user resize, closing, printing with the logo; oldgprefs in both programs.
+# threshold, a user resize, closing, printing with the logo; oldgprefs in both programs; the save
+# panel's folder.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 py=/usr/bin/python3
@@ -73,6 +74,12 @@ run 'set obs 30000' 'gen x = _n' 'gen y = x^2' 'graph7 y x' 'shell truncate -s 2
 has "@@ shown alert \"Could not save graph '$work/c.pdf'! Unable to replay graph.\" \"\" buttons=\"OK\"" "a cut list's PDF"
 has "@@ shown alert \"Could not save graph '$work/c.png'! Unable to replay graph.\" \"\" buttons=\"OK\"" "a cut list's PNG"
 [ ! -e c.pdf ] && [ ! -e c.png ] || fail "a cut list wrote a file"
+
+# The Save Graph panel opens in the working folder, not where the last panel (File > Open) was.
+mkdir -p sub
+run "${draw[@]}" 'save d, replace' '@@ action openDocument:' "@@ choose $work/d.dta" 'cd sub' '@@ focus title:Graph' \
+    '@@ action saveDocumentAs:' '@@ dump modal' '@@ choose cancel' 'display "end"'
+grep -qF "@@ lookInCombo: \"$work/sub\"" out.txt || fail "the Save Graph panel's folder: $(grep lookInCombo out.txt)"
 
 # A live graph (the editor's fixture object): PDF at entry 2; entry 0 and the PostScript and EPS
 # entries submit commands, with replace only when the file exists; Save shows the panel as Save
