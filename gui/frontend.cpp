@@ -1,5 +1,5 @@
 // gui/frontend.cpp: the engine's hooks both windowed programs answer alike: key input through
-// the Command window, the windows shown at the first wait, the alert sound, the busy cursor, the
+// the Command window, the windows shown before the first prompt, the alert sound, the busy cursor, the
 // folder chooser and the command buttons.
 #include "gui/frontend.h"
 
@@ -11,6 +11,7 @@
 
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/subsystem.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
@@ -20,7 +21,8 @@ namespace {
 
 bool windows_shown = false;
 
-// The windows of an interactive run show once, when the engine first waits for input.
+// The windows of an interactive run show once, before the first prompt's hooks or when the engine
+// first waits for input, whichever comes first.
 void show_windows()
 {
     if (windows_shown || batchmode) return;
@@ -29,6 +31,12 @@ void show_windows()
 }
 
 }  // namespace
+
+const subsystem* windows_subsystem()
+{
+    static const subsystem record{.name = "windows", .hooks = {.first_prompt = show_windows}};
+    return &record;
+}
 
 void submit_script_line(const std::string& line)
 {

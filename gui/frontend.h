@@ -13,9 +13,13 @@ void submit_script_line(const std::string& line);
 // The Data Editor or the graph editor holds the interface.
 bool is_nexum_modal();
 
-// Each program's own: the windows of an interactive run, shown once, when the engine first
-// waits for input (or a script line arrives).
+// Each program's own: the windows of an interactive run, shown once, before the hooks of the first
+// prompt run (windows_subsystem), or when the engine first waits for input or a script line arrives.
 void ShowWindows();
+// The record that shows the windows at the first prompt, before the hooks of the records after it:
+// the update check at start-up then has the windows and Break, never a blank screen. Each program
+// lists it in own_subsystems, after the records whose notes come first.
+const subsystem* windows_subsystem();
 // Each program's own records of the engine's tables (engine/interp/subsystem.h), installed
 // before the list every program installs (subsystems/subsystems.h); empty when it has none.
 std::span<const subsystem* const> own_subsystems();

@@ -162,9 +162,11 @@ int wait_slice(int sock, short events, double start, int limit_s)
 {
     pollfd p = {sock, events, 0};
     ::poll(&p, 1, wait_slice_ms);
-    if (p.revents) return 0;
+    // Events are due whether or not the socket is ready (the front end keeps to its own pace): a
+    // server that sends a little every few milliseconds must not keep the windows from drawing.
     search_event();
     if (stopflag) return -2;
+    if (p.revents) return 0;
     if (elapsed_s(start) >= limit_s) return -3;
     return 0;
 }
@@ -390,9 +392,15 @@ bool progress_bar_due(double elapsed, long long got, long long length, bool olde
 
 namespace {
 
-void progress_step(long long got, long long length, double start, bool* shown, int* value)
+// The bar, and the status field's percentage, which says how much has come also while no bar shows
+// (a transfer that stalls halfway) or the bar hides the field.
+void progress_step(long long got, long long length, double start, bool* shown, int* value, int* percent)
 {
     if (length <= 0) return;
+    if (int p = static_cast<int>(got * 100 / length); p != *percent) {
+        *percent = p;
+        drawstatus(("Percent complete: " + std::to_string(p)).c_str());
+    }
     if (!*shown) {
         double secs = now_s() - start;
         if (progress_bar_due(secs, got, length, older_build())) {
@@ -477,7 +485,7 @@ int downloadfile(http_stream* st)
         show_progress(1);
     }
     bool shown = false;
-    int value = -1, r = 1;
+    int value = -1, percent = 0, r = 1;
     while (length != 0 && (length < 0 || got < length)) {
         int want = sizeof rd.buf;
         if (length > 0 && length - got < want) want = static_cast<int>(length - got);
@@ -494,7 +502,7 @@ int downloadfile(http_stream* st)
             return fail(22);
         }
         got += r;
-        progress_step(got, length, start, &shown, &value);
+        progress_step(got, length, start, &shown, &value, &percent);
         if (wr(st->fd, rd.buf, r)) {
             hide_progress();
             if (length > 0) entertainend();

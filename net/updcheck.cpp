@@ -3,12 +3,14 @@
 // default update site.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/startup.h"
@@ -39,6 +41,16 @@ std::string pref(const char* key)
 }
 
 void save_today() { prefsave(prefH, "set_w", "update_query_date", today().c_str()); }
+
+// While the check runs, a site that takes the connection and never answers holds the start no
+// longer than connecting may take (set timeout1): the check then says it could not check.
+struct short_reads {
+    int was = readtimeout;
+    short_reads() { readtimeout = std::min(readtimeout, hosttimeout); }
+    ~short_reads() { readtimeout = was; }
+    short_reads(const short_reads&) = delete;
+    short_reads& operator=(const short_reads&) = delete;
+};
 
 }  // namespace
 
@@ -94,6 +106,7 @@ int nxupdate_startup_query(int* counter)
     spoutvml(("Checking " + vml_escape(site.c_str()) + " for update... ").c_str());
     spoutflush();
     const int saved = tmpfctr;
+    const short_reads bounded;
     int rc = setfrom(site.c_str(), 1);
     if (rc == 0) {
         rmtmpfn(saved);

@@ -8,6 +8,6 @@
 std::span<const subsystem* const> own_subsystems()
 {
     static const subsystem carbon{.name = "carbon", .commands = carbon_window_rows(), .settings = carbon_setting_rows()};
-    static const subsystem* const list[] = {&carbon, recovery_subsystem()};
+    static const subsystem* const list[] = {&carbon, recovery_subsystem(), windows_subsystem()};
     return list;
 }

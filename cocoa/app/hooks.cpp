@@ -284,6 +284,6 @@ void hide_progress()
 // nexum64 has no rows of its own: its words are the shared list's.
 std::span<const subsystem* const> own_subsystems()
 {
-    static const subsystem* const list[] = {recovery_subsystem()};
+    static const subsystem* const list[] = {recovery_subsystem(), windows_subsystem()};
     return list;
 }

@@ -19,7 +19,7 @@ file close f
 file open f using site/updates/ado/z/zzupd.ado, write replace
 file write f "program zzupd" _n `"display "updated""' _n "end" _n
 file close f
-shell python3 "`tests'/httpserve.py" "`here'/site" port.txt
+shell python3 "`tests'/../../support/httpserve.py" "`here'/site" port.txt
 file open f using port.txt, read
 file read f port
 file close f

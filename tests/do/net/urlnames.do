@@ -16,7 +16,7 @@ file close f
 file open f using site/blanks.pkg, write replace
 file write f "v 3" _n "d blanks: files named with blanks" _n "f my data.dta" _n "f Zürich.dta" _n "e" _n
 file close f
-shell python3 "`tests'/httpserve.py" "`here'/site" port.txt
+shell python3 "`tests'/../../support/httpserve.py" "`here'/site" port.txt
 file open f using port.txt, read
 file read f port
 file close f
