@@ -14,6 +14,7 @@
 
 #include "build_paths.h"
 #include "engine/data/data_state.h"
+#include "engine/files/files_state.h"
 #include "engine/files/nxzip.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
@@ -234,6 +235,36 @@ TEST_F(Update, AnArchiveEntryThatLeavesTheScratchFolderOrOutgrowsItsKindIsTold)
         EXPECT_FALSE(nxtest::exists(into + "/anova2.ado"));
         EXPECT_FALSE(nxtest::exists(into + "/update"));
     }
+}
+
+// At start-up a site that takes the connection and never answers is given up once connecting
+// would have timed out (set timeout1), not after the far longer wait for data: the check ends as a
+// time-out before the server, which holds the connection for 5 s, lets it go.
+TEST_F(Update, TheStartUpCheckWaitsNoLongerThanConnectingMay)
+{
+    nxtest::loopback_server silent(1, 5);
+    silent.stalls.insert("/nexum.upd");
+    silent.start();
+    nexum_site_url = silent.url("/");
+    spit(updates + "update", "1 Jan 2099\n");   // nothing known to be newer: the network decides
+    if (prefH)
+        for (const char* key : {"adosourcedate", "xeqsourcedate", "utilsourcedate", "update_query_date"})
+            prefsave(prefH, "set_w", key, "(none)");
+    const int saved[] = {batchmode, suppress_update_query, update_query, update_prompt, hosttimeout, readtimeout};
+    batchmode = suppress_update_query = update_prompt = 0;
+    update_query = 1;
+    hosttimeout = 1;
+    readtimeout = 600;
+    gettime(&preupdatetime, 1);
+    const int rc = nxupdate_startup_query(nullptr);
+    batchmode = static_cast<unsigned char>(saved[0]);
+    suppress_update_query = static_cast<unsigned char>(saved[1]);
+    update_query = static_cast<unsigned char>(saved[2]);
+    update_prompt = static_cast<unsigned char>(saved[3]);
+    hosttimeout = saved[4];
+    EXPECT_EQ(readtimeout, 600);
+    readtimeout = saved[5];
+    EXPECT_EQ(rc, 2);
 }
 
 TEST_F(Update, ExecutableDownloadAndExtract)
