@@ -29,7 +29,8 @@ double vhlam(double h, double lambda)
             uj *= u / j;
             E += uj;
         }
-        double term = lp / (2 * j + 1) * (1 - (s == 0 ? 1 : s * E));
+        // With s underflowed to 0 every factor 1 - s E_j is 1.
+        double term = lp / (2 * j + 1) * (s == 0 ? 1 : 1 - s * E);
         if (j & 1) term = -term;
         sum += term;
         if (j > 1 && j > m && std::fabs(term) < 1e-15 * std::fabs(sum)) return sum / (2 * nxnum::pi);
