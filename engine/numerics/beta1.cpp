@@ -282,7 +282,7 @@ double invbiprob(double n, double k, double P)
 
 double tden(double df, double t)
 {
-    if (missing(df) || missing(t) || df <= 0) return mis;
+    if (nxnum::anynan(df, t) || missing(df) || missing(t) || df <= 0) return mis;
     double l1 = nxlgma(df / 2 + 0.5), l2 = nxlgma(df / 2), l3 = glog(df * nxnum::pi);
     if (missing(l1) || missing(l2) || missing(l3)) return mis;
     double k = gexp(l1 - l2 - l3 / 2);
@@ -298,7 +298,7 @@ double tden(double df, double t)
 
 double fden(double df1, double df2, double f)
 {
-    if (missing(df1) || missing(df2) || missing(f) || df1 <= 0 || df2 <= 0) return mis;
+    if (nxnum::anynan(df1, df2, f) || missing(df1) || missing(df2) || missing(f) || df1 <= 0 || df2 <= 0) return mis;
     if (f < 0) return 0;
     double a = df1 / 2, g = df2 / 2;
     double lag = glog(a / g), l1 = nxlgma(a + g), l2 = nxlgma(a), l3 = nxlgma(g);
@@ -319,7 +319,7 @@ double fden(double df1, double df2, double f)
 
 double betaden(double a, double b, double x)
 {
-    if (missing(a) || missing(b) || missing(x) || a <= 0 || b <= 0) return mis;
+    if (nxnum::anynan(a, b, x) || missing(a) || missing(b) || missing(x) || a <= 0 || b <= 0) return mis;
     if (x < 0 || x > 1) return 0;
     double lab = nxlgma(a + b), la = nxlgma(a), lb = nxlgma(b);
     if (missing(lab) || missing(la) || missing(lb)) return mis;

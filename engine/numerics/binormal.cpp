@@ -100,7 +100,7 @@ void bessel_poly(double x, int n, double* y, double* dy, double* d2y)
 // The arguments' checks; n' is trunc(n). False when the result is missing.
 bool bessel_args(double x, double n, int* np)
 {
-    if (missing(x) || missing(n) || x < 0 || !(n >= 0) || n > 65536) return false;   // NaN n too
+    if (nxnum::anynan(x, n) || missing(x) || missing(n) || x < 0 || n < 0 || n > 65536) return false;
     *np = static_cast<int>(n);
     return true;
 }

@@ -16,9 +16,10 @@ namespace {
 constexpr double euler = 0.5772156649015329;
 }
 
+// A NaN would pass every test below and recurse without end.
 double digamma(double x)
 {
-    if (missing(x) || x == 0 || (x < 0 && x == nxint(x)) || x < -1e7) return mis;
+    if (nxnum::anynan(x) || missing(x) || x == 0 || (x < 0 && x == nxint(x)) || x < -1e7) return mis;
     if (x < 0.5) {
         double r = digamma(1 - x);
         double t = nxnum::gtan(pi * x);
@@ -55,7 +56,7 @@ double digamma(double x)
 
 double trigamma(double x)
 {
-    if (missing(x) || (x >= 0 && x < 1e-153) || (x < 0 && x > -1e-153) ||
+    if (nxnum::anynan(x) || missing(x) || (x >= 0 && x < 1e-153) || (x < 0 && x > -1e-153) ||
         (x < 0 && x == nxint(x)) || x < -1e7)
         return mis;
     if (x < 0.5) {

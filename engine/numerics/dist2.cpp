@@ -117,7 +117,7 @@ double poisson(double m, double k)
 
 double poissontail(double m, double k)
 {
-    if (missing(m) || missing(k) || m < 1e-10 || m >= two53) return mis;
+    if (nxnum::anynan(m, k) || missing(m) || missing(k) || m < 1e-10 || m >= two53) return mis;
     double kf = std::floor(k);
     if (kf < 0 || kf >= two53) return mis;
     if (kf == 0) return 1;
@@ -126,7 +126,7 @@ double poissontail(double m, double k)
 
 double poissonp(double m, double k)
 {
-    if (missing(m) || missing(k) || m < 1e-10 || m > 1e8) return mis;
+    if (nxnum::anynan(m, k) || missing(m) || missing(k) || m < 1e-10 || m > 1e8) return mis;
     double kf = std::floor(k);
     if (kf < 0 || kf > 1e9) return mis;
     if (kf == 0) return nxnum::gexp(-m);

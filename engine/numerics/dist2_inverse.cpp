@@ -279,7 +279,7 @@ double ln_beta(double a, double b) { return betaln(&a, &b); }
 
 double invgammap2(double a, double p)
 {
-    if (missing(a) || missing(p) || a > 1e17 || a < 1e-10 || p < 0 || p >= 1) return mis;
+    if (nxnum::anynan(a, p) || missing(a) || missing(p) || a > 1e17 || a < 1e-10 || p < 0 || p >= 1) return mis;
     if (p == 0) return 0;
     if (p > 0.5) return invgammaptail2(a, 1 - p);
     double lg = ln_gamma(a);
@@ -289,7 +289,7 @@ double invgammap2(double a, double p)
 
 double invgammaptail2(double a, double q)
 {
-    if (missing(a) || missing(q) || a < 1e-10 || a > 1e17 || q <= 0 || q > 1) return mis;
+    if (nxnum::anynan(a, q) || missing(a) || missing(q) || a < 1e-10 || a > 1e17 || q <= 0 || q > 1) return mis;
     if (q == 1) return 0;
     if (q > 0.5) return invgammap2(a, 1 - q);
     double lg = ln_gamma(a);
@@ -356,7 +356,7 @@ bool invf_args_bad(double df1, double df2, double p)
 }
 bool invbeta_args_bad(double a, double b, double p)
 {
-    return missing(a) || missing(b) || missing(p) || a <= 0 || b <= 0 || p < 0 || p > 1 ||
+    return nxnum::anynan(a, b, p) || missing(a) || missing(b) || missing(p) || a <= 0 || b <= 0 || p < 0 || p > 1 ||
            a > 1e17 || a < 1e-10 || b > 1e17 || b < 1e-10;
 }
 }  // namespace

@@ -145,9 +145,12 @@ TEST(Dist2, MissingInMissingOut)
                                        poissontail, poissonp, ttest2, ttail2, invgammap2,
                                        invgammaptail2, invchi2cumm2, invchi2tail2, invpoisson,
                                        invpoissontail, invttest2, invttail2};
+    // a NaN, which fails every comparison, as well
     for (auto f : two) {
         EXPECT_EQ(f(m, 0.3), mis);
         EXPECT_EQ(f(0.3, z), mis);
+        EXPECT_EQ(f(nan, 0.3), mis);
+        EXPECT_EQ(f(0.3, nan), mis);
     }
     double (*three[])(double, double, double) = {
         fcumm2, ftail2, ibeta2, ibetatail2, biprob2, biprobcumm2, binomialp, nbinomial,
@@ -156,6 +159,9 @@ TEST(Dist2, MissingInMissingOut)
     for (auto f : three) {
         EXPECT_EQ(f(m, 2, 0.3), mis);
         EXPECT_EQ(f(5, 2, z), mis);
+        EXPECT_EQ(f(nan, 2, 0.3), mis);
+        EXPECT_EQ(f(5, nan, 0.3), mis);
+        EXPECT_EQ(f(5, 2, nan), mis);
     }
 }
 

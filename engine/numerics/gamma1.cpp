@@ -289,7 +289,8 @@ double invchi(double df, double p)
 
 double gammaden(double a, double b, double g, double x)
 {
-    if (missing(a) || missing(b) || missing(g) || missing(x) || a <= 0 || b <= 0) return mis;
+    if (nxnum::anynan(a, b, g, x) || missing(a) || missing(b) || missing(g) || missing(x) || a <= 0 || b <= 0)
+        return mis;
     if (g > x) return 0;
     double y = x - g;
     if (y == 0) {

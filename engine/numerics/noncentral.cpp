@@ -67,7 +67,7 @@ double nchi(double df, double lambda, double x)
 
 double invnchi(double df, double lambda, double p)
 {
-    if (missing(p) || p < 0 || p >= 1) return mis;
+    if (nxnum::anynan(p) || missing(p) || p < 0 || p >= 1) return mis;
     double v = nchi(df, lambda, 720);
     if (missing(v)) return mis;
     if (p == 0) return 0;
@@ -95,7 +95,7 @@ double invnchi(double df, double lambda, double p)
 
 double npnchi(double df, double x, double p)
 {
-    if (missing(p) || missing(x) || p <= 0 || p >= 1 || x <= 0) return mis;
+    if (nxnum::anynan(p, x) || missing(p) || missing(x) || p <= 0 || p >= 1 || x <= 0) return mis;
     double p1000 = nchi(df, 1000, x);
     if (missing(p1000)) return mis;
     double n = nxnum::round1(df);
@@ -121,7 +121,7 @@ double npnchi(double df, double x, double p)
 
 double invnchi2(double df, double lambda, double p)
 {
-    if (missing(p) || p < 0 || p >= 1) return mis;
+    if (nxnum::anynan(p) || missing(p) || p < 0 || p >= 1) return mis;
     double v = nchi(df, lambda, 720);
     if (missing(v)) return mis;
     if (p == 0) return 0;
@@ -136,7 +136,7 @@ double invnchi2(double df, double lambda, double p)
 
 double npnchi2(double df, double x, double p)
 {
-    if (missing(p) || missing(x) || p <= 0 || p >= 1 || x <= 0) return mis;
+    if (nxnum::anynan(p, x) || missing(p) || missing(x) || p <= 0 || p >= 1 || x <= 0) return mis;
     double p1000 = nchi(df, 1000, x);
     if (missing(p1000)) return mis;
     double n = nxnum::round1(df);
@@ -259,8 +259,8 @@ double invnibeta(double a, double b, double lambda, double p)
 
 double invnftail2(double df1, double df2, double lambda, double p)
 {
-    if (missing(df1) || missing(df2) || missing(lambda) || missing(p) || p <= 0 || p > 1 ||
-        lambda > 1000 || df1 <= 0)
+    if (nxnum::anynan(df1, df2, lambda, p) || missing(df1) || missing(df2) || missing(lambda) || missing(p) ||
+        p <= 0 || p > 1 || lambda > 1000 || df1 <= 0)
         return mis;
     if (p == 1) return 0;
     if (lambda == 0) return invftail2(df1, df2, p);
@@ -271,7 +271,8 @@ double invnftail2(double df1, double df2, double lambda, double p)
 
 double invnibeta2(double a, double b, double lambda, double p)
 {
-    if (missing(a) || missing(b) || missing(lambda) || missing(p) || p < 0 || p > 1 || lambda > 1000)
+    if (nxnum::anynan(a, b, lambda, p) || missing(a) || missing(b) || missing(lambda) || missing(p) || p < 0 ||
+        p > 1 || lambda > 1000)
         return mis;
     if (p == 0) return 0;
     if (p == 1) return 1;

@@ -15,6 +15,12 @@ inline constexpr double max_double = max_nxdouble;      // largest nonmissing do
 using ::smallest_dn;
 
 inline bool missing(double x) { return is_missing(x); }
+// Whether an argument is a NaN: it fails every comparison, so no domain test would stop it.
+template <class... T>
+inline bool anynan(T... x)
+{
+    return (std::isnan(x) || ...);
+}
 
 // Biased exponent 2047: infinity or not-a-number.
 inline bool nonfinite(double x)

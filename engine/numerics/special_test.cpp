@@ -204,7 +204,8 @@ TEST(Binormal, EdgeCases)
     EXPECT_NEAR(binorm(0.4, -1.2, 0.3) + binorm(0.4, 1.2, -0.3), Phi(0.4), 1e-15);
 }
 
-// Every function answers a missing argument, in any position, with missing.
+// Every function answers a missing argument, and a NaN (which fails every comparison and
+// so every domain test), in any position, with missing.
 TEST(Special, MissingInMissingOut)
 {
     using fn = std::function<double(const double*)>;
@@ -261,6 +262,8 @@ TEST(Special, MissingInMissingOut)
             double a[4] = {r.ok[0], r.ok[1], r.ok[2], r.ok[3]};
             a[i] = mis;
             EXPECT_EQ(r.f(a), mis) << r.name << " argument " << i + 1;
+            a[i] = std::nan("");
+            EXPECT_EQ(r.f(a), mis) << r.name << " NaN argument " << i + 1;
         }
     }
 }
