@@ -2,6 +2,7 @@
 // storage types and missing values. Constants only; nothing here needs a definition.
 #pragma once
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 // ---- return codes ----------------------------------------------------------------------------
@@ -51,3 +52,6 @@ inline constexpr double eps_nxdouble = 0x1p-52;         // the spacing of double
 inline constexpr double smallest_dn = 0x1p-1023;
 
 inline bool is_missing(double x) { return x >= misval; }
+// A NaN fails every comparison, so it is never missing by that rule, though it shows as `.`:
+// where a value is stored it becomes `.`.
+inline double nan_to_missing(double x) { return std::isnan(x) ? misval : x; }

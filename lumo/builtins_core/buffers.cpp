@@ -138,7 +138,7 @@ inline double bufnumget(const unsigned char* in)
         return v;
     };
     if constexpr (K == b8z) {
-        return get(double{});
+        return nan_to_missing(get(double{}));
     } else if constexpr (K == b4z) {
         const uint32_t b = get(uint32_t{});
         const float f = std::bit_cast<float>(b);

@@ -26,7 +26,9 @@ protected:
     }
     static void grow(size_t n)
     {
-        if (int(n) > nobs) EXPECT_EQ(set_obs_u(double(n)), 0);
+        if (int(n) > nobs) {
+            EXPECT_EQ(set_obs_u(double(n)), 0);
+        }
     }
     static lumo_matrix* row(std::vector<double> v) { return mat(1, int(v.size()), v); }
     static lumo_matrix* col(std::vector<double> v) { return mat(int(v.size()), 1, v); }

@@ -9,6 +9,7 @@
 // loops that run along contiguous result rows; never from reordering a sum.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -268,6 +269,15 @@ void multby(lumo_matrix* m, double s)
     for (int64_t k = 0, n = nelem(m); k < n; ++k) d[k] *= s;
 }
 
+// A sum that overflowed (an infinity, or the NaN of infinities of both signs) is missing, as an
+// element of the matrix product is.
+void guard_sums(lumo_matrix* m)
+{
+    double* d = rdata(m);
+    for (int64_t k = 0, n = nelem(m); k < n; ++k)
+        if (!std::isfinite(d[k])) d[k] = misval;
+}
+
 void copy_lower_to_upper(lumo_matrix* m)
 {
     int64_t k = m->rows;
@@ -419,6 +429,7 @@ void crosswork(int argc, bool quad, bool dev)
         if (scalarw) multby(R.x, ws);
         copy_lower_to_upper(R.x);
     }
+    guard_sums(R.x);
     bicore::finish(argc, R.release());
 }
 

@@ -251,7 +251,7 @@ void nx_store_u(int argc, bool str)
         w.each([&](int o) {
             char* rec = wrecord(o);
             for (size_t c = 0; c < nc; ++c)
-                if (written[c]) nxput(cols[c].type, rec + cols[c].off, row[c]);
+                if (written[c]) nxput(cols[c].type, rec + cols[c].off, nan_to_missing(row[c]));
             row += nc;
         });
     } else {
@@ -310,7 +310,7 @@ void storeone(int argc, bool str)
             lumo_string* t = sdata(x)[0];
             safe_sstore(v, o, t ? lstext(t) : "");
         } else {
-            store(v, o, rdata(x)[0]);
+            store(v, o, nan_to_missing(rdata(x)[0]));
         }
         s_updata_values(v);
     }

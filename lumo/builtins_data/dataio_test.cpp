@@ -1,5 +1,6 @@
 // lumo/builtins_data/dataio_test.cpp: copies between the dataset and matrices: argument checks
 // in their order, observation ranges, selections, storage types, stores and the one-value forms.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,20 @@ TEST_F(DataIO, StoresCheckFirstAndMarkTheDataChanged)
     EXPECT_EQ(column(x), (std::vector<double>{1, 1, 1}));
     auto zero = call("nx_store", {s(M), s(x), s(0), col({})});
     EXPECT_EQ(zero.rc, 3300);   // 0 selects nothing for a store
+}
+
+// A NaN shows as . but is not missing: every store writes the system missing value in its place,
+// so that count, summarize and missing() agree on it.
+TEST_F(DataIO, StoresWriteNoNaN)
+{
+    const double nan = std::nan("");
+    int x = num("x", nx_double, {1, 2, 3});
+    int f = num("f", nx_float, {1, 2, 3});
+    call("nx_store", {s(M), row({1, 2}), mat(3, 2, {nan, -nan, 5, 6, -nan, nan})});
+    EXPECT_EQ(column(x), (std::vector<double>{M, 5, M}));
+    EXPECT_EQ(column(f), (std::vector<double>{M, 6, M}));
+    call("_nx_store", {s(2), s(x), s(nan)});
+    EXPECT_EQ(column(x), (std::vector<double>{M, M, M}));
 }
 
 TEST_F(DataIO, OneValueForms)

@@ -1,5 +1,6 @@
 // lumo/builtins_data/makeview_test.cpp: views made over the dataset and over views, their kinds
 // and index data, reads and writes through them, sub-matrices of arrays, and the questions.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ TEST_F(Views, KindsAndIndexData)
         EXPECT_EQ(int(V->viewkind), cases[k].kind) << k;
         EXPECT_EQ(V->rows, cases[k].rows) << k;
         EXPECT_EQ(V->cols, cases[k].cols) << k;
-        if (V->rows) EXPECT_EQ(obsof(V), cases[k].obs) << k;
+        if (V->rows) {
+            EXPECT_EQ(obsof(V), cases[k].obs) << k;
+        }
         m_rmglobalmat("V");
     }
 }
@@ -62,13 +65,18 @@ TEST_F(Views, KindsAndIndexData)
 TEST_F(Views, ReadsAndWritesGoToTheData)
 {
     int x = num("x", nx_int, {1, 2, 3, 4});
-    int t = str("t", 4, {"a", "bb", "ccc", "dddd"});
+    str("t", 4, {"a", "bb", "ccc", "dddd"});
     lumo_matrix* V = named("V");
     ASSERT_EQ(call("nx_view", {V, mat(1, 2, {2, 4}), row({1, 2})}).rc, 0);
     updata = 0;
     v_sto_el(V, 1, 0, 30);
     EXPECT_EQ(nexum_data(x, 3), 30);
     EXPECT_EQ(updata, 1);
+    int d = num("d", nx_double, {1, 2, 3, 4});
+    lumo_matrix* W = named("W");
+    ASSERT_EQ(call("nx_view", {W, s(M), s(d)}).rc, 0);
+    v_sto_el(W, 1, 0, -std::nan(""));   // a NaN is stored as the system missing value
+    EXPECT_EQ(nexum_data(d, 2), M);
     EXPECT_EQ(v_el(V, 0, 1), M);   // a real view of a string variable reads missing
     lumo_matrix* S = named("S");
     ASSERT_EQ(call("nx_sview", {S, s(M), row({2, 1})}).rc, 0);

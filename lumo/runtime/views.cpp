@@ -93,7 +93,7 @@ void v_sto_el(lumo_matrix* x, int64_t i, int64_t j, double value)
 {
     int v, o;
     if (!locate(x, i, j, &v, &o) || isstrtype(typlist[v - 1])) return;
-    store(v, o, value);
+    store(v, o, nan_to_missing(value));
     s_updata_values(v);
 }
 
