@@ -11,6 +11,7 @@
 #include "engine/numerics/bisect_internal.h"
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/numerics_internal.h"
+#include "engine/numerics/ratio_kernels.h"
 
 using nxnum::gexp;
 using nxnum::glog;
@@ -280,18 +281,55 @@ double invbiprob(double n, double k, double P)
     return invibeta(K + 1, N - K, P);
 }
 
+namespace {
+// Up to these degrees of freedom the densities' one-exponential formulas keep about 1e-14;
+// beyond, their log-gamma terms and the logarithm of 1 + x cancel, and they are taken in logs.
+constexpr double direct_df = 100;
+
+// The t density in logs: log Gamma(b + 1/2) - log Gamma(b) from algdiv without cancellation,
+// and log(1 + t^2/df) as log1p, so that large degrees of freedom keep their digits.
+double tden_logs(double df, double t)
+{
+    double b = df / 2, half = 0.5;
+    double lk = b >= 8 ? -algdiv(&half, &b) : nxlgma(b + 0.5) - nxlgma(b);
+    lk -= 0.5 * (std::log(df) + std::log(nxnum::pi));
+    if (t == 0) return gexp(lk);
+    double x = t * t / df;
+    // Where t^2/df overflows, log(1 + x) is 2 log(|t|/sqrt(df)) to double precision.
+    double lx = x < 1e300 ? std::log1p(x) : 2 * (std::log(std::fabs(t)) - 0.5 * std::log(df));
+    return gexp(lk - (b + 0.5) * lx);
+}
+
+// The F density in logs: y^a (1 - y)^g / (f B(a, g)) with y = a f / (g + a f), from brcomp,
+// which keeps its accuracy when a and g are large and far apart.
+double fden_logs(double a, double g, double f)
+{
+    double af = a * f, y, y1;
+    if (af < 1e300) {
+        y = af / (g + af);
+        y1 = g / (g + af);
+    } else {
+        y1 = g / a / f;
+        y = 1 - y1;
+    }
+    double r = brcomp(&a, &g, &y, &y1) / f;
+    return std::isfinite(r) && r < mis ? r : mis;
+}
+}  // namespace
+
 double tden(double df, double t)
 {
     if (nxnum::anynan(df, t) || missing(df) || missing(t) || df <= 0) return mis;
+    if (df > direct_df) return tden_logs(df, t);
     double l1 = nxlgma(df / 2 + 0.5), l2 = nxlgma(df / 2), l3 = glog(df * nxnum::pi);
     if (missing(l1) || missing(l2) || missing(l3)) return mis;
     double k = gexp(l1 - l2 - l3 / 2);
     if (missing(k)) return mis;
     if (t == 0) return k;
     double l = glog(t * t / df + 1);
-    if (missing(l)) return mis;
-    double d = gexp(l * (df / 2 + 0.5));
-    if (missing(d) || d == 0) return mis;
+    double d = missing(l) ? mis : gexp(l * (df / 2 + 0.5));
+    // Where 1 + t^2/df or its power overflows the density is tiny, not missing.
+    if (missing(d)) return tden_logs(df, t);
     double r = k / d;
     return r >= mis ? mis : r;
 }
@@ -301,18 +339,21 @@ double fden(double df1, double df2, double f)
     if (nxnum::anynan(df1, df2, f) || missing(df1) || missing(df2) || missing(f) || df1 <= 0 || df2 <= 0) return mis;
     if (f < 0) return 0;
     double a = df1 / 2, g = df2 / 2;
+    bool direct = df1 <= direct_df && df2 <= direct_df;
+    if (f > 0 && !direct) return fden_logs(a, g, f);
     double lag = glog(a / g), l1 = nxlgma(a + g), l2 = nxlgma(a), l3 = nxlgma(g);
     if (missing(lag) || missing(l1) || missing(l2) || missing(l3)) return mis;
     double k = gexp(a * lag + l1 - l2 - l3);
-    if (missing(k)) return mis;
     if (f == 0) {
         if (a < 1) return mis;
-        return a == 1 ? k : 0;
+        if (a > 1) return 0;
+        return direct ? k : 1;   // (1/g) / B(1, g) is exactly 1
     }
     double lf = glog(f), lq = glog(a * f / g + 1);
-    if (missing(lf) || missing(lq)) return mis;
-    double e = gexp((a - 1) * lf - (a + g) * lq);
-    if (missing(e)) return mis;
+    double e = missing(lf) || missing(lq) ? mis : gexp((a - 1) * lf - (a + g) * lq);
+    // The constant or the power overflowing, or the power underflowing: the product may
+    // still be a number.
+    if (missing(k) || missing(e) || e == 0) return fden_logs(a, g, f);
     double r = k * e;
     return r >= mis ? mis : r;
 }
