@@ -48,6 +48,17 @@ void t_split(double t, double df, double* x, double* y)
     *y = t2 / (df + t2);
 }
 
+// Where t*t/df leaves the normal doubles, x has lost its digits (or is 0): the two-sided
+// tail from its leading term in logs instead.
+bool t_far(double x, double t, double df, double* w, double* w1)
+{
+    if (x >= 0x1p-1022) return false;
+    double u = std::sqrt(df) / std::fabs(t);   // sqrt(x), still a normal double
+    *w = std::pow(u, df) * std::exp(-nxnum::t_far_log_scale(df));
+    *w1 = 1 - *w;
+    return true;
+}
+
 // The probability of exactly k' from two neighbouring tail values.
 double point_difference(double first, double second)
 {
@@ -141,7 +152,7 @@ double ttest2(double t, double df)
         return mis;
     double x, y, w, w1;
     t_split(t, df, &x, &y);
-    if (!beta_kernel(df / 2, 0.5, x, y, &w, &w1)) return mis;
+    if (!t_far(x, t, df, &w, &w1) && !beta_kernel(df / 2, 0.5, x, y, &w, &w1)) return mis;
     return w;
 }
 
@@ -152,8 +163,14 @@ double ttail2(double t, double df)
         return mis;
     double x, y, w, w1;
     t_split(t, df, &x, &y);
-    if (!beta_kernel(df / 2, 0.5, x, y, &w, &w1)) return mis;
+    if (!t_far(x, t, df, &w, &w1) && !beta_kernel(df / 2, 0.5, x, y, &w, &w1)) return mis;
     return t > 0 ? w / 2 : w / 2 + w1;
+}
+
+double nxnum::t_far_log_scale(double df)
+{
+    double a = df / 2, half = 0.5;
+    return std::log(a) + betaln(&a, &half);
 }
 
 namespace {

@@ -343,8 +343,19 @@ double invttail2(double p, double df)
         return mis;
     double q = p <= 0.5 ? p : 1 - p;
     double r = invftail2(1, df, 2 * q);
-    if (missing(r) || r < 0) return mis;
-    double t = std::sqrt(r);
+    double t;
+    if (!missing(r)) {
+        if (r < 0) return mis;
+        t = std::sqrt(r);
+    } else {
+        // The square of the quantile lies beyond the doubles, which the search cannot
+        // reach: there the far tail's leading term, inverted, is the quantile.
+        if (stopflag) return mis;
+        double c = 2 * q * std::exp(nxnum::t_far_log_scale(df));   // (df/t^2)^(df/2)
+        if (!(2 * std::log(c) / df < -650)) return mis;
+        t = std::sqrt(df) / std::pow(c, 1 / df);
+        if (!(t < mis)) return mis;
+    }
     return p > 0.5 ? -t : t;
 }
 

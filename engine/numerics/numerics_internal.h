@@ -30,6 +30,11 @@ inline bool nonfinite(double x)
     return ((u >> 52) & 0x7ff) == 0x7ff;
 }
 
+// log of (df/2) B(df/2, 1/2). Far in the t tail, where x = df/t^2 is below about 1e-280,
+// P(|T| > |t|) = I_x(df/2, 1/2) is x^(df/2) / e^(that) to double precision, the next term
+// being x times smaller (dist2.cpp).
+double t_far_log_scale(double df);
+
 // Guarded elementary functions with the expression language's rules.
 inline double gexp(double x)
 {
