@@ -2,8 +2,9 @@
 // their inverses.
 // Method: each value is a Poisson mixture (weights e^-h h^j / j!, h = lambda/2) of central
 // distributions. The chi-squared sum is regrouped as sum H_i F_i (Poisson terms of x/2
-// times the Poisson distribution function of h) and stops when a term falls below 1e-10,
-// so it is good to about 1e-10 absolute. The beta sums start at the Poisson mode and run
+// times the Poisson distribution function of h) and stops when a term falls below 1e-10
+// of the sum, so it keeps about 10 digits also far in the lower tail, where a bound of 1e-10
+// alone would stop before the sum has a digit right. The beta sums start at the Poisson mode and run
 // outward until the unused weight is below 1e-10. The inverses bisect (bisect_internal.h).
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ double nchi(double df, double lambda, double x)
         H *= m / (n / 2 + i);
         double term = H * F;
         S += term;
-        if (i > K && term < 1e-10) break;
+        if (i > K && term <= 1e-10 * S) break;
     }
     return S;
 }

@@ -47,8 +47,9 @@ const std::map<std::string, f4> four_args = {
     {"invnibeta2", invnibeta2},   {"invnftail", invnftail},       {"invnftail2", invnftail2},
     {"hypergeometricp", hypergeometricp}, {"hypergeometric", hypergeometric}};
 
-// The Poisson mixtures stop at terms below 1e-10: their error is absolute.
-const std::set<std::string> absolute_1e10 = {"nchi", "nibeta", "nftail", "nbetaden", "nfden"};
+// The beta mixtures stop when the unused Poisson weight is below 1e-10: their error is
+// absolute. The chi-squared sum stops relative to itself.
+const std::set<std::string> absolute_1e10 = {"nibeta", "nftail", "nbetaden", "nfden"};
 
 std::string data_path(const char* file)
 {
