@@ -65,6 +65,16 @@ double point_difference(double first, double second)
     if (missing(first) || missing(second) || first < second) return mis;
     return first - second;
 }
+
+// The same, except that where the tails are far larger than their difference, which then
+// keeps few of their digits (near the mean of a large distribution), the probability comes
+// from direct(), when allowed.
+template <class D>
+double point_or_direct(double first, double second, bool allowed, D direct)
+{
+    if (allowed && !missing(first) && !missing(second) && first - second < first / 16) return direct();
+    return point_difference(first, second);
+}
 }  // namespace
 
 double fprob(unsigned char upper, double f, double df1, double df2)
@@ -141,8 +151,13 @@ double poissonp(double m, double k)
     double kf = std::floor(k);
     if (kf < 0 || kf > 1e9) return mis;
     if (kf == 0) return nxnum::gexp(-m);
-    if (kf > m) return point_difference(poissontail(m, kf), poissontail(m, kf + 1));
-    return point_difference(poisson(m, kf), poisson(m, kf - 1));
+    double first = kf > m ? poissontail(m, kf) : poisson(m, kf);
+    double second = kf > m ? poissontail(m, kf + 1) : poisson(m, kf - 1);
+    return point_or_direct(first, second, kf >= 20, [=] {
+        // e^-m m^k / Gamma(k) / k, with k rlog(m/k) from the exact difference m - k
+        double a = kf, e = (m - kf) / kf, az = kf * rlog1(&e);
+        return rcomp_large(&a, &az) / kf;
+    });
 }
 
 double ttest2(double t, double df)
@@ -288,6 +303,11 @@ double nbinomialp(double n, double k, double p)
     }
     double mu = n * (1 - p) / p;
     if (nonfinite(mu)) mu = nxnum::max_double;
-    if (kf > mu) return point_difference(nbinomialtail(n, kf, p), nbinomialtail(n, kf + 1, p));
-    return point_difference(nbinomial(n, kf, p), nbinomial(n, kf - 1, p));
+    double first = kf > mu ? nbinomialtail(n, kf, p) : nbinomial(n, kf, p);
+    double second = kf > mu ? nbinomialtail(n, kf + 1, p) : nbinomial(n, kf - 1, p);
+    return point_or_direct(first, second, true, [=] {
+        // Gamma(n + k) / (Gamma(n) k!) p^n q^k = p^n q^k / (k B(n, k))
+        double a = n, b = kf, x = p, y = 1 - p;
+        return brcomp(&a, &b, &x, &y) / kf;
+    });
 }

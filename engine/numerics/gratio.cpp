@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int max_terms = 10000;  // guards the series and fractions beyond the analysed range
+constexpr double rt2pin = .398942280401433e0;  // 1/sqrt(2 pi)
 }  // namespace
 
 void grat1(double* a, double* x, double* r, double* p, double* q, double* eps)
@@ -91,6 +92,14 @@ void grat1(double* a, double* x, double* r, double* p, double* q, double* eps)
     *p = 0.5e0 + (0.5e0 - *q);
 }
 
+double rcomp_large(double* a, double* az)
+{
+    double t = (1.0e0 / *a) * (1.0e0 / *a);
+    double t1 = (((0.75e0 * t - 1.0e0) * t + 3.5e0) * t - 105.0e0) / (*a * 1260.0e0);
+    t1 -= *az;
+    return rt2pin * std::sqrt(*a) * std::exp(t1);
+}
+
 void gratio(double* a, double* x, double* ans, double* qans, int* ind)
 {
     const double alog10 = 2.30258509299405e0;
@@ -98,7 +107,6 @@ void gratio(double* a, double* x, double* ans, double* qans, int* ind)
                  d30 = .649434156378601e-03, d40 = -.861888290916712e-03,
                  d50 = -.336798553366358e-03, d60 = .531307936463992e-03,
                  d70 = .344367606892378e-03;
-    const double rt2pin = .398942280401433e0;  // 1/sqrt(2 pi)
     const double rtpi = 1.77245385090552e0;    // sqrt(pi)
     const double third = .333333333333333e0;
     static const double acc0[3] = {5.e-15, 5.e-7, 5.e-4};
@@ -339,10 +347,7 @@ void gratio(double* a, double* x, double* ans, double* qans, int* ind)
                 set_q(c * (w + rt2pin * t / rta));
             return;
         }
-        double t = (1.0e0 / *a) * (1.0e0 / *a);
-        double t1 = (((0.75e0 * t - 1.0e0) * t + 3.5e0) * t - 105.0e0) / (*a * 1260.0e0);
-        t1 -= y;
-        r = rt2pin * rta * std::exp(t1);
+        r = rcomp_large(a, &y);
         if (r == 0.0e0) return limits();
         tail = (*x <= fifdmax1(*a, alog10)) ? taylor : (*x < x0 ? contfrac : asymptotic);
     }

@@ -22,6 +22,9 @@ long fifmod(long a, long b);
 void bratio(double* a, double* b, double* x, double* y, double* w, double* w1, int* ierr);
 // P(a,x) in *ans and Q(a,x) in *qans; *ans == 2 marks rejected input or no answer.
 void gratio(double* a, double* x, double* ans, double* qans, int* ind);
+// e^-x x^a / Gamma(a) for a >= 20, given *az = a rlog(x/a): the large-a branch of the
+// algorithm's rcomp, Stirling's series for Gamma(a) with the exponent taken whole.
+double rcomp_large(double* a, double* az);
 
 double bpser(double* a, double* b, double* x, double* eps);
 double bup(double* a, double* b, double* x, double* y, int* n, double* eps);
