@@ -47,30 +47,67 @@ int widthofint(int v)
 
 bool printablebyte(unsigned char c) { return (c >= 0x20 && c <= 0x7F) || (c >= 0xA1 && c <= 0xFE); }
 
+// The bytes of the printable unit at s[k]: a well-formed UTF-8 sequence (whose bytes 0x80-0xA0
+// are text there, as printf shows them) or one printable byte; 0 when s[k] is not printable.
+i64 printableunit(const char* s, i64 k, i64 n)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s) + k;
+    if (i64 len = i64(utf8_sequence(u, size_t(n - k)))) return len;
+    return printablebyte(*u) ? 1 : 0;
+}
+
 bool isprintable(const char* s, i64 n)
 {
-    for (i64 k = 0; k < n; ++k)
-        if (!printablebyte(static_cast<unsigned char>(s[k]))) return false;
+    for (i64 k = 0; k < n;) {
+        i64 len = printableunit(s, k, n);
+        if (!len) return false;
+        k += len;
+    }
     return true;
 }
 
+// The display width: a column for each byte of a printable unit, two (a hexadecimal pair) for
+// each byte that is not printable.
 i64 prlen(const char* s, i64 n)
 {
     i64 w = 0;
-    for (i64 k = 0; k < n; ++k) w += printablebyte(static_cast<unsigned char>(s[k])) ? 1 : 2;
+    for (i64 k = 0; k < n;) {
+        i64 len = printableunit(s, k, n);
+        w += len ? len : 2;
+        k += len ? len : 1;
+    }
     return w;
 }
 
 i64 printablepiece(const char* s, i64 from, i64 n)
 {
-    while (from < n && printablebyte(static_cast<unsigned char>(s[from]))) ++from;
+    while (from < n) {
+        i64 len = printableunit(s, from, n);
+        if (!len) break;
+        from += len;
+    }
     return from;
 }
 
 i64 notprintablepiece(const char* s, i64 from, i64 n)
 {
-    while (from < n && !printablebyte(static_cast<unsigned char>(s[from]))) ++from;
+    while (from < n && !printableunit(s, from, n)) ++from;
     return from;
+}
+
+// The longest start of s[0, n) of at most want bytes that ends between units, so that a
+// string cut or written in pieces never splits a UTF-8 sequence.
+i64 unitcut(const char* s, i64 n, i64 want)
+{
+    if (want >= n) return n;
+    i64 k = 0;
+    while (k < want) {
+        i64 len = printableunit(s, k, n);
+        if (len == 0) len = 1;
+        if (k + len > want) break;
+        k += len;
+    }
+    return k;
 }
 
 // Writes n bytes as plain text at the current level; the Break flag.
@@ -98,9 +135,11 @@ int prasis(const char* s, i64 n, i64 limit)
 // Printable bytes in pieces on one line, stopping before a piece when Break is pending.
 void prasis2(const char* s, i64 n, i64 size)
 {
-    for (i64 p = 0; p < n; p += size) {
+    for (i64 p = 0; p < n;) {
         if (stopflag) break;
-        rawbytes(s + p, n - p < size ? n - p : size);
+        i64 k = unitcut(s + p, n - p, size);
+        rawbytes(s + p, k);
+        p += k;
     }
     newline();
 }
@@ -116,7 +155,7 @@ int prbinstr_lim(const char* s, i64 n, i64 maxcols, i64* cols)
         i64 q = printablepiece(s, p, n);
         if (q > p) {
             i64 take = q - p;
-            if (maxcols >= 0 && used + take > maxcols) take = maxcols - used;
+            if (maxcols >= 0 && used + take > maxcols) take = unitcut(s + p, q - p, maxcols - used);
             level(0);
             if (take > 0) rawbytes(s + p, take);
             used += take;
@@ -157,9 +196,11 @@ int prbinstr(const char* s, i64 n)
 
 void prbinstr2(const char* s, i64 n, i64 size)
 {
-    for (i64 p = 0; p < n; p += size) {
+    for (i64 p = 0; p < n;) {
         if (stopflag) break;
-        if (prbinstr(s + p, n - p < size ? n - p : size)) break;
+        i64 k = unitcut(s + p, n - p, size);
+        if (prbinstr(s + p, k)) break;
+        p += k;
     }
     newline();
 }
@@ -238,7 +279,10 @@ int prel(const char* fmt, int width, lumo_matrix* x, i64 i, i64 j)
             if (n <= strcap) {
                 prasis(s, n, n);
             } else {
-                prasis(s, n, strcap - 2);
+                // cut between whole UTF-8 sequences, the column filled to its width
+                i64 k = unitcut(s, n, strcap - 2);
+                prasis(s, n, k);
+                if (k < strcap - 2) dupblnk(int(strcap - 2 - k));
                 level(1);
                 spout21("..");
             }

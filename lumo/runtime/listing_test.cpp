@@ -57,6 +57,42 @@ TEST_F(ListingTest, Strings)
     EXPECT_EQ(cut.find(std::string(999, 'd')), std::string::npos);
 }
 
+// UTF-8 text lists as printf writes it: the bytes 0x80-0xA0 of its sequences are text there.
+// A stray such byte, or a sequence broken off, is still a hexadecimal pair, and no cut or piece
+// splits a sequence.
+TEST_F(ListingTest, Utf8StringsAsText)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"\xc3\x85sa \xc3\x84rlig \xc3\x96kna", "  \xc3\x85sa \xc3\x84rlig \xc3\x96kna\n"},   // A-ring, A- and O-umlaut
+        {"\xe6\x97\xa5\xe6\x9c\xac", "  \xe6\x97\xa5\xe6\x9c\xac\n"},                          // CJK
+        {"\xf0\x9f\x98\x80!", "  \xf0\x9f\x98\x80!\n"},                                        // four bytes
+        {"a\x85" "b", "  a85b\n"},                                                          // a stray byte
+        {"\xc3", "  \xc3\n"},                                                                // a lone lead byte
+        {"\xe6\x97x", "  \xe6" "97x\n"},                                                      // broken off
+        {"\xa9 1", "  \xa9 1\n"},                                                               // a Latin-1 letter
+    };
+    for (const auto& c : cases) EXPECT_EQ(list(strmat(1, 1, {c.text})), c.shown) << c.text;
+
+    // in a table each byte is a column, as elsewhere in the output
+    std::string two = list(strmat(1, 2, {"\xc3\x85", "x"}));
+    EXPECT_NE(two.find("  1 |  \xc3\x85    x  |"), std::string::npos) << two;
+
+    // cut past 1000 bytes and written in pieces: only between whole sequences
+    std::string aring;
+    for (int k = 0; k < 600; ++k) aring += "\xc3\x85";
+    int width = nexum_linewidth;
+    nexum_linewidth = 2000;
+    std::string odd = "a" + aring;   // byte 998 and the pieces of 100 bytes end inside a sequence
+    std::string cut = unwrap(list(strmat(2, 1, {odd.c_str(), "x"})));
+    nexum_linewidth = width;
+    EXPECT_NE(cut.find(odd.substr(0, 997) + " ..  |"), std::string::npos) << cut.substr(0, 80);
+    std::string tabbed = "\t" + aring;   // written in pieces through the hexadecimal path
+    EXPECT_EQ(unwrap(list(strmat(1, 1, {tabbed.c_str()}))), "  09" + aring + "\n");
+}
+
 TEST_F(ListingTest, PointersVoidThresholdAndBreak)
 {
     EXPECT_EQ(list(m_mkmat(m_tname, lumo_pointer, 1, 1)), "  0x0\n");
