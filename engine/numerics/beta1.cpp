@@ -282,9 +282,7 @@ double invbiprob(double n, double k, double P)
 }
 
 namespace {
-// Up to these degrees of freedom the densities' one-exponential formulas keep about 1e-14;
-// beyond, their log-gamma terms and the logarithm of 1 + x cancel, and they are taken in logs.
-constexpr double direct_df = 100;
+using nxnum::density_direct_max;
 
 // The t density in logs: log Gamma(b + 1/2) - log Gamma(b) from algdiv without cancellation,
 // and log(1 + t^2/df) as log1p, so that large degrees of freedom keep their digits.
@@ -320,7 +318,7 @@ double fden_logs(double a, double g, double f)
 double tden(double df, double t)
 {
     if (nxnum::anynan(df, t) || missing(df) || missing(t) || df <= 0) return mis;
-    if (df > direct_df) return tden_logs(df, t);
+    if (df > density_direct_max) return tden_logs(df, t);
     double l1 = nxlgma(df / 2 + 0.5), l2 = nxlgma(df / 2), l3 = glog(df * nxnum::pi);
     if (missing(l1) || missing(l2) || missing(l3)) return mis;
     double k = gexp(l1 - l2 - l3 / 2);
@@ -339,7 +337,7 @@ double fden(double df1, double df2, double f)
     if (nxnum::anynan(df1, df2, f) || missing(df1) || missing(df2) || missing(f) || df1 <= 0 || df2 <= 0) return mis;
     if (f < 0) return 0;
     double a = df1 / 2, g = df2 / 2;
-    bool direct = df1 <= direct_df && df2 <= direct_df;
+    bool direct = df1 <= density_direct_max && df2 <= density_direct_max;
     if (f > 0 && !direct) return fden_logs(a, g, f);
     double lag = glog(a / g), l1 = nxlgma(a + g), l2 = nxlgma(a), l3 = nxlgma(g);
     if (missing(lag) || missing(l1) || missing(l2) || missing(l3)) return mis;
@@ -365,8 +363,17 @@ double betaden(double a, double b, double x)
     double lab = nxlgma(a + b), la = nxlgma(a), lb = nxlgma(b);
     if (missing(lab) || missing(la) || missing(lb)) return mis;
     double L = lab - la - lb;
-    if (x > 0 && x < 1) return gexp((a - 1) * std::log(x) + L + (b - 1) * std::log1p(-x));
+    if (x > 0 && x < 1) {
+        if (a <= density_direct_max && b <= density_direct_max)
+            return gexp((a - 1) * std::log(x) + L + (b - 1) * std::log1p(-x));
+        // x^(a-1) (1-x)^(b-1) / B(a, b) from the beta kernel; 1 - x is exact where the
+        // kernel reads it
+        double y = 1 - x, r = brcomp(&a, &b, &x, &y) / x / y;
+        return r < mis ? r : mis;
+    }
     double s = x == 0 ? a : b;   // the shape whose power vanishes or blows up at this end
     if (s < 1) return mis;
-    return s == 1 ? gexp(L) : 0;
+    if (s > 1) return 0;
+    double t = x == 0 ? b : a;   // 1 / B(1, t) is exactly t
+    return t <= density_direct_max ? gexp(L) : t;
 }

@@ -12,6 +12,7 @@
 #include "engine/numerics/bisect_internal.h"
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/numerics_internal.h"
+#include "engine/numerics/ratio_kernels.h"
 
 using nxnum::gexp;
 using nxnum::glog;
@@ -296,6 +297,15 @@ double gammaden(double a, double b, double g, double x)
     if (y == 0) {
         if (a < 1) return mis;
         return a == 1 ? 1 / b : 0;
+    }
+    if (a > nxnum::density_direct_max) {
+        // z^(a-1) e^-z / (Gamma(a) b) with z = y/b, from the Stirling form of e^-z z^a / Gamma(a)
+        // with a rlog(z/a) taken from the difference z - a, which keeps its digits near the mode
+        double z = y / b;
+        if (z == 0 || !std::isfinite(z)) return 0;
+        double e = (z - a) / a, az = a * rlog1(&e);
+        double r = rcomp_large(&a, &az) / z / b;
+        return r < mis ? r : mis;
     }
     double l = glog(y), lg = nxlgma(a);
     if (missing(l) || missing(lg)) return mis;

@@ -30,6 +30,11 @@ inline bool nonfinite(double x)
     return ((u >> 52) & 0x7ff) == 0x7ff;
 }
 
+// Up to this size of their parameters the t, F, beta and gamma densities keep their formulas
+// of one exponential of log-gamma terms, good there to about 1e-13; beyond, those terms cancel
+// and the densities are taken from the ratio kernels' x^a y^b / B(a, b) and e^-x x^a / Gamma(a).
+inline constexpr double density_direct_max = 100;
+
 // log of (df/2) B(df/2, 1/2). Far in the t tail, where x = df/t^2 is below about 1e-280,
 // P(|T| > |t|) = I_x(df/2, 1/2) is x^(df/2) / e^(that) to double precision, the next term
 // being x times smaller (dist2.cpp).
