@@ -1,6 +1,8 @@
 // engine/numerics/hypergeometric.cpp: the hypergeometric distribution and the expected
 // reciprocals of a positive hypergeometric or binomial count.
-// Method: the point probability by exact products up to N = 10000, else by log-gamma.
+// Method: the point probability by exact products up to N = 10000, else as a ratio of three
+// binomial point probabilities from the beta kernel (the log-gamma terms of the coefficients
+// cancel there).
 // The cumulative probability reduces the problem by the distribution's symmetries so that
 // the smaller parameter is at most N/2, then sums the shorter tail by term ratios from the
 // point probability scaled by 1e300 (so that tails below the double range still sum),
@@ -11,6 +13,7 @@
 
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/numerics_internal.h"
+#include "engine/numerics/ratio_kernels.h"
 
 using nxnum::gexp;
 using nxnum::mis;
@@ -89,6 +92,26 @@ double lgsum(std::initializer_list<double> plus, std::initializer_list<double> m
     return s;
 }
 
+// C(m, x) p^x (1-p)^(m-x) for whole 0 <= x <= m, from the beta kernel's p^a q^b / B(a, b),
+// which keeps its digits for large m where the log-gamma terms of the coefficient cancel. The
+// kernel reads 1 - p only far in a tail, so that a ratio of these at one p loses nothing to the
+// rounding of p.
+double binom_point(double x, double m, double p)
+{
+    if (x == 0) return std::exp(m * std::log1p(-p));
+    if (x == m) return std::exp(m * std::log(p));
+    double a = x, b = m - x, q = 1 - p;
+    return brcomp(&a, &b, &p, &q) * (m / (a * b));
+}
+
+// C(K, k) C(N - K, n - k) / C(N, n) as b(k; K, p) b(n - k; N - K, p) / b(n; N, p) at p = n/N,
+// where the denominator is at its mode.
+double hyper_point(double N, double K, double n, double k)
+{
+    double p = n / N;
+    return binom_point(k, K, p) * binom_point(n - k, N - K, p) / binom_point(n, N, p);
+}
+
 // The checks shared by the expected reciprocals.
 bool e1_args(double N, double K, double n)
 {
@@ -124,9 +147,8 @@ double hypergeometricp(double N, double K, double n, double k)
         double v = hypergeometricpx(N, K, n, k);
         if (v != 0 && !missing(v)) return v;
     }
-    double l = lgsum({K + 1, N - K + 1, n + 1, N - n + 1},
-                     {N + 1, k + 1, K - k + 1, n - k + 1, N - K - n + k + 1});
-    return missing(l) ? mis : gexp(l);
+    double v = hyper_point(N, K, n, k);
+    return std::isfinite(v) && v < mis ? v : mis;
 }
 
 double hypergeometric(double N, double K, double n, double k)
@@ -182,19 +204,37 @@ double E1overkHyp(double N, double K, double n)
     double S = 0;
     for (double i = std::max(1.0, K + n - N); i <= std::min(K, n); i++) {
         if (poll_break()) return mis;
-        double l = lgsum({K + 1, N - K + 1, n + 1, N - n + 1},
-                         {i + 1, K - i + 1, n - i + 1, N - K - n + i + 1, N + 1});
-        if (missing(l)) return mis;
-        double p = gexp(l);
-        if (missing(p)) return mis;
+        double p;
+        if (N > 10000) {
+            p = hyper_point(N, K, n, i);
+        } else {
+            double l = lgsum({K + 1, N - K + 1, n + 1, N - n + 1},
+                             {i + 1, K - i + 1, n - i + 1, N - K - n + i + 1, N + 1});
+            if (missing(l)) return mis;
+            p = gexp(l);
+        }
+        if (missing(p) || !std::isfinite(p)) return mis;
         S += p / i;
     }
     if (K + n - N >= 1) return S;
-    double l0 = lgsum({N - K + 1, N - n + 1}, {N - K - n + 1, N + 1});
-    if (missing(l0)) return mis;
-    double p0 = gexp(l0);
-    if (missing(p0) || p0 >= 1) return mis;
-    return S / (1 - p0);
+    double p0;
+    if (N > 10000) {
+        p0 = hyper_point(N, K, n, 0);
+    } else {
+        double l0 = lgsum({N - K + 1, N - n + 1}, {N - K - n + 1, N + 1});
+        if (missing(l0)) return mis;
+        p0 = gexp(l0);
+    }
+    if (missing(p0) || !(p0 < 1)) return mis;
+    if (p0 <= 0.5) return S / (1 - p0);
+    // 1 - P(X = 0) keeps no digits when K n is small beside N: from the product
+    // P(X = 0) = prod over i < min(K, n) of (1 - max(K, n) / (N - i)), in logs, and expm1
+    double m = std::min(K, n), o = std::max(K, n), l = 0;
+    for (double i = 0; i < m; i++) {
+        if (poll_break()) return mis;
+        l += std::log1p(-o / (N - i));
+    }
+    return S / -std::expm1(l);
 }
 
 double E1overkBin(double N, double K, double n)
@@ -205,15 +245,24 @@ double E1overkBin(double N, double K, double n)
     double p = K / N, q = (N - K) / N;
     double lp = std::log(p), lq = std::log(q);
     double S = 0;
+    // beyond this many trials the log-gamma terms of the coefficients cancel
+    const bool direct = n <= nxnum::density_direct_max;
     for (double i = 1; i <= n - 1; i++) {
         if (poll_break()) return mis;
-        double l = lgsum({n + 1}, {i + 1, n - i + 1});
-        if (missing(l)) return mis;
-        double pi = gexp(l + i * lp + (n - i) * lq);
+        double pi;
+        if (direct) {
+            double l = lgsum({n + 1}, {i + 1, n - i + 1});
+            if (missing(l)) return mis;
+            pi = gexp(l + i * lp + (n - i) * lq);
+        } else {
+            pi = binom_point(i, n, p);
+        }
         if (missing(pi)) return mis;
         S += pi / i;
     }
     double pn = gexp(n * lp), qn = gexp(n * lq);
     if (missing(pn) || missing(qn) || qn >= 1) return mis;
-    return (pn / n + S) / (1 - qn);
+    // 1 - q^n keeps no digits when q^n is near 1 (a tiny K/N): then from expm1
+    double none = qn > 0.5 ? -std::expm1(n * std::log1p(-p)) : 1 - qn;
+    return (pn / n + S) / none;
 }
