@@ -6,6 +6,7 @@
 // arguments swapped above the mean; the prefactor x^a (1-x)^b / (a B(a,b)) directly where
 // it stays in range, else through logarithms. Good to about 1e-14 relative away from
 // cancellation; the complement 1 - t of a swapped evaluation keeps absolute accuracy only.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/numerics/bisect_internal.h"
@@ -37,6 +38,10 @@ double beta_factor(double a, double b)
     if (d == 0 || !std::isfinite(d)) return mis;
     return g / d;
 }
+
+// log B(a, b) from the ratio kernels, without the cancellation of three log-gammas that
+// the prefactor's logarithmic path suffers for a large parameter.
+double log_beta(double a, double b) { return betaln(&a, &b); }
 
 // The rescaling shared by the two continued fractions.
 void rescale(double pk, double qk, double* pkm2, double* pkm1, double* qkm2, double* qkm1)
@@ -77,8 +82,13 @@ double incbet_core(double aa, double bb, double xx, double xc_in, bool* swapped)
         if (missing(pb) || missing(pa) || missing(f)) return mis;
         return pb * pa / a * w * f;
     }
+    if (!(w / a > 0)) return mis;
+    if (std::max(a, b) > nxnum::density_direct_max) {
+        y = std::log(w / a) - log_beta(a, b) + t + y;
+        return y < minlog ? 0 : std::exp(y);
+    }
     double lab = nxlgma(a + b), la = nxlgma(a), lb = nxlgma(b);
-    if (missing(lab) || missing(la) || missing(lb) || !(w / a > 0)) return mis;
+    if (missing(lab) || missing(la) || missing(lb)) return mis;
     y = std::log(w / a) + lab + t - la - lb + y;
     if (std::fabs(lab) > 1e14 * std::fabs(y)) return mis;   // every digit cancelled
     return y < minlog ? 0 : std::exp(y);
@@ -108,8 +118,13 @@ double pseries(double a, double b, double x)
         if (missing(f) || missing(p)) return mis;
         return s * f * p;
     }
+    if (!(s > 0)) return mis;
+    if (std::max(a, b) > nxnum::density_direct_max) {
+        t = u + std::log(s) - log_beta(a, b);
+        return t < minlog ? 0 : std::exp(t);
+    }
     double lab = nxlgma(a + b), la = nxlgma(a), lb = nxlgma(b);
-    if (missing(lab) || missing(la) || missing(lb) || !(s > 0)) return mis;
+    if (missing(lab) || missing(la) || missing(lb)) return mis;
     t = lab - la - lb + u + std::log(s);
     return t < minlog ? 0 : std::exp(t);
 }

@@ -31,6 +31,17 @@ bool exponent_lost(double a, double t, double x)
     return 2 * std::fabs(t) / (x + a + 2) < 1e-13 && std::fabs(t) > 1e-13;
 }
 
+// x^a e^-x / Gamma(a), exp(t) for t = a ln x - lg - x. Beyond a = 100 the log-gamma in t
+// cancels against the other terms; there from the Stirling form with a rlog(x/a) taken from
+// the difference x - a, which keeps its digits near the mode.
+double xa_prefactor(double a, double x, double t)
+{
+    if (a <= nxnum::density_direct_max) return gexp(t);
+    double e = (x - a) / a, az = a * rlog1(&e);
+    double r = rcomp_large(&a, &az);
+    return r < mis ? r : mis;
+}
+
 // The density f and its derivatives d/dx and d/da: D[0..2]. False when f is missing.
 bool density_part(double a, double x, double lg, double psi, double lx, bool small_a_form, double* D)
 {
@@ -39,6 +50,8 @@ bool density_part(double a, double x, double lg, double psi, double lx, bool sma
         double e1 = gexp(-lg), e2 = gexp((a - 1) * lx), e3 = gexp(-x);
         if (missing(e1) || missing(e2) || missing(e3)) return false;
         f = e1 * e2 * e3;
+    } else if (a > nxnum::density_direct_max) {
+        f = xa_prefactor(a, x, 0) / x;
     } else {
         f = gexp((a - 1) * lx - lg - x);
     }
@@ -72,7 +85,7 @@ double gammap_s(int mode, double a, double x, double lg)
     } else {
         double t = a * lx - lg - x;
         if (exponent_lost(a, t, x)) return mis;
-        h = gexp(t);
+        h = xa_prefactor(a, x, t);
         if (missing(h)) return mis;
         h /= a;
     }
@@ -112,7 +125,7 @@ double gammap_c(int mode, double a, double x, double lg)
     }
     double t = a * lx - lg - x;
     if (exponent_lost(a, t, x)) return mis;
-    double h = gexp(t);
+    double h = xa_prefactor(a, x, t);
     if (missing(h)) return mis;
     double m = (lx - psi) * h;
     if (h == 0 && m == 0) return 0;
