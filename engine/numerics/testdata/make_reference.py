@@ -323,6 +323,36 @@ for _ in range(8):
     add_inverse("invnbinomialtail", lambda q, n=n, k=k: [n, k, q], lambda p, n=n, k=k: Ic(n, k, p),
                 lambda p, n=n, k=k: I(n, k, p), p0)
 
+# ---- far tails and large distributions -------------------------------------------------------
+# t beyond where df/t^2 stays a normal double, quantiles whose square lies beyond the doubles, and
+# point probabilities near the mean of a large distribution, where two neighbouring tails are far
+# larger than their difference
+for t, df in [(1e160, 1.0), (1e200, 1.0), (-1e200, 1.0), (1e300, 0.5), (1e156, 2.0), (1e200, 1.5)]:
+    add("ttest2", ttest, [t, df])
+    add("ttail2", ttail, [t, df])
+
+
+def t_upper_quantile(p, df):
+    # the t with P(T > t) = p, closed forms for 1 and 2 degrees of freedom, else a root in log t
+    p, df = mp.mpf(p), mp.mpf(df)
+    if df == 1:
+        return mp.cot(mp.pi * p)
+    if df == 2:
+        return (1 - 2 * p) / mp.sqrt(2 * p * (1 - p))
+    return mp.exp(mp.findroot(lambda u: mp.log(ttail(mp.exp(u), df)) - mp.log(p), mp.log(1 / p) / df))
+
+
+for p, df in [(1e-300, 1.0), (1e-200, 1.0), (1e-160, 1.0), (1e-300, 2.0), (1e-310, 2.0), (1e-300, 1.5),
+              (1e-250, 1.2)]:
+    # there p is proportional to t^-df: the probability's digits pin t to 1/df of them
+    v = t_upper_quantile(p, df)
+    rows.append("\t".join(["invttail2", "2", fmt(p), fmt(df), fmt(v), "%.3g" % max(1e-13, 1e-13 / df)]))
+for m, k in [(1e8, 99970000.0), (1e8, 1e8), (1e7, 1e7 + 3000), (1e5, 1e5), (1e6, 999000.0), (1e4, 10200.0)]:
+    add("poissonp", pois_eq, [m, k], cond=False)
+for n, k, p in [(1e6, 999000000.0, 0.001), (1e4, 9990000.0, 0.001), (100.0, 99900.0, 0.001), (1e6, 9e6, 0.1),
+                (3.0, 2997.0, 0.001)]:
+    add("nbinomialp", nb_eq, [n, k, p])
+
 sys.stdout.write("# name\tnargs\targs...\texpected\treltol  (made by make_reference.py with mpmath %s)\n" % mp.__version__)
 for r in rows:
     sys.stdout.write(r + "\n")

@@ -286,16 +286,19 @@ for df1, df2, lam, p in [(3, 8, 2, 0.4), (5, 20, 15, 0.05)]:
 
 
 # ---- hypergeometric ----------------------------------------------------------------------------
+def hyper_scale(N):
+    return max(1.0, 1e-15 * N ** 0.5 / TOL["hypergeometricp"]) if N > 10000 else 1.0
+
+
 def hp(N, K, n, k):
     return mp.binomial(K, k) * mp.binomial(N - K, n - k) / mp.binomial(N, n)
 
 
 for N, K, n, k in [(10, 3, 4, 0), (10, 3, 4, 2), (100, 30, 20, 5), (100, 70, 80, 60), (5000, 40, 300, 0),
                    (20000, 1000, 3000, 170), (90000, 45000, 45000, 22300), (60, 59, 30, 30), (1000, 500, 10, 9)]:
-    # beyond N = 10000 the point probability is the exponential of a sum of nine log-gammas,
-    # whose rounding is relative to their magnitude
-    lgsum = sum(abs(mp.loggamma(t + 1)) for t in [K, N - K, n, N - n, N, k, K - k, n - k, N - K - n + k])
-    scale = max(1.0, float(4e-16 * lgsum) / TOL["hypergeometricp"]) if N > 10000 else 1.0
+    # beyond N = 10000 the point probability is a ratio of three binomial ones from the beta
+    # kernel, whose own roundings grow like sqrt(N)
+    scale = hyper_scale(N)
     add("hypergeometricp", [N, K, n, k], hp(N, K, n, k), scale)
     lo = max(0, n - (N - K))
     add("hypergeometric", [N, K, n, k], mp.fsum(hp(N, K, n, j) for j in range(lo, k + 1)), scale)
@@ -335,6 +338,79 @@ for x, n in [(0.5, 3), (2, 5), (0.1, 10), (3.3, 7), (0, 4), (1, 40)]:
     add("lnbessk", [x, n], mp.log(besselY(x, n)))
     add("dibessk", [x, n], mp.diff(lambda t: mp.log(besselY(t, n)), x))
     add("tribessk", [x, n], mp.diff(lambda t: mp.log(besselY(t, n)), x, 2))
+
+
+# ---- large parameters, high correlations and far tails ------------------------------------------
+# Where the one-exponential formulas of log-gamma terms overflowed or cancelled: the densities at
+# large degrees of freedom and shapes, the hypergeometric family at large N, binorm where
+# exp(-h^2/2) of its V series underflows, nchi far in the lower tail.
+def bvn_sharp(h, k, rho):
+    # the integrand steps at x = k/rho over a width of about sqrt(1 - rho^2): a breakpoint there
+    h, k, rho = mp.mpf(h), mp.mpf(k), mp.mpf(rho)
+    r = mp.sqrt(1 - rho ** 2)
+    pts = sorted(set([-mp.inf, min(h, mp.mpf(-9)), h] + ([k / rho] if k / rho < h else [])))
+    return mp.quad(lambda x: mp.npdf(x) * mp.ncdf((k - rho * x) / r), pts)
+
+
+for rho in [0.99, 0.999, -0.99, -0.999]:
+    for h in [-3, -1.5, 0, 1, 2.5]:
+        for k in [-3, -1, 0.5, 2, 3]:
+            add("binorm", [h, k, rho], bvn_sharp(h, k, rho), absolute=1e-15)
+add("binorm", [2, -1, 0.999], bvn_sharp(2, -1, 0.999), absolute=1e-15)
+add("binorm", [-3, 2.5, 0.99], bvn_sharp(-3, 2.5, 0.99), absolute=1e-15)
+
+
+def tdens(df, t):
+    return mp.exp(mp.loggamma((df + 1) / 2) - mp.loggamma(df / 2) - mp.log(df * mp.pi) / 2 -
+                  (df + 1) / 2 * mp.log1p(t * t / df))
+
+
+def fdens(d1, d2, f):
+    a, g = d1 / 2, d2 / 2
+    return mp.exp(a * mp.log(a / g) + (a - 1) * mp.log(f) - (a + g) * mp.log1p(a * f / g) - mp.log(mp.beta(a, g)))
+
+
+def bdens(a, b, x):
+    return mp.exp((a - 1) * mp.log(x) + (b - 1) * mp.log1p(-x) - mp.log(mp.beta(a, b)))
+
+
+def gdens(a, b, g, x):
+    y = x - g
+    return mp.exp((a - 1) * mp.log(y) - y / b - mp.loggamma(a) - a * mp.log(b))
+
+
+for df in [300, 1000, 1e4, 1e6, 1e10, 1e15, 1e17]:
+    for t in [0, 0.5, 1, 2.5, 10, 40]:
+        add("tden", [df, t], tdens(mp.mpf(df), mp.mpf(t)), f=tdens)
+for df, t in [(1e6, 1000), (0.1, 1e200), (3, 1e100)]:
+    add("tden", [df, t], tdens(mp.mpf(df), mp.mpf(t)), f=tdens)
+for d1, d2, f in [(1000, 10, 1), (400, 2, 1), (1e4, 1e4, 1), (1e6, 3, 0.5), (2, 1e8, 1.5), (0.5, 1e5, 10),
+                  (300, 300, 0.9), (1e8, 1e8, 1), (50, 1e12, 2)]:
+    add("fden", [d1, d2, f], fdens(mp.mpf(d1), mp.mpf(d2), mp.mpf(f)), f=fdens)
+for a, b in [(2, 1e7), (0.5, 1e5), (300, 300), (1e5, 1e5), (1e10, 50), (500, 2)]:
+    mode = mp.mpf(a) / (a + b)
+    for x in [float(mode), float(mode + min(mode, 1 - mode) / 100)]:
+        add("betaden", [a, b, x], bdens(mp.mpf(a), mp.mpf(b), mp.mpf(x)), f=bdens)
+for a, b in [(1e7, 1), (1e5, 0.01), (300, 2), (1e14, 1)]:
+    for r in [0.999, 1, 1.001]:
+        x = float("%.10g" % (a * b * r))
+        add("gammaden", [a, b, 0, x], gdens(mp.mpf(a), mp.mpf(b), 0, mp.mpf(x)),
+            f=lambda a, b, g, x: gdens(a, b, g, x))
+        add("gammap_dx", [a, x / b], gdens(mp.mpf(a), 1, 0, mp.mpf(x / b)), f=lambda a, x: gdens(a, 1, 0, x))
+# the kernel takes the logarithm of 1 - x rounded: the larger shape times eps
+for a, b, x in [(2, 1e7, 2e-7), (50, 1e5, 5e-4), (1e7, 50, 0.999995), (1e5, 5000, 0.95)]:
+    add("ibeta", [a, b, x], I(a, b, x), scale=max(1.0, 2e-16 * max(a, b) / TOL["ibeta"]), f=I)
+for df, lam, x in [(50, 0.5, 0.1), (10, 0.5, 0.01), (200, 0.5, 1), (50, 5, 5), (5, 0.5, 0.01)]:
+    add("nchi", [df, lam, x], ncx2(df, lam, x))
+for N, K, n, k in [(1e6, 5e5, 5e5, 250750), (1e8, 1e7, 1e6, 100000), (1e12, 1e9, 3e11, 300043452),
+                   (1e15, 5e14, 5e14, 2.5e14)]:
+    add("hypergeometricp", [N, K, n, k], hp(N, K, n, k), hyper_scale(N))
+for N, K, n in [(1e8, 200, 300), (1e12, 100, 100), (1e6, 300, 400)]:
+    s = mp.fsum(hp(N, K, n, i) / i for i in range(1, int(min(K, n)) + 1))
+    add("E1overkHyp", [N, K, n], s / (1 - hp(N, K, n, 0)))
+    p, q = mp.mpf(K) / N, 1 - mp.mpf(K) / N
+    s = mp.fsum(mp.binomial(n, i) * p ** i * q ** (n - i) / i for i in range(1, int(n) + 1))
+    add("E1overkBin", [N, K, n], s / -mp.expm1(n * mp.log1p(-p)))
 
 with open("special_reference.tsv", "w") as out:
     out.write("# name\tnargs\targs...\texpected\treltol  (made by make_special_reference.py, mpmath %s)\n"
