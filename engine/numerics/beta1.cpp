@@ -4,8 +4,11 @@
 // Method: Cephes' incbet (S. L. Moshier): the power series for small b x, otherwise one of
 // two continued fractions (at most 400 terms, converged to 3 machine epsilons) with the
 // arguments swapped above the mean; the prefactor x^a (1-x)^b / (a B(a,b)) directly where
-// it stays in range, else through logarithms. Good to about 1e-14 relative away from
-// cancellation; the complement 1 - t of a swapped evaluation keeps absolute accuracy only.
+// it stays in range, else through logarithms (with log B(a,b) from the ratio kernels beyond
+// a parameter of 100). Good to about 1e-14 relative away from cancellation; the complement
+// 1 - t of a swapped evaluation keeps absolute accuracy only. The densities are one
+// exponential of log-gamma terms up to parameters of 100, beyond (and where that overflows)
+// from the ratio kernels' x^a y^b / B(a,b) and an exact log-gamma difference.
 #include <algorithm>
 #include <cmath>
 

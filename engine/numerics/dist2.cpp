@@ -3,7 +3,10 @@
 // Method: every probability comes from one kernel call, gratio (gamma family) or bratio
 // (beta family); tails come straight from the kernel's complement output, never as 1 - P.
 // Point probabilities are differences of two neighbouring tails on the side of the mean
-// where k lies, so that the difference keeps its digits.
+// where k lies, so that the difference keeps its digits; where the tails are still far
+// larger than their difference (near the mean of a large Poisson or negative binomial
+// distribution) the probability comes straight from the kernels' point forms. Far in the t
+// tail, where df/t^2 leaves the normal doubles, its leading term stands in for the kernel.
 #include <cmath>
 
 #include "engine/numerics/numerics.h"

@@ -5,7 +5,8 @@
 // of Q, each carrying the derivatives in a term by term; Wilson and Hilferty's cube-root
 // normal approximation where both arguments pass 1e13, or where the kernels fail with
 // both past 1000. The kernels stop at 1e-16 relative (1500 terms at most); the digamma and
-// trigamma values they use carry about 11 digits, which bounds the derivatives in a.
+// trigamma values they use carry about 11 digits, which bounds the derivatives in a. Beyond
+// a = 100 their prefactor x^a e^-x / Gamma(a), and the density, come from its Stirling form.
 #include <cmath>
 #include <initializer_list>
 
