@@ -262,12 +262,12 @@ constexpr int preserve_type = 16;
 
 void keyname(char* buf, int key) { std::snprintf(buf, 16, "%d", key); }
 
+// S_FN and S_FNDATE as they were at the preserve: each replaced, never added beside the
+// current one, so that removing it leaves no older name behind.
 void set_names(const preserve_header* h, const char* fn)
 {
-    if (fn[0]) macsave("S_FN", fn);
-    else macerase("S_FN");
-    if (h->fndate[0]) macsave("S_FNDATE", h->fndate);
-    else macerase("S_FNDATE");
+    macresave("S_FN", fn);
+    macresave("S_FNDATE", h->fndate);
 }
 
 // Loads the snapshot quietly; on failure the dataset is left empty.

@@ -343,10 +343,10 @@ int dta_load(const char* fname, bool labels, bool snapshot)
         if (had333[static_cast<size_t>(i)] && var_in_sort(i + 1) >= 0) sorted333 = true;
     if (sorted333) warn_sort_cleared();
     if (snapshot) return 0;
-    macsave("S_FN", fname);
+    macresave("S_FN", fname);
     char stamp[18];
     std::snprintf(stamp, sizeof stamp, "%s", m.h.timestamp);
-    macsave("S_FNDATE", stamp);
+    macresave("S_FNDATE", stamp);
     update_datafile_name(fname);
     return 0;
 }
@@ -464,8 +464,8 @@ int dta_save(const char* fname, const save_options& o)
     if (!o.quiet_note) fierr(697, work);
     updata = 0;
     if (o.snapshot) return 0;
-    macsave("S_FN", work);
-    macsave("S_FNDATE", h.timestamp);
+    macresave("S_FN", work);
+    macresave("S_FNDATE", h.timestamp);
     update_datafile_name(work);
     return 0;
 }

@@ -1171,4 +1171,4 @@ int set()
     return run_row(*e);
 }
 
-void setlevel_macro(const char* text) { macsave("S_level", text); }
+void setlevel_macro(const char* text) { macresave("S_level", text); }
