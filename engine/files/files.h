@@ -26,8 +26,11 @@ int outfile();                          // outfile
 int postfile();                         // postfile
 int post();                             // post
 int postclos();                         // postclose
-// Flushes and closes every open postfile (at shutdown).
+// Flushes and closes every open postfile (at shutdown, postutil clear, discard).
 void post_shutdown();
+// Flushes what the postfile handle (a named object of type 18) holds and closes it: a handle
+// under a temporary name when its level ends keeps every observation posted.
+void post_flush_drop(void* handle);
 int postutil();                         // postutil
 int preserve();                         // preserve
 int restore(int variant);               // restore (0)

@@ -436,6 +436,12 @@ int postclos()
     return rc;
 }
 
+void post_flush_drop(void* handle)
+{
+    flushbuf(handle);
+    drop_handle(handle);
+}
+
 void post_shutdown()
 {
     char name[40];

@@ -117,13 +117,13 @@ int istmpvn(const char* name, int since)
     return n < tmpvctr || (since <= n && n < tmpvbound);
 }
 
-void killtemporaries(int since, int type)
+void killtemporaries(int since, int type, void (*drop)(void*))
 {
     char name[33];
     void* b = dmnext(nullptr, name, type, nullptr);
     while (b) {
         void* next = dmnext(b, name, type, nullptr);
-        if (istmpvn(dm_header(b)->name, since)) dmrm(b);
+        if (istmpvn(dm_header(b)->name, since)) drop(b);
         b = next;
     }
 }
@@ -133,8 +133,11 @@ void rmtmpdyn(int since, int rclass)
     dmzap(typelmac);
     if (rclass) myretval_to_retval();
     if (tmpvctr == since) return;
-    static const int order[] = {18, 9, 11, 10, 15, 1};
-    for (int t : order) killtemporaries(since, t);
+    // A postfile's buffer goes to its file before the handle goes: the posts are the
+    // program's results, and the name cannot reach the handle once the level is gone.
+    killtemporaries(since, 18, post_flush_drop);
+    static const int order[] = {9, 11, 10, 15, 1};
+    for (int t : order) killtemporaries(since, t, dmrm);
 }
 
 int rmtmpvn(int since)

@@ -73,7 +73,8 @@ int qedsave(const char* key, char c);
 // Temporary names "__" + six base-36 digits of tmpvctr.
 char* mktmpvn(char* out);                 // out: 9 bytes or more
 int istmpvn(const char* name, int since); // made since the counter value `since`
-void killtemporaries(int since, int type);
+// Removes the named objects of the type under temporary names made since `since`, each by drop.
+void killtemporaries(int since, int type, void (*drop)(void*));
 void rmtmpdyn(int since, int rclass);
 // Drops the temporary variables made since the counter value `since`; a return code.
 int rmtmpvn(int since);

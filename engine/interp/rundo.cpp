@@ -452,7 +452,7 @@ int discard()
     run_hooks(&subsystem_hooks::discard_objects);
     dmzap(3);
     dmzap(4);
-    dmzap(18);
+    post_shutdown();   // what was posted reaches the files before the handles go
     held_discard();
     killus();
     discardal();
