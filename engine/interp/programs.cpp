@@ -56,11 +56,12 @@ int store_line(const char* src, char* dst)
 }
 
 // Reads the name list of program list/drop into names (blank separated); 0 or a return code.
+// A word is read whole up to a blank, so that one that is no name (pd*) is reported as typed.
 int read_names(std::string& names)
 {
     names.clear();
     for (;;) {
-        const char* t = gettok(prsestd);
+        const char* t = gettok(prsefls);
         if (!*t) return 0;
         if (!names.empty()) names += ' ';
         names += t;
