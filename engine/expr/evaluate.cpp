@@ -459,6 +459,19 @@ bool selobs(int j)
     return xeq(&ifpgm, j) != 0.0;
 }
 
+std::vector<int> program_variables(const compiled_expression* rec)
+{
+    std::vector<int> vars;
+    for (int k = 0; k <= rec->lastw; k += 1 + opcode_operands(rec->pgm[k])) {
+        const int op = rec->pgm[k];
+        if (op == op_var || op == op_varsub || op == op_svar || op == op_svarsub) vars.push_back(rec->pgm[k + 1]);
+        else if (op == op_tsvar) vars.push_back(rec->pgm[k + 2]);
+    }
+    std::sort(vars.begin(), vars.end());
+    vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
+    return vars;
+}
+
 bool selobs_p(compiled_expression* rec, int j)
 {
     if (!rec || rec->lastw == 0) return true;

@@ -78,6 +78,8 @@ char* sxeq(compiled_expression* rec, int j, char* buf);
 bool selobs(int j);
 // True when rec is absent or empty (lastw 0), or its value at j is nonzero.
 bool selobs_p(compiled_expression* rec, int j);
+// The variables a compiled program reads, by number, ascending, each once.
+std::vector<int> program_variables(const compiled_expression* rec);
 
 // Block evaluation: a numeric program run over up to xblock_obs observations in one go, each
 // instruction one loop over the block. Planning refuses any program whose values could depend

@@ -81,59 +81,8 @@ int read_filesp()
 
 // ---- use -----------------------------------------------------------------------------------------
 namespace {
-// Keeps the observations of the parsed range for which the if clause holds, in order.
-void keep_selected_obs()
-{
-    const int32_t first = nobs1, last = nobs2;
-    std::vector<char> rec(static_cast<size_t>(recstride));
-    int k = 0;
-    for (int j = first; j <= last; ++j) {
-        if (!selobs(j)) continue;
-        ++k;
-        if (k != j) {
-            getdtaobs(rec.data(), j, rec.size());
-            putdtaobs(rec.data(), k, rec.size());
-        }
-    }
-    nobs = k;
-}
-
-// Drops the variables not in the parsed varlist; the sort list keeps its leading chosen entries.
-int keep_chosen_vars()
-{
-    std::vector<char> chosen(static_cast<size_t>(nvar) + 1, 0);
-    for (int i = 0; i < lnvar; ++i)
-        if (varlist_vr[i] >= 1 && varlist_vr[i] <= nvar) chosen[static_cast<size_t>(varlist_vr[i])] = 1;
-    std::vector<int> newno(static_cast<size_t>(nvar) + 1, 0);
-    for (int v = 1, n = 0; v <= nvar; ++v)
-        if (chosen[static_cast<size_t>(v)]) newno[static_cast<size_t>(v)] = ++n;
-    int s = 0;
-    while (srtlist[s] != 0 && chosen[static_cast<size_t>(srtlist[s])]) {
-        srtlist[s] = static_cast<int16_t>(newno[static_cast<size_t>(srtlist[s])]);
-        ++s;
-    }
-    srtlist[s] = 0;
-    if (nobs >= maxobs)
-        if (int rc = repartobs(1)) return rc;
-    char owner[33], name[33];
-    for (int v = 1; v <= nvar; ++v) {
-        bool drop = !chosen[static_cast<size_t>(v)];
-        if (isstrtype(typlist[v - 1])) sstore(v, nobs + 1, drop ? "1" : "0");
-        else store(v, nobs + 1, drop ? 1 : 0);
-        if (!drop) continue;
-        varlab_drop(varlist[v - 1]);
-        std::vector<std::string> names;
-        for (void* c = charnext(nullptr, varlist[v - 1], owner, name); c;
-             c = charnext(c, varlist[v - 1], owner, name))
-            names.emplace_back(name);
-        for (const auto& n : names) charsave(varlist[v - 1], n.c_str(), "");
-    }
-    ++nobs;
-    remvar();
-    return 0;
-}
-
-// use [varlist] [if] [in] using name: the whole file is read, then parsed against and cut down.
+// use [varlist] [if] [in] using name: the line is parsed against the file's variables and only
+// that part of the file is read.
 int use_subset(bool withvarlist, tok_position* start)
 {
     for (char* t = gettok(prsestd); t[0] && std::strcmp(t, "using") != 0; t = gettok(prsestd)) {}
@@ -146,30 +95,23 @@ int use_subset(bool withvarlist, tok_position* start)
     dflttype("dta");
     char fname[sizeof filesp];
     std::memcpy(fname, filesp, sizeof fname);
-    if (int rc = dta_load(fname, labels)) return rc;
-
-    // The if clause compiles against the file's variables, now in memory.
-    i_nvar = nvar;
-    resettok(start);
-    resetparse();
-    vexists = 1;
-    vable = withvarlist ? 1 : 3;
-    ifable = 0;
-    oable = 0;
-    uable = 1;
-    opable = 0;
-    int rc = parse();
-    std::memcpy(filesp, fname, sizeof fname);
-    if (rc == 0) {
-        keep_selected_obs();
-        if (withvarlist) rc = keep_chosen_vars();
-    }
-    if (rc) {
-        drop_all(1);
+    dta_part part;
+    part.vars = withvarlist;
+    part.parse = [&]() {
+        i_nvar = nvar;
+        resettok(start);
+        resetparse();
+        vexists = 1;
+        vable = withvarlist ? 1 : 3;
+        ifable = 0;
+        oable = 0;
+        uable = 1;
+        opable = 0;
+        int rc = parse();
+        std::memcpy(filesp, fname, sizeof fname);
         return rc;
-    }
-    updata = 0;
-    return 0;
+    };
+    return dta_load_part(fname, labels, part);
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
+#include "engine/expr/expr.h"
 #include "engine/files/dta.h"
 #include "engine/files/dtaio.h"
 #include "engine/files/files.h"
@@ -24,6 +25,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/store.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 
 namespace {
 constexpr int block_bytes = 24000;
@@ -35,12 +37,6 @@ int block_records(int w)
     if (w <= 0) return 2;
     return 2 * w > 23998 ? 2 : block_bytes / w;
 }
-
-// How one variable moves from a file record into a memory record.
-struct field_move {
-    int from, to;            // offsets in the file and the memory record
-    unsigned char ft, mt;    // file type (in-memory code, old codes for early releases), memory type
-};
 
 const double two_333 = 0x1p333;
 
@@ -195,65 +191,261 @@ void warn_sort_cleared()
 }
 }  // namespace
 
+namespace {
+// A dataset file open for loading: everything but its data read and checked, and the types
+// its variables take in memory.
+struct source {
+    const char* fname = nullptr;
+    int fd = -1;
+    dta_meta m;
+    std::vector<unsigned char> mtypes;   // in memory
+    std::vector<int> foff;               // each variable's offset in a file record
+    int k = 2;                           // records per block
+    bool oldtypes = false;               // one missing value per type (releases up to 111)
+    source() = default;
+    source(const source&) = delete;
+    source& operator=(const source&) = delete;
+    ~source()
+    {
+        if (fd >= 0) nx_close(fd);
+    }
+};
+
+// Opens the file and reads all but its data; for an early release the modern types are found
+// by looking at the values first. 0 or a code after its message; nothing in memory changed.
+int open_source(source& s, const char* fname, bool labels)
+{
+    s.fname = fname;
+    s.fd = nx_open(fname, fl_readwrite);
+    if (s.fd < 0) {
+        const int rc = -s.fd;
+        s.fd = -1;
+        return rc;
+    }
+    dta_meta& m = s.m;
+    if (int rc = dta_read_meta(s.fd, fname, &m, labels)) return rc;
+    const int rel = m.h.release, nv = m.h.nvar, nob = m.h.nobs;
+    if (nv > maxmaxvar) return error(900);
+    s.mtypes = m.ftypes;
+    s.k = block_records(m.fwidth);
+    s.foff.resize(static_cast<size_t>(nv));
+    for (int i = 0, o = 0; i < nv; o += bytlenc(m.ftypes[i]), ++i) s.foff[i] = o;
+    s.oldtypes = usingsmvs(rel);
+    if (!s.oldtypes) return 0;
+    for (auto& t : s.mtypes)
+        if (t >= nx_obyte && t <= nx_odouble) t = static_cast<unsigned char>(t + 5);
+    std::vector<int> ints;
+    for (int i = 0; i < nv; ++i)
+        if (m.ftypes[i] >= nx_obyte && m.ftypes[i] <= nx_olong) ints.push_back(i);
+    std::vector<double> lo(static_cast<size_t>(nv), 0), hi(static_cast<size_t>(nv), 0);
+    std::vector<char> block(static_cast<size_t>(s.k) * m.fwidth + 2);
+    for (int j = 0; j < nob && !ints.empty();) {
+        int n = std::min(s.k, nob - j);
+        int64_t want = static_cast<int64_t>(n) * m.fwidth;
+        if (lnexum_read(s.fd, block.data(), want) != want) return fierr(692, fname);
+        for (int r = 0; r < n; ++r)
+            for (int i : ints) {
+                bool dummy = false;
+                double v = read_value(block.data() + static_cast<size_t>(r) * m.fwidth + s.foff[i], m.ftypes[i], m.swap,
+                                      rel, &dummy);
+                if (v >= misval) continue;
+                lo[i] = std::min(lo[i], v);
+                hi[i] = std::max(hi[i], v);
+            }
+        j += n;
+    }
+    // The narrowest modern type, from the file's own, that holds every value.
+    for (int i : ints) s.mtypes[i] = dta_widen_for_range(s.mtypes[i], lo[i], hi[i]);
+    return 0;
+}
+
+std::vector<int> all_vars(const source& s)
+{
+    std::vector<int> keep(static_cast<size_t>(s.m.h.nvar));
+    for (size_t i = 0; i < keep.size(); ++i) keep[i] = static_cast<int>(i);
+    return keep;
+}
+
+int width_of(const source& s, const std::vector<int>& keep)
+{
+    int w = 0;
+    for (int i : keep) w += bytlenc(s.mtypes[i]);
+    return w;
+}
+
+// Empties the dataset and puts the file's variables keep (positions in the file, ascending) in
+// the tables, with no observations: types, names, formats, value-label names and variable
+// labels. 0 or a code after its message.
+int define_vars(const source& s, const std::vector<int>& keep)
+{
+    const dta_meta& m = s.m;
+    drop_all(1);
+    const int mwidth = width_of(s, keep);
+    if (mwidth >= syslrecl)
+        if (int rc = repartvar(mwidth - syslrecl + 2)) return error(rc);
+    fitstride(mwidth);
+    if (static_cast<int>(keep.size()) >= maxvar) return error(900);
+    for (size_t n = 0; n < keep.size(); ++n) {
+        const size_t i = static_cast<size_t>(keep[n]);
+        typlist[n] = s.mtypes[i];
+        std::memcpy(varlist[n], m.names[i].data(), 33);
+        std::memcpy(fmtlist[n], m.fmts[i].data(), 49);
+        std::memcpy(lbllist[n], m.lbls[i].data(), 33);
+    }
+    nvar = static_cast<int>(keep.size());
+    setmap();
+    for (size_t n = 0; n < keep.size(); ++n) putvarlab(static_cast<int>(n) + 1, m.varlabs[keep[n]].c_str());
+    if (m.h.release <= 106) fixperiodvars();
+    return 0;
+}
+
+// The file's sort list, its leading entries as long as they are among keep, renumbered.
+void set_sortlist(const source& s, const std::vector<int>& keep)
+{
+    std::vector<int> place(s.m.srt.size() + 1, 0);
+    for (size_t n = 0; n < keep.size(); ++n) place[static_cast<size_t>(keep[n]) + 1] = static_cast<int>(n) + 1;
+    size_t k = 0;
+    for (; k < s.m.srt.size() && s.m.srt[k] && place[static_cast<size_t>(s.m.srt[k])]; ++k)
+        srtlist[k] = static_cast<int16_t>(place[static_cast<size_t>(s.m.srt[k])]);
+    srtlist[k] = 0;
+}
+
+// The characteristics of _dta and of the variables in the tables; all of them with all.
+void define_chars(const source& s, bool all)
+{
+    // The store lists the newest first: define them last to first so that a save writes
+    // them in the file's order again.
+    for (auto c = s.m.chars.rbegin(); c != s.m.chars.rend(); ++c) {
+        bool wanted = all || c->owner == "_dta";
+        for (int v = 0; v < nvar && !wanted; ++v) wanted = c->owner == varlist[v];
+        if (wanted) charsave(c->owner.c_str(), c->name.c_str(), c->text.c_str());
+    }
+}
+
+void show_datalbl(const source& s)
+{
+    std::snprintf(datalbl, 81, "%s", s.m.h.datalbl);
+    if (!datalbl[0]) return;
+    outlev_guard lev(1);
+    spout21("(");
+    spout21(datalbl);
+    spout21(")");
+    newline();
+}
+
+// Reads the file's records first..last (1-based) into the observations from nobs + 1 on,
+// each cut to the variables keep (those in the tables); with select, a record stays only
+// when the if clause holds for it in its place, and the data area grows when it is full.
+// had333[v]: a value of variable v was the early releases' missing 2^333. 0, or a code after
+// its message with the dataset dropped.
+int read_records(const source& s, const std::vector<int>& keep, int first, int last, bool select,
+                 std::vector<bool>* had333)
+{
+    const dta_meta& m = s.m;
+    const int rel = m.h.release;
+    const int mwidth = width_of(s, keep);
+    const bool whole = static_cast<int>(keep.size()) == m.h.nvar;
+    const bool asbytes = !m.swap && !s.oldtypes;
+    // A record taken as it is, or field by field; runs of adjacent fields that copy as bytes
+    // go in one piece.
+    struct move {
+        int from, to, width;
+        unsigned char ft, mt;
+    };
+    std::vector<move> moves;
+    for (size_t n = 0, to = 0; n < keep.size(); to += static_cast<size_t>(bytlenc(s.mtypes[keep[n]])), ++n) {
+        const int i = keep[n];
+        const unsigned char ft = m.ftypes[i];
+        const int w = bytlenc(s.mtypes[i]);
+        if (asbytes && !moves.empty() && moves.back().ft == 0 && moves.back().from + moves.back().width == s.foff[i])
+            moves.back().width += w;
+        else
+            moves.push_back({s.foff[i], static_cast<int>(to), w, asbytes ? static_cast<unsigned char>(0) : ft, s.mtypes[i]});
+    }
+    const bool direct = asbytes && whole;
+    const int64_t at = m.dataoff + static_cast<int64_t>(first - 1) * m.fwidth;
+    auto fail = [](int rc) {
+        drop_all(1);
+        return rc;
+    };
+    if (first <= last && ::lseek(s.fd, at, SEEK_SET) != at) return fail(fierr(692, s.fname));
+    std::vector<char> block(static_cast<size_t>(s.k) * m.fwidth + 2);
+    std::vector<char> rec(static_cast<size_t>(mwidth) + 8);
+    for (int j = first; j <= last;) {
+        const int n = std::min(s.k, last - j + 1);
+        const int64_t want = static_cast<int64_t>(n) * m.fwidth;
+        if (lnexum_read(s.fd, block.data(), want) != want) return fail(fierr(692, s.fname));
+        for (int r = 0; r < n; ++r) {
+            const char* src = block.data() + static_cast<size_t>(r) * m.fwidth;
+            const char* put = src;
+            if (!direct) {
+                for (size_t f = 0; f < moves.size(); ++f) {
+                    const move& mv = moves[f];
+                    char* to = rec.data() + mv.to;
+                    if (mv.ft == 0 || mv.ft <= nx_strmax) {
+                        std::memcpy(to, src + mv.from, static_cast<size_t>(mv.width));
+                    } else if (!s.oldtypes && rel > 107) {
+                        std::memcpy(to, src + mv.from, static_cast<size_t>(mv.width));
+                        if (mv.width > 1) revbytes(to, mv.width);
+                    } else {
+                        bool is333 = false;
+                        const double v = read_value(src + mv.from, mv.ft, m.swap, rel, &is333);
+                        if (is333) (*had333)[f] = true;
+                        nxput(mv.mt, to, v);
+                    }
+                }
+                put = rec.data();
+            }
+            if (nobs >= maxobs)
+                if (int rc = repartobs(1)) return fail(error(rc));
+            putdtaobs(put, nobs + 1, static_cast<size_t>(mwidth));
+            if (select) {
+                // The clause sees the observations kept so far and this one.
+                nobs1 = nobss1 = 1;
+                nobs2 = nobss2 = nobs + 1;
+                if (!selobs(nobs + 1)) continue;
+            }
+            ++nobs;
+        }
+        j += n;
+        if (poll_break()) return fail(1);
+    }
+    return 0;
+}
+
+// The end of every load: value labels, the data marked as just loaded, the early releases'
+// sort warning, and (unless a snapshot) the file's name and time stamp.
+void finish_load(const source& s, bool labels, bool usedonly, bool sorted333, bool snapshot)
+{
+    if (labels) load_labels(s.m.vlabs, usedonly);
+    updata = 0;
+    newdata = 1;
+    if (sorted333) warn_sort_cleared();
+    if (snapshot) return;
+    macresave("S_FN", s.fname);
+    char stamp[18];
+    std::snprintf(stamp, sizeof stamp, "%s", s.m.h.timestamp);
+    macresave("S_FNDATE", stamp);
+    update_datafile_name(s.fname);
+}
+
+bool sorted_by_333(const std::vector<bool>& had333)
+{
+    for (size_t v = 0; v < had333.size(); ++v)
+        if (had333[v] && var_in_sort(static_cast<int>(v) + 1) >= 0) return true;
+    return false;
+}
+}  // namespace
+
 void dta_load_labels(const std::vector<dta_vlab>& vlabs) { load_labels(vlabs, false); }
 
 int dta_load(const char* fname, bool labels, bool snapshot)
 {
-    int fd = nx_open(fname, fl_readwrite);
-    if (fd < 0) return -fd;
-    struct closer {
-        int fd;
-        ~closer() { nx_close(fd); }
-    } guard{fd};
-
-    dta_meta m;
-    if (int rc = dta_read_meta(fd, fname, &m, labels)) return rc;
-    const int rel = m.h.release, nv = m.h.nvar, nob = m.h.nobs;
-    if (nv > maxmaxvar) return error(900);
-
-    // Early releases: decide the modern types by looking at the values first.
-    std::vector<unsigned char> mtypes(m.ftypes);
-    std::vector<bool> had333(static_cast<size_t>(nv), false);
-    const int k = block_records(m.fwidth);
-    std::vector<char> block(static_cast<size_t>(k) * m.fwidth + 2);
-    std::vector<int> foff(static_cast<size_t>(nv));
-    for (int i = 0, o = 0; i < nv; o += bytlenc(m.ftypes[i]), ++i) foff[i] = o;
-    bool oldtypes = usingsmvs(rel);
-    if (oldtypes) {
-        for (auto& t : mtypes)
-            if (t >= nx_obyte && t <= nx_odouble) t = static_cast<unsigned char>(t + 5);
-        std::vector<int> ints;
-        for (int i = 0; i < nv; ++i)
-            if (m.ftypes[i] >= nx_obyte && m.ftypes[i] <= nx_olong) ints.push_back(i);
-        std::vector<double> lo(static_cast<size_t>(nv), 0), hi(static_cast<size_t>(nv), 0);
-        for (int j = 0; j < nob && !ints.empty();) {
-            int n = std::min(k, nob - j);
-            int64_t want = static_cast<int64_t>(n) * m.fwidth;
-            if (lnexum_read(fd, block.data(), want) != want) return fierr(692, fname);
-            for (int r = 0; r < n; ++r)
-                for (int i : ints) {
-                    bool dummy = false;
-                    double v = read_value(block.data() + static_cast<size_t>(r) * m.fwidth + foff[i], m.ftypes[i],
-                                          m.swap, rel, &dummy);
-                    if (v >= misval) continue;
-                    lo[i] = std::min(lo[i], v);
-                    hi[i] = std::max(hi[i], v);
-                }
-            j += n;
-        }
-        // The narrowest modern type, from the file's own, that holds every value.
-        for (int i : ints) {
-            mtypes[i] = dta_widen_for_range(mtypes[i], lo[i], hi[i]);
-        }
-        if (::lseek(fd, m.dataoff, SEEK_SET) != m.dataoff) return fierr(692, fname);
-    }
-    int mwidth = 0;
-    std::vector<field_move> moves;
-    bool direct = !m.swap && !oldtypes;
-    for (int i = 0; i < nv; ++i) {
-        moves.push_back({foff[i], mwidth, m.ftypes[i], mtypes[i]});
-        mwidth += bytlenc(mtypes[i]);
-    }
+    source s;
+    if (int rc = open_source(s, fname, labels)) return rc;
+    const int nob = s.m.h.nobs;
+    const std::vector<int> keep = all_vars(s);
+    const int mwidth = width_of(s, keep);
     if (mwidth > maxlrecl) return error(1000);
     // A count the data area cannot hold at any partition fails while the data in memory are
     // still there (a file of no variables can claim billions of observations at no cost):
@@ -262,92 +454,83 @@ int dta_load(const char* fname, bool labels, bool snapshot)
     if (nob > (static_cast<int64_t>(gettotalmemory()) - 16) / (minwidth + 4)) return error(901);
 
     // From here on the data in memory are replaced; a failure leaves an empty dataset.
-    drop_all(1);
-    if (mwidth >= syslrecl)
-        if (int rc = repartvar(mwidth - syslrecl + 2)) return error(rc);
-    fitstride(mwidth);
-    if (nv >= maxvar) return error(900);
-    for (int i = 0; i < nv; ++i) {
-        typlist[i] = mtypes[i];
-        std::memcpy(varlist[i], m.names[i].data(), 33);
-        std::memcpy(fmtlist[i], m.fmts[i].data(), 49);
-        std::memcpy(lbllist[i], m.lbls[i].data(), 33);
-    }
-    nvar = nv;
-    setmap();
-    for (int i = 0; i < nv; ++i) putvarlab(i + 1, m.varlabs[i].c_str());
-    std::memcpy(srtlist, m.srt.data(), sizeof(int16_t) * (static_cast<size_t>(nv) + 1));
-    std::snprintf(datalbl, 81, "%s", m.h.datalbl);
-    if (datalbl[0]) {
-        outlev_guard lev(1);
-        spout21("(");
-        spout21(datalbl);
-        spout21(")");
-        newline();
-    }
-    // The store lists the newest first: define them last to first so that a save writes
-    // them in the file's order again.
-    for (auto c = m.chars.rbegin(); c != m.chars.rend(); ++c) charsave(c->owner.c_str(), c->name.c_str(), c->text.c_str());
+    if (int rc = define_vars(s, keep)) return rc;
+    set_sortlist(s, keep);
+    show_datalbl(s);
+    define_chars(s, true);
     if (nob > maxobs)
         if (int rc = repartobs(static_cast<int64_t>(nob) - maxobs)) {
             drop_all(1);
             return error(rc);
         }
+    std::vector<bool> had333(keep.size(), false);
+    if (int rc = read_records(s, keep, 1, nob, false, &had333)) return rc;
+    finish_load(s, labels, false, sorted_by_333(had333), snapshot);
+    return 0;
+}
 
-    std::vector<char> rec(static_cast<size_t>(mwidth) + 8);
-    for (int j = 0; j < nob;) {
-        int n = std::min(k, nob - j);
-        int64_t want = static_cast<int64_t>(n) * m.fwidth;
-        if (lnexum_read(fd, block.data(), want) != want) {
-            drop_all(1);
-            return fierr(692, fname);
-        }
-        for (int r = 0; r < n; ++r) {
-            const char* src = block.data() + static_cast<size_t>(r) * m.fwidth;
-            if (direct) {
-                putdtaobs(src, j + r + 1, static_cast<size_t>(mwidth));
-                continue;
-            }
-            for (int i = 0; i < nv; ++i) {
-                const field_move& f = moves[static_cast<size_t>(i)];
-                if (f.ft <= nx_strmax) {
-                    std::memcpy(rec.data() + f.to, src + f.from, f.ft);
-                } else if (!oldtypes && rel > 107) {
-                    int w = bytlenc(f.ft);
-                    std::memcpy(rec.data() + f.to, src + f.from, static_cast<size_t>(w));
-                    if (w > 1) revbytes(rec.data() + f.to, w);
-                } else {
-                    bool is333 = false;
-                    double v = read_value(src + f.from, f.ft, m.swap, rel, &is333);
-                    if (is333) had333[static_cast<size_t>(i)] = true;
-                    nxput(f.mt, rec.data() + f.to, v);
-                }
-            }
-            putdtaobs(rec.data(), j + r + 1, static_cast<size_t>(mwidth));
-        }
-        j += n;
-        nobs = j;
-        if (poll_break()) {
-            drop_all(1);
-            return 1;
-        }
+int dta_load_part(const char* fname, bool labels, const dta_part& part)
+{
+    source s;
+    if (int rc = open_source(s, fname, labels)) return rc;
+    const int nob = s.m.h.nobs;
+    const std::vector<int> all = all_vars(s);
+    if (width_of(s, all) > maxlrecl) return error(1000);
+
+    // The command line is parsed against the file's variables, none of its observations in
+    // memory; an in range is tested against the file's count.
+    auto parse_against = [&](const std::vector<int>& keep) {
+        if (int rc = define_vars(s, keep)) return rc;
+        nobs = nob;
+        const int rc = part.parse();
+        nobs = 0;
+        if (rc) drop_all(1);
+        return rc;
+    };
+    if (int rc = parse_against(all)) return rc;
+    const int first = nobs1, last = nobs2;
+    const bool select = ifclause != 0;
+    std::vector<int> chosen = all;
+    if (part.vars) {
+        chosen.clear();
+        for (int k = 0; k < lnvar; ++k) chosen.push_back(varlist_vr[k] - 1);
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     }
-    nobs = nob;
-
-    if (labels) load_labels(m.vlabs, false);
-    updata = 0;
-    newdata = 1;
-    if (rel <= 106) fixperiodvars();
-    bool sorted333 = false;
-    for (int i = 0; i < nv; ++i)
-        if (had333[static_cast<size_t>(i)] && var_in_sort(i + 1) >= 0) sorted333 = true;
-    if (sorted333) warn_sort_cleared();
-    if (snapshot) return 0;
-    macresave("S_FN", fname);
-    char stamp[18];
-    std::snprintf(stamp, sizeof stamp, "%s", m.h.timestamp);
-    macresave("S_FNDATE", stamp);
-    update_datafile_name(fname);
+    // The variables the if clause reads ride along while the records are read, and go after.
+    std::vector<int> keep = chosen;
+    if (select) {
+        for (int v : program_variables(&ifpgm)) keep.push_back(v - 1);
+        std::sort(keep.begin(), keep.end());
+        keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+    }
+    if (keep.size() != all.size()) {
+        if (int rc = select ? parse_against(keep) : define_vars(s, keep)) return rc;
+    }
+    set_sortlist(s, keep);
+    show_datalbl(s);
+    define_chars(s, false);
+    if (!select && last - first + 1 > maxobs)
+        if (int rc = repartobs(static_cast<int64_t>(last) - first + 1 - maxobs)) {
+            drop_all(1);
+            return error(rc);
+        }
+    std::vector<bool> had333(keep.size(), false);
+    if (int rc = read_records(s, keep, first, last, select, &had333)) return rc;
+    const bool sorted333 = sorted_by_333(had333);
+    if (keep.size() != chosen.size()) {
+        lnvar = 0;
+        for (size_t n = 0, c = 0; n < keep.size(); ++n) {
+            if (c < chosen.size() && chosen[c] == keep[n]) ++c;
+            else varlist_vr[lnvar++] = static_cast<int>(n) + 1;
+        }
+        if (int rc = drop2(0)) {
+            drop_all(1);
+            return rc;
+        }
+        set_sortlist(s, chosen);
+    }
+    finish_load(s, labels, part.vars, sorted333, false);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // engine/files/dtaio.h: loading and saving whole dataset files.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/files/dta.h"
@@ -18,6 +19,20 @@ struct save_options {
 // its message; a file refused before loading began leaves the data in memory untouched. A
 // snapshot (restore's) does not become the dataset's name.
 int dta_load(const char* fname, bool labels, bool snapshot = false);
+// A part of a file to load: the variables a varlist names (vars), the observations of an in
+// range that an if clause keeps. parse reads the command line against the variables in the
+// tables (the varlist, if and in; nobs is the file's count meanwhile): 0 or a code after its
+// message.
+struct dta_part {
+    bool vars = false;
+    std::function<int()> parse;
+};
+// Loads that part of the file (a completed name), reading only the records of the range and
+// keeping in memory only what is chosen, so that a part of a file larger than the data area
+// can be read. The if clause sees the variables it names (chosen or not) and the observations
+// kept so far; a variable list loads its variables in the file's order with only the value
+// labels they use. A failure after the dataset was cleared leaves it empty.
+int dta_load_part(const char* fname, bool labels, const dta_part& part);
 // Writes the dataset in memory to the file (a completed name) as release 114 or 113.
 int dta_save(const char* fname, const save_options& o);
 // The narrowest modern integer type, from t (the modern code of an old integer type) on, that
