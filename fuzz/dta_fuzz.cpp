@@ -1,5 +1,5 @@
-// fuzz/dta_fuzz.cpp: dataset files. Each input is a file read by `describe using` and `use`;
-// what loads is compressed, sorted, saved and read back.
+// fuzz/dta_fuzz.cpp: dataset files. Each input is a file read by `describe using` and `use`
+// (whole and in parts); what loads is compressed, sorted, saved and read back.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fz_write("in.dta", data, size);
     fz_run("capture describe using in.dta");
     fz_run("capture describe using in.dta, short");
+    // Parts of the file: a range, and two variables under an if clause on a third.
+    fz_run("capture describe using in.dta, varlist");
+    fz_run("local vl `r(varlist)'");
+    fz_run("capture use in 2/4 using in.dta, clear");
+    fz_run("capture use `:word 2 of `vl'' `:word 1 of `vl'' if !missing(`:word 3 of `vl'') in -3/l using in.dta, clear");
     fz_run("capture use in.dta, clear");
     if (captrc == 0) {
         fz_run("capture describe");

@@ -371,8 +371,8 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
     if (first <= last && ::lseek(s.fd, at, SEEK_SET) != at) return fail(fierr(692, s.fname));
     std::vector<char> block(static_cast<size_t>(s.k) * m.fwidth + 2);
     std::vector<char> rec(static_cast<size_t>(mwidth) + 8);
-    for (int j = first; j <= last;) {
-        const int n = std::min(s.k, last - j + 1);
+    for (int64_t j = first; j <= last;) {
+        const int n = static_cast<int>(std::min<int64_t>(s.k, last - j + 1));
         const int64_t want = static_cast<int64_t>(n) * m.fwidth;
         if (lnexum_read(s.fd, block.data(), want) != want) return fail(fierr(692, s.fname));
         for (int r = 0; r < n; ++r) {
