@@ -3,7 +3,8 @@
 # and pandas in the same run; each line is the best of several runs.
 #   one double key (distinct values scattered by a multiplicative hash, the same everywhere),
 #   the same again when already in order, two keys (g x, a million groups), one key with
-#   ties (g: ten observations a group), plain and stable, bysort g: generate c = _N, by g: over sorted data,
+#   ties (g: ten observations a group), plain and stable, two keys stable (r y: 50 regions by 30
+#   years, as a panel), bysort g: generate c = _N, by g: over sorted data,
 #   a pass (count if) before and after a sort, keys drawn by runiform() (a float, as generate
 #   makes it, and a double: ties among them send the sort through the exchange sequence), and
 #   keep in 1/1000000.
@@ -27,6 +28,8 @@ trap 'rm -rf "$work"' EXIT
   echo "generate double x = mod(_n * 0.6180339887498949, 1)"
   echo "generate long g = 1 + mod(_n * 7919, $groups)"
   echo "generate long o = _n"
+  echo "generate long r = 1 + floor(50 * x)"
+  echo "generate long y = 1990 + floor(30 * mod(_n * 0.7548776662466927, 1))"
   echo "set seed 12345"
   echo "generate u = runiform()"
   echo "generate double ud = runiform()"
@@ -44,6 +47,8 @@ sort g
 sort o
 sort g, stable
 sort o
+sort r y, stable
+sort o
 bysort g: generate c = _N
 by g: generate d = _N
 drop c d
@@ -57,7 +62,7 @@ DO
   echo "keep in 1/1000000"
 } > "$work/sort.do"
 labels=("count if (before sort)" "sort x" "count if (after sort)" "sort x (already sorted)" "" \
-  "sort g x" "" "sort g (ties)" "" "sort g, stable (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "" \
+  "sort g x" "" "sort g (ties)" "" "sort g, stable (ties)" "" "sort r y, stable (panel)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "" \
   "sort u, u = runiform() (float)" "" "sort ud, ud = double runiform()" "")
 per=${#labels[@]}
 # Prints "label seconds" for each timed line of the executable $1, the label the line's
@@ -97,6 +102,8 @@ y <- sort(x); out("sort x (already sorted)", best(function() order(y)))
 out("sort g x", best(function() order(g, x)))
 out("sort g (ties)", best(function() order(g)))
 out("sort g, stable (ties)", best(function() order(g)))   # order() is stable
+r <- floor(50 * x) + 1; yr <- 1990 + floor(30 * (((1:n) * 0.7548776662466927) %% 1))
+out("sort r y, stable (panel)", best(function() order(r, yr)))
 out("keep in 1/1000000", best(function() x[1:1000000]))
 set.seed(12345); un <- runif(n)
 out("sort u, u = runiform() (float)", best(function() order(un)))
@@ -127,6 +134,10 @@ def best(f):
 print('row\tsort x\tnumpy\t%.4f' % best(lambda: np.argsort(x, kind='quicksort')))
 print('row\tsort g x\tnumpy\t%.4f' % best(lambda: np.lexsort((x, g))))
 print('row\tsort g, stable (ties)\tnumpy\t%.4f' % best(lambda: np.argsort(g, kind='stable')))
+r = 1 + np.floor(50 * x).astype(np.int64); yr = 1990 + np.floor(30 * np.mod(i * 0.7548776662466927, 1.0)).astype(np.int64)
+print('row\tsort r y, stable (panel)\tnumpy\t%.4f' % best(lambda: np.lexsort((yr, r))))
+dp = pd.DataFrame({'r': r, 'y': yr, 'o': i})
+print('row\tsort r y, stable (panel)\tpandas\t%.4f' % best(lambda: dp.sort_values(['r', 'y'], kind='stable')))
 un = np.random.default_rng(12345).random(n)
 print('row\tsort u, u = runiform() (float)\tnumpy\t%.4f' % best(lambda: np.argsort(un, kind='quicksort')))
 print('row\tsort ud, ud = double runiform()\tnumpy\t%.4f' % best(lambda: np.argsort(un, kind='quicksort')))

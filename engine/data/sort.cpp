@@ -366,10 +366,183 @@ void counting_order(const sortengine::rankel* w, int n, int first, int64_t shuff
     skiprndobs(2 * shuffles);
 }
 
+// A stable sort by keys[0..nkeys-1], the handles' order breaking the ties: no two elements
+// tie, so the exchange sequence could only reach the one order of the keys and then the
+// positions, and stable passes from the last key to the first build it: a counting pass for a
+// key of few whole-number values; else passes over 11-bit digits of 64-bit words that order
+// as the key does (a number's bits; a string's bytes eight at a time, the last eight first,
+// zero after its end). A digit that is the same in every word needs no pass. The outcome and
+// the generator's steps are the sequence's. Returns stopflag (after a Break the order is
+// partly sorted, and valid).
+int stable_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first,
+                 int64_t shuffles, int32_t* order, sortengine::outcome* how)
+{
+    *how = sortengine::shuffled;
+    for (int p = 0; p < n; ++p) order[p] = p;
+    auto spare = big_array_of<int32_t>(static_cast<size_t>(n));
+    auto vals = big_array_of<uint64_t>(static_cast<size_t>(n));
+    if (!spare || !vals) throw std::bad_alloc();
+    int32_t* src = order;
+    int32_t* dst = spare.get();
+    // One stable pass of src into dst by the digit d(p) < buckets of each position p.
+    auto pass = [&](size_t buckets, auto&& d) {
+        std::vector<int32_t> start(buckets + 1, 0);
+        for (int p = 0; p < n; ++p) ++start[d(p) + 1];
+        for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+        for (int i = 0; i < n; ++i) {
+            const int32_t p = src[i];
+            dst[start[d(p)]++] = p;
+        }
+        std::swap(src, dst);
+    };
+    // Passes by the words in vals, least significant digit first.
+    auto by_words = [&]() {
+        constexpr int bits = 11, digits = 6;
+        constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
+        uint64_t any = 0, all = ~uint64_t{0};
+        for (int p = 0; p < n; ++p) {
+            any |= vals[p];
+            all &= vals[p];
+        }
+        const uint64_t varying = any ^ all;
+        for (int d = 0; d < digits; ++d)
+            if ((varying >> (d * bits)) & mask)
+                pass(mask + 1, [&](int32_t p) { return static_cast<size_t>((vals[p] >> (d * bits)) & mask); });
+    };
+    int rc = 0;
+    for (int k = nkeys - 1; k >= 0; --k) {
+        if (poll_break()) {
+            rc = stopflag;
+            break;
+        }
+        const unsigned char t = typlist[keys[k] - 1];
+        const char* base = xtraptr + mapi[keys[k] - 1];
+        auto at = [&](int32_t p) { return base + recof(recs[p], viamap) * recstride; };
+        if (isstrtype(t)) {
+            for (int c = (t + 7) / 8 - 1; c >= 0; --c) {
+                for (int p = 0; p < n; ++p) {
+                    const char* q = at(p);
+                    const int len = static_cast<int>(strnlen(q, static_cast<size_t>(t)));
+                    uint64_t u = 0;
+                    for (int b = 8 * c; b < 8 * c + 8; ++b) u = u << 8 | (b < len ? static_cast<unsigned char>(q[b]) : 0u);
+                    vals[p] = u;
+                }
+                by_words();
+            }
+            continue;
+        }
+        // Whole numbers within a span of about n take one counting pass by rank (the value
+        // less the least; missing values after the largest, in their order).
+        double lo = 0, hi = 0;
+        bool whole = true, any = false;
+        for (int p = 0; p < n; ++p) {
+            double v = keyval(nxget(t, at(p)));
+            if (v == 0) v = 0;   // -0 ties with +0
+            vals[p] = std::bit_cast<uint64_t>(v);
+            if (!whole) continue;
+            if (v >= misval) {
+                whole = missingcode(v, nullptr);
+            } else if (v != std::trunc(v)) {
+                whole = false;
+            } else {
+                if (!any || v < lo) lo = v;
+                if (!any || v > hi) hi = v;
+                any = true;
+            }
+        }
+        const double span = any ? hi - lo + 1 : 0;
+        if (whole && span <= static_cast<double>(n) + 65536) {
+            const uint32_t top = static_cast<uint32_t>(span);
+            for (int p = 0; p < n; ++p) {
+                const double v = std::bit_cast<double>(vals[p]);
+                int code = 0;
+                vals[p] = v >= misval ? (missingcode(v, &code), top + static_cast<uint32_t>(code))
+                                      : static_cast<uint64_t>(v - lo);
+            }
+            pass(static_cast<size_t>(top) + 27, [&](int32_t p) { return static_cast<size_t>(vals[p]); });
+            continue;
+        }
+        for (int p = 0; p < n; ++p) vals[p] = orderbits(std::bit_cast<double>(vals[p]));
+        by_words();
+    }
+    if (src != order) std::copy(src, src + n, order);
+    if (rc) return rc;
+    bool reversed = true;
+    for (int p = 0; p < n && reversed; ++p) reversed = order[p] == n - 1 - p;
+    if (reversed) {
+        *how = sortengine::reversed;
+        return 0;
+    }
+    srndobs(first, first + n - 1);
+    skiprndobs(2 * shuffles);
+    return poll_break() ? stopflag : 0;
+}
+
+// Compares two handles by the keys read from their records: the sort of last resort, with no
+// copy of the keys.
+struct reccmp {
+    const int32_t* keys;
+    int nkeys;
+    bool viamap;
+    int operator()(int32_t x, int32_t y) const
+    {
+        const char* rx = xtraptr + recof(x, viamap) * recstride;
+        const char* ry = xtraptr + recof(y, viamap) * recstride;
+        for (int k = 0; k < nkeys; ++k) {
+            const unsigned char t = typlist[keys[k] - 1];
+            const int off = mapi[keys[k] - 1];
+            const int d = isstrtype(t) ? scmp(rx + off, ry + off, t)
+                                       : dcmp(keyval(nxget(t, rx + off)), keyval(nxget(t, ry + off)));
+            if (d) return d;
+        }
+        return 0;
+    }
+};
+
+// When there is no room for copies of the keys: the exchange sequence on the handles
+// themselves, every comparison reading two records. Slower, but it needs no memory beyond
+// the partition stack, and as every step is the sequence's the order is the same.
+int sortrecs_inplace(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first,
+                     int64_t shuffles, sortengine::outcome* how)
+{
+    reccmp cmp{keys, nkeys, viamap};
+    *how = sortengine::all_equal;
+    int i = 0, d = 0;
+    for (; i + 1 < n && d == 0; ++i) {
+        if (poll_break()) return stopflag;
+        d = cmp(recs[i], recs[i + 1]);
+    }
+    if (d == 0) return 0;
+    bool monotone = true;
+    for (int j = i; j + 1 < n && monotone; ++j) {
+        if (poll_break()) return stopflag;
+        const int e = cmp(recs[j], recs[j + 1]);
+        monotone = e == 0 || e == d;
+    }
+    if (monotone && d < 0) {
+        *how = sortengine::ascending;
+        return 0;
+    }
+    if (monotone) {
+        *how = sortengine::reversed;
+        for (int h = 0; h < n / 2; ++h) {
+            if (poll_break()) return stopflag;
+            std::swap(recs[h], recs[n - 1 - h]);
+        }
+        return 0;
+    }
+    *how = sortengine::shuffled;
+    sortengine::run_sequence(recs, n, first, shuffles, cmp);
+    return poll_break() ? stopflag : 0;
+}
+
 // Sorts recs[0..n-1] in place (handles standing for the observations or slots
 // first..first+n-1: record numbers, or observation numbers when viamap) by the keys;
 // shuffles: the number of random exchanges. Returns stopflag. tiebreak: the last key is the
 // handles' own order (a stable sort's observation numbers), so no two elements tie.
+int sortrecs_copied(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first, int64_t shuffles,
+                    sortengine::outcome* how, bool tiebreak);
+
 int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first, int64_t shuffles,
              sortengine::outcome* how, bool tiebreak = false)
 {
@@ -377,6 +550,25 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
     // Without keys every observation compares equal (an empty _all).
     if (n == 0 || nkeys == 0) return 0;
     if (int rc = 0; inorder(recs, n, viamap, keys, nkeys, how, &rc)) return rc;
+    // The sorts below copy the keys out (up to 36 bytes an element); when that room cannot be
+    // had, the same sequence runs on the handles, the generator put back as it was.
+    const int32_t seed = rseed, base0 = rbase;
+    const double diff0 = rdiff;
+    try {
+        return sortrecs_copied(recs, n, viamap, keys, nkeys, first, shuffles, how, tiebreak);
+    } catch (const std::bad_alloc&) {
+        rseed = seed;
+        rbase = base0;
+        rdiff = diff0;
+        return sortrecs_inplace(recs, n, viamap, keys, nkeys, first, shuffles, how);
+    }
+}
+
+// sortrecs once the order test found the handles out of order: the keys are copied into
+// arrays that the sorts read. Throws std::bad_alloc, with recs unchanged, when memory is short.
+int sortrecs_copied(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first, int64_t shuffles,
+                    sortengine::outcome* how, bool tiebreak)
+{
     // The new order comes back as positions into recs.
     auto order = big_array_of<int32_t>(static_cast<size_t>(n));
     if (!order) throw std::bad_alloc();
@@ -388,6 +580,8 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
     if (direct && stable1) {
         counting_order(direct.get(), n, first, shuffles, order.get(), how);
         rc = poll_break() ? stopflag : 0;
+    } else if (tiebreak) {
+        rc = stable_order(recs, n, viamap, keys, nkeys - 1, first, shuffles, order.get(), how);
     } else if (direct) {
         sortengine::rankcmp cmp;
         rc = sortengine::order_sort(direct.get(), n, first, shuffles, cmp, order.get(), how, true);

@@ -2,7 +2,11 @@
 // order test, sort keys, degenerate seeds and inputs, and the index sorts.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "engine/data/data.h"
 #include "engine/data/sortengine.h"
+#include "engine/base/text.h"
 #include "engine/data/testdata.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
@@ -466,7 +471,8 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
     };
     struct bykeys {
         int nkeys;
-        bool str;   // the first key is the string s
+        bool str;      // the first key is the string s
+        bool stable;   // the observation numbers break the ties
         int operator()(const row& x, const row& y) const
         {
             if (str) {
@@ -476,6 +482,7 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
                 return x.a < y.a ? -1 : 1;
             }
             if (nkeys > 1 && x.b != y.b) return x.b < y.b ? -1 : 1;
+            if (stable && x.id != y.id) return x.id < y.id ? -1 : 1;
             return 0;
         }
     };
@@ -496,6 +503,13 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
         {"string", 3, true, "sort s", 1},
         {"string and number", 3, true, "sort s b", 2},
         {"range", nx_double, false, "sort a in 7/-3", 1},
+        {"stable, double with missing", nx_double, false, "sort a, stable", 1},
+        {"stable, two keys", nx_double, false, "sort a b, stable", 2},
+        {"stable, two whole-number keys", nx_long, false, "sort a b, stable", 2},
+        {"stable, float and double", nx_float, false, "sort a b, stable", 2},
+        {"stable, string and number", 3, true, "sort s b, stable", 2},
+        {"stable, strings of 20", 20, true, "sort s b, stable", 2},
+        {"stable, range", nx_int, false, "sort a b in 7/-3, stable", 2},
     };
     std::mt19937_64 g(20261217);
     const int sizes[] = {2, 3, 17, 255, 511, 512, 513, 600, 1023, 1030, 2048, 4095, 4096, 4097, 9000, 40000};
@@ -533,6 +547,8 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
                     const double b = static_cast<double>((u >> 32) % 3);
                     std::string s = std::to_string(u % m % 17);
                     if ((u >> 24) % 5 == 0) s = "";
+                    // Long strings differ in their first byte and past their eighth.
+                    else if (k.str && k.type > 8) s = std::string(1, static_cast<char>('a' + (u >> 48) % 2)) + std::string(12, 'x') + s;
                     store(1, j, a);
                     store(2, j, b);
                     sstore(3, j, s.c_str());
@@ -544,7 +560,8 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
                 const int seed = static_cast<int>(g() & 0x7FFFFFFF);
                 setsortseed(seed);
                 std::vector<row> part(rows.begin() + (first - 1), rows.begin() + last);
-                std::vector<int> want = plain_sort(part, bykeys{k.nkeys, k.str}, first, last - first + 1);
+                const bool stable = std::strstr(k.line, "stable") != nullptr;
+                std::vector<int> want = plain_sort(part, bykeys{k.nkeys, k.str, stable}, first, last - first + 1);
                 for (int j = 1; j < first; ++j) want.insert(want.begin() + (j - 1), j);
                 for (int j = last + 1; j <= n; ++j) want.push_back(j);
                 const int after = sortseed();
@@ -700,14 +717,19 @@ TEST(Sort, RecordedOrderIsTrustedOverEveryObservation)
     };
     for (auto& c : cases) {
         make({3, 1, 2, 1, 3, 0, 2, 1});
-        for (const char* b : c.before)
-            if (b) ASSERT_EQ(run(b), 0) << b;
+        for (const char* b : c.before) {
+            if (b) {
+                ASSERT_EQ(run(b), 0) << b;
+            }
+        }
         const auto ids = column(2);
         const int nv = nvar, seed = sortseed(), up = updata;
         ASSERT_EQ(run(c.line), 0) << c.line;
         EXPECT_EQ(nvar, nv) << c.line;
         expect_sorted_by_x();
-        if (!c.draws) EXPECT_EQ(column(2), ids) << c.line;
+        if (!c.draws) {
+            EXPECT_EQ(column(2), ids) << c.line;
+        }
         EXPECT_EQ(sortseed() != seed, c.draws) << c.line;
         EXPECT_EQ(updata != up, c.changed) << c.line;
         std::vector<int16_t> keys;
@@ -716,3 +738,67 @@ TEST(Sort, RecordedOrderIsTrustedOverEveryObservation)
     }
 }
 }  // namespace
+
+namespace {
+// The process's address space now, in bytes.
+uint64_t address_space()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long pages = 0;
+    const int got = std::fscanf(f, "%lu", &pages);
+    std::fclose(f);
+    return got == 1 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+}  // namespace
+
+// A data area sized to hold the data and next to no memory beyond it (a process limit that
+// leaves less than the sort's order array needs): every sort still runs, on the map itself,
+// and gives the order and the seed afterwards of a sort with room.
+TEST(Sort, WithNoRoomBeyondTheDataTheOrderIsTheSame)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
+    const int n = 500000;
+    auto fill = [&]() {
+        fresh_dataset(64 << 20);
+        ASSERT_EQ(addvar("x", nx_double), 0);
+        ASSERT_EQ(addvar("g", nx_long), 0);
+        ASSERT_EQ(addvar("s", 5), 0);
+        ASSERT_EQ(addvar("id", nx_long), 0);
+        ASSERT_EQ(set_obs_u(n), 0);
+        std::mt19937_64 gen(99);
+        for (int j = 1; j <= n; ++j) {
+            const uint64_t u = gen();
+            store(1, j, static_cast<double>(u % 100000) / 8);
+            store(2, j, static_cast<double>(u >> 40) == 0 ? misval : static_cast<double>((u >> 20) % 30));
+            sstore(3, j, std::to_string((u >> 8) % 700).c_str());
+            store(4, j, j);
+        }
+        i_nvar = nvar;
+    };
+    for (const char* line : {"sort x", "sort g", "sort g x", "sort g, stable", "sort g x, stable", "sort s g, stable"}) {
+        fill();
+        setsortseed(4242);
+        ASSERT_EQ(run(line), 0) << line;
+        const std::vector<double> want = column(4);
+        const int seed = sortseed();
+
+        fill();
+        setsortseed(4242);
+        scratch_trim();
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = address_space() + (1u << 20);
+        ASSERT_LT(tight.rlim_cur, old.rlim_cur);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        const int rc = run(line);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+        ASSERT_EQ(rc, 0) << line;
+        EXPECT_EQ(sortseed(), seed) << line;
+        EXPECT_EQ(column(4), want) << line;
+    }
+    setsortseed(1001);
+}
