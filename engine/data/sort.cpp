@@ -5,7 +5,8 @@
 // (numbers as doubles with NaN read as missing, strings as pointers into the records, which
 // never move during a sort; small integers straight as ranks), the scheme of sortengine.h
 // orders their positions, and the record numbers are written back in that order at the end
-// (also after a Break: every order is valid). Then the
+// (also after a Break: every order is valid). Where memory for those copies cannot be had,
+// the same sequence runs on the map itself, reading the records. Then the
 // records themselves are put in that order and the map becomes the identity again, so that
 // later passes over the data read memory in sequence.
 #include <algorithm>
