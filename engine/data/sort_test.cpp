@@ -759,6 +759,10 @@ TEST(Sort, WithNoRoomBeyondTheDataTheOrderIsTheSame)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
 #endif
     const int n = 500000;
     auto fill = [&]() {
