@@ -1,5 +1,6 @@
 // engine/parse/stdparse.cpp: the standard command-line parser: varlist, =exp, if, in, using,
 // weights and options in any order, under the rule flags the command set.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -83,7 +84,7 @@ int mkobsno(const char* t)
         obsno_error(t);
         return -1;
     }
-    if (n < 0 && oable != 2) n = nobs + 1 + n;
+    if (n < 0 && oable != 2) n = static_cast<int>(static_cast<int64_t>(nobs) + 1 + n);
     // 0 is a number, only outside the data: prin reports it as a range out of bounds.
     if (n < 0) {
         obsno_error(t);
