@@ -54,6 +54,15 @@ struct gi_stamps {
     };
     std::vector<layer> pending;
     std::vector<std::array<int, 4>> boxes;   // of a two-layer run's marks: they must not overlap
+    // Plain lines on a vector surface: those that follow one another in one opaque colour, width
+    // and cap wait here to be stroked as one path. Held marks and held lines never wait together,
+    // so the records keep their order.
+    struct held_lines {
+        double rgb[3] = {0, 0, 0};
+        double width = 1;
+        int cap = 0;
+        std::vector<int> xy;       // x0, y0, x1, y1 of each line
+    } held;
     ~gi_stamps()
     {
         for (auto& e : kept) cairo_surface_destroy(e.image);
@@ -95,8 +104,8 @@ cairo_t* port_held(ginfo* gi)
 
 void flush_marks(gi_view* v);
 
-// The port for any drawing but a marker's: markers held back for one batch go first, so the
-// picture keeps the order of the records.
+// The port for any drawing but a marker's, a dot's or a plain line's: what is held back for one
+// batch goes first, so the picture keeps the order of the records.
 cairo_t* port(ginfo* gi)
 {
     cairo_t* cr = port_held(gi);
@@ -242,11 +251,18 @@ void XMoveTo(ginfo* gi, int x, int y)
     if (gi_view_of(gi)->path_open) cairo_move_to(cr, c(x), c(y));
 }
 
+namespace {
+bool hold_line(ginfo* gi, cairo_t* cr, int x0, int y0, int x1, int y1, int cap);
+bool glyph_dot(ginfo* gi, cairo_t* cr, int x, int y);
+}
+
 void XDrawLine(ginfo* gi, int x0, int y0, int x1, int y1, int cap)
 {
-    cairo_t* cr = port(gi);
+    cairo_t* cr = port_held(gi);
     if (!cr) return;
     gi_view* v = gi_view_of(gi);
+    if (hold_line(gi, cr, x0, y0, x1, y1, cap)) return;
+    flush_marks(v);
     if (v->path_open) {
         // A segment that does not continue the outline starts a new subpath.
         double cx = 0, cy = 0;
@@ -507,8 +523,28 @@ cairo_status_t init_marks(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* 
     return CAIRO_STATUS_SUCCESS;
 }
 
+void flush_held(gi_view* v)
+{
+    gi_stamps* st = v->stamps;
+    if (!st || st->held.xy.empty() || !v->cr) return;
+    cairo_t* cr = v->cr;
+    gi_stamps::held_lines& h = st->held;
+    aside keep(cr);
+    for (std::size_t i = 0; i + 3 < h.xy.size(); i += 4) {
+        cairo_move_to(cr, c(h.xy[i]), c(h.xy[i + 1]));
+        cairo_line_to(cr, c(h.xy[i + 2]), c(h.xy[i + 3]));
+    }
+    // the state a line drawn alone leaves behind: its cap, the pen's colour and width
+    cairo_set_line_cap(cr, h.cap == 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_source_rgba(cr, h.rgb[0], h.rgb[1], h.rgb[2], 1);
+    cairo_set_line_width(cr, h.width);
+    cairo_stroke(cr);
+    h.xy.clear();
+}
+
 void flush_marks(gi_view* v)
 {
+    flush_held(v);
     gi_stamps* st = v->stamps;
     if (!st || st->pending.empty() || !v->cr) return;
     cairo_t* cr = v->cr;
@@ -534,6 +570,7 @@ void flush_marks(gi_view* v)
     st->boxes.clear();
 }
 
+constexpr std::size_t held_most = 16384;     // lines stroked as one path
 constexpr std::size_t glyphs_most = 4096;    // outlines one view's font holds
 constexpr std::size_t run_most = 16384;      // one-colour marks shown at once
 constexpr std::size_t boxed_most = 256;      // two-colour marks (each checked against the others)
@@ -573,35 +610,21 @@ bool glyph_of(gi_stamps* st, int what, const std::vector<int>& outline, int w, i
     return true;
 }
 
-// A marker at (ox, oy) as glyphs; false when it is to be drawn otherwise (the marks held back
-// then still wait: the caller shows them first).
-bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, int h, int ox, int oy)
+// The areas of one mark at (ox, oy) (at most two: a fill and an outline, each in its colour) as
+// glyphs of the view's font, added to the run that waits; false when they are to be drawn
+// otherwise (the marks held back then still wait: the caller shows them first).
+struct mark_area {
+    int what;
+    const double* rgb;
+};
+
+bool glyph_areas(ginfo* gi, cairo_t* cr, const mark_area* areas, int n, const std::vector<int>& outline, int w, int h,
+                 double ox, double oy)
 {
     gi_view* v = gi_view_of(gi);
-    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
-    if (type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_PS) return false;
-    if ((v->fill_pattern >= 0 && v->fill_pattern <= 8 && gi->fill_alpha > 0) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
-        cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
-        return false;
-    // the colours exactly as set_rgb and set_stroke give them to cairo
-    const double fill[3] = {static_cast<float>(gi->fill_color.red / 65535.0), static_cast<float>(gi->fill_color.green / 65535.0),
-                            static_cast<float>(gi->fill_color.blue / 65535.0)};
-    const bool filled = gi->fill_alpha > 0, outlined = v->stroke[3] > 0;
-    if ((filled && gi->fill_alpha != 1) || (outlined && v->stroke[3] != 1)) return false;
-    if (!filled && !outlined) return true;   // nothing to see
-    struct area {
-        int what;
-        const double* rgb;
-    } areas[2];
-    int n = 0;
-    if (filled && outlined && fill[0] == v->stroke[0] && fill[1] == v->stroke[1] && fill[2] == v->stroke[2]) {
-        areas[n++] = {3, v->stroke};
-    } else {
-        if (filled) areas[n++] = {1, fill};
-        if (outlined) areas[n++] = {2, v->stroke};
-    }
     if (!v->stamps) v->stamps = new gi_stamps;
     gi_stamps* st = v->stamps;
+    flush_held(v);
     if (!st->face) {
         st->face = cairo_user_font_face_create();
         cairo_user_font_face_set_init_func(st->face, init_marks);
@@ -631,7 +654,8 @@ bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, 
             lo_y = std::min(lo_y, outline[i + 1]), hi_y = std::max(hi_y, outline[i + 1]);
         }
         const int m = static_cast<int>(std::ceil(v->pen / 2 * std::max(1.0, miter))) + 2;
-        const std::array<int, 4> box = {ox + lo_x - m, oy + lo_y - m, ox + hi_x + m, oy + hi_y + m};
+        const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+        const std::array<int, 4> box = {x + lo_x - m, y + lo_y - m, x + hi_x + m, y + hi_y + m};
         bool apart = st->boxes.size() < boxed_most;
         for (std::size_t i = 0; apart && i < st->boxes.size(); ++i) {
             const auto& b = st->boxes[i];
@@ -644,7 +668,72 @@ bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, 
     }
     if (st->pending.empty())
         for (int k = 0; k < n; ++k) st->pending.push_back({{areas[k].rgb[0], areas[k].rgb[1], areas[k].rgb[2]}, {}});
-    for (int k = 0; k < n; ++k) st->pending[std::size_t(k)].glyphs.push_back({index[k], double(ox), double(oy)});
+    for (int k = 0; k < n; ++k) st->pending[std::size_t(k)].glyphs.push_back({index[k], ox, oy});
+    return true;
+}
+
+bool vector_target(cairo_t* cr)
+{
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
+    return (type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_PS) && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER;
+}
+
+// A marker at (ox, oy) as glyphs; false when it is to be drawn otherwise (the marks held back
+// then still wait: the caller shows them first).
+bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, int h, int ox, int oy)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!vector_target(cr)) return false;
+    if ((v->fill_pattern >= 0 && v->fill_pattern <= 8 && gi->fill_alpha > 0) || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+        return false;
+    // the colours exactly as set_rgb and set_stroke give them to cairo
+    const double fill[3] = {static_cast<float>(gi->fill_color.red / 65535.0), static_cast<float>(gi->fill_color.green / 65535.0),
+                            static_cast<float>(gi->fill_color.blue / 65535.0)};
+    const bool filled = gi->fill_alpha > 0, outlined = v->stroke[3] > 0;
+    if ((filled && gi->fill_alpha != 1) || (outlined && v->stroke[3] != 1)) return false;
+    if (!filled && !outlined) return true;   // nothing to see
+    mark_area areas[2];
+    int n = 0;
+    if (filled && outlined && fill[0] == v->stroke[0] && fill[1] == v->stroke[1] && fill[2] == v->stroke[2]) {
+        areas[n++] = {3, v->stroke};
+    } else {
+        if (filled) areas[n++] = {1, fill};
+        if (outlined) areas[n++] = {2, v->stroke};
+    }
+    return glyph_areas(gi, cr, areas, n, outline, w, h, ox, oy);
+}
+
+// A dot, the pixel (x, y) in the pen colour, as a glyph: the unit square, whose outline the glyph
+// takes half a pixel on as a polygon's.
+bool glyph_dot(ginfo* gi, cairo_t* cr, int x, int y)
+{
+    if (!vector_target(cr)) return false;
+    // the colour exactly as set_rgb gives it to cairo
+    const double rgb[3] = {static_cast<float>(gi->pen_color.red / 65535.0), static_cast<float>(gi->pen_color.green / 65535.0),
+                           static_cast<float>(gi->pen_color.blue / 65535.0)};
+    const mark_area area = {1, rgb};
+    static const std::vector<int> square = {0, 0, 1, 0, 1, 1, 0, 1};
+    return glyph_areas(gi, cr, &area, 1, square, 0, 0, x - 0.5, y - 0.5);
+}
+
+// A plain line on a vector surface added to the held path; false when it is to be drawn alone
+// (what is held then still waits: the caller draws it first).
+bool hold_line(ginfo* gi, cairo_t* cr, int x0, int y0, int x1, int y1, int cap)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!vector_target(cr) || v->path_open || v->stroke[3] != 1 || cairo_get_dash_count(cr) != 0) return false;
+    if (!v->stamps) v->stamps = new gi_stamps;
+    gi_stamps* st = v->stamps;
+    if (!st->pending.empty()) flush_marks(v);
+    gi_stamps::held_lines& h = st->held;
+    const bool same = std::equal(v->stroke, v->stroke + 3, h.rgb) && h.width == v->pen && h.cap == cap;
+    if (!same || h.xy.size() >= 4 * held_most) flush_held(v);
+    if (h.xy.empty()) {
+        std::copy(v->stroke, v->stroke + 3, h.rgb);
+        h.width = v->pen;
+        h.cap = cap;
+    }
+    h.xy.insert(h.xy.end(), {x0, y0, x1, y1});
     return true;
 }
 
@@ -702,8 +791,10 @@ void XFillStrokePie(ginfo* gi, int cx, int cy, int radius, double from_deg, doub
 
 void XDot(ginfo* gi, int x, int y)
 {
-    cairo_t* cr = port(gi);
+    cairo_t* cr = port_held(gi);
     if (!cr) return;
+    if (glyph_dot(gi, cr, x, y)) return;
+    flush_marks(gi_view_of(gi));
     aside keep(cr);
     cairo_save(cr);
     cairo_rectangle(cr, x, y, 1, 1);

@@ -77,8 +77,9 @@ void XFillStrokePolygon(ginfo* gi, const int* xy, int n);
 void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b);
 void XFillStrokePie(ginfo* gi, int cx, int cy, int radius, double from_deg, double to_deg);
 void XDot(ginfo* gi, int x, int y);      // one pixel in the pen colour
-// Draws the markers a vector surface holds back to show as one run; every X* drawing call and
-// closing the port do it first, so only drawing straight on the port's context needs it.
+// Draws what a vector surface holds back to draw at once (markers as runs of glyphs, dots and
+// plain lines as one path); every X* drawing call and closing the port do it first, so only
+// drawing straight on the port's context needs it.
 void XFlushMarks(ginfo* gi);
 // The text of the engine's character set as UTF-8.
 std::string gi_text_utf8(const char* text);
