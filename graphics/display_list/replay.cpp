@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/poll.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "graphics/display_list/display_list.h"
 
@@ -196,6 +197,16 @@ int gi_exec_opcode(ginfo* gi, gio_stream* gs, int opcode)
 
 int gdl_replay_stream(ginfo* gi, gio_stream* gs)
 {
+    // A replay is the engine at work, also when a window asks for one at the prompt (a copy, a
+    // save, a print, a new size): its polls take the events that wait and go on without waiting
+    // for more, and lines typed meanwhile wait in the keyboard ring until it ends.
+    struct busy_while {
+        unsigned char was = nexum_busy;
+        busy_while() { nexum_busy = 1; }
+        ~busy_while() { nexum_busy = was; }
+        busy_while(const busy_while&) = delete;
+        busy_while& operator=(const busy_while&) = delete;
+    } busy;
     gdl_set_renderer(gi->renderer, gi->renderer_data, gi);
     gdl_init_renderer(gi);
     int status;
