@@ -85,6 +85,11 @@ QRect window_frame(const QWidget* window)
     return window->geometry().marginsAdded(wm_frame_margins(window));
 }
 
+void unminimize_window(QWidget* window)
+{
+    if (window && window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+}
+
 void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool keep_size)
 {
     if (!window) return;

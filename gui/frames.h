@@ -32,6 +32,8 @@ QRect window_frame(const QWidget* window);
 // within `within` (the available screen) as far as it fits: moved in first, then shrunk. With
 // keep_size only the frame's top-left is taken; the window keeps its size.
 void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool keep_size = false);
+// A minimized window shown again as it was before (a maximized one stays so); others unchanged.
+void unminimize_window(QWidget* window);
 // Widens or narrows a shown window to hold `cols` columns of `cell` pixels, its whole frame `base`
 // pixels wide besides them: as many of them as `within` (the available screen) holds, the
 // frame moved in when it would leave it.

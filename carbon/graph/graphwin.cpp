@@ -45,6 +45,7 @@
 #include "graphics/display_list/translator_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/graphview.h"
 #include "gui/screen.h"
 #include "gui/shell/app/delegate.h"
@@ -559,6 +560,8 @@ void show_graph(graph_window* w)
         if (!w->no_resize) win->resize(W + ew, H + eh);
     }
     if (!w->no_select_once && !batchmode) {
+        // A graph drawn into a minimized window shows it again.
+        unminimize_window(win);
         MyShowWindow(win);
         win->raise();
         win->activateWindow();
@@ -701,6 +704,7 @@ void gwin_forward(ginfo* gi)
 {
     graph_window* w = carbon_graph_window(gi);
     if (!w || batchmode) return;
+    unminimize_window(w->wi.window);
     MyShowWindow(w->wi.window);
     w->wi.window->raise();
 }

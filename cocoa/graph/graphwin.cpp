@@ -451,6 +451,8 @@ void NXGraphWindowController::focusWindow()
     }
     if (resetting || is_nexum_modal()) return;
     if (!batchmode) {
+        // A graph drawn into a minimized window shows it again.
+        unminimize_window(this);
         show();
         raise();
         activateWindow();
