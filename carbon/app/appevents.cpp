@@ -107,7 +107,7 @@ int HandleAEOpenDoc(const std::vector<std::string>& paths, bool print)
         donewtopic(("\"" + p + "\"").c_str());
         return 0;
     }
-    const char* prefix = nullptr;
+    std::string prefix;
     const char* suffix = "";
     if (ends_with_nocase(p, ".dta")) {
         prefix = "use ";
@@ -118,13 +118,13 @@ int HandleAEOpenDoc(const std::vector<std::string>& paths, bool print)
             suffix = ", clear";
         }
     } else if (ends_with_nocase(p, ".gph")) {
-        prefix = "graph use ";
+        prefix = std::string(graph_file_command(p.c_str())) + " ";
     } else if (ends_with_nocase(p, ".do")) {
         prefix = "do ";
     } else {
         return 0;
     }
-    if (!enter_with_path(prefix, p, suffix)) return 0;
+    if (!enter_with_path(prefix.c_str(), p, suffix)) return 0;
     std::string dir = folder_of(p);
     if (!dir.empty()) fe_set_cwd(dir.c_str());
     drawstatus(nullptr);

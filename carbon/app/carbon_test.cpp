@@ -169,7 +169,7 @@ TEST_F(Requests, OpenRequestsEnterTheCommandOfTheFilesEnding)
         std::string keys;
     } cases[] = {
         {a, "use \"" + a + "\"\r"},
-        {g, "graph use \"" + g + "\"\r"},
+        {g, "graph7 using \"" + g + "\"\r"},
         {d, "do \"" + d + "\"\r"},
         {(dir / "x.txt").string(), ""},
     };

@@ -23,6 +23,7 @@
 #include "gui/alerts.h"
 #include "gui/panels.h"
 #include "gui/services.h"
+#include "gui/shell/graph/graphsave.h"
 #include "gui/shell/cmdwin/cmdwin.h"
 
 namespace {
@@ -120,14 +121,18 @@ bool gph_save_with_filename(graph_window* w, const std::string& chosen, int type
     // A name without a period takes the format's extension.
     const std::string path = t >= 0 && t < int(std::size(filters)) ? path_with_extension(chosen, filter_extension(filters[t])) : chosen;
     const bool had = exists(path);
-    std::string q;
-    if ((t == 0 || (t >= 5 && t <= 7)) && !quote_path_for_command(path, &q)) return false;
-    auto submit = [](const std::string& line) { NXCommandView::submitCommand(QString::fromStdString(line)); };
-    switch (t) {
-    case 0:
-        submit(std::string("graph save ") + gi->name + " " + q + (had ? ", replace" : ""));
-        w->save_path = path;
+    // A live graph's own entry and PostScript and EPS are command lines of this build, run on the
+    // graph in front: the display list as it is, the translators of the graph window.
+    if (t == 0 || (t >= 5 && t <= 7)) {
+        const graph_save_kind kind = t == 0   ? graph_save_kind::display_list
+                                     : t == 5 ? graph_save_kind::postscript
+                                     : t == 6 ? graph_save_kind::eps_preview
+                                              : graph_save_kind::eps;
+        if (!submit_graph_save(gi, kind, path, had)) return false;
+        if (t == 0) w->save_path = path;
         return true;
+    }
+    switch (t) {
     case 1:
         return save_asis(gi, path);
     case 2:
@@ -144,13 +149,6 @@ bool gph_save_with_filename(graph_window* w, const std::string& chosen, int type
             return true;
         break;
     }
-    case 5:
-        submit("graph export " + q + ", as(ps)" + (had ? " replace" : ""));
-        return true;
-    case 6:
-    case 7:
-        submit("graph export " + q + ", as(eps) preview(" + (t == 6 ? "on" : "off") + ")" + (had ? " replace" : ""));
-        return true;
     case 8:
         if (via_swap(path, [gi](const std::string& s) { return write_pict(gi, s); })) return true;
         break;

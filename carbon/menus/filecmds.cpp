@@ -16,6 +16,7 @@
 #include "engine/data/data_state.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/startup.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/panels.h"
@@ -79,7 +80,7 @@ int MyOutputFilename(const std::string& path, const std::string& word, const std
         enter_path("use", path, clear + suffix);
         return 1;
     }
-    case open_kind::graph: enter_path("graph use", path, suffix); return 1;
+    case open_kind::graph: enter_path(graph_file_command(path.c_str()), path, suffix); return 1;
     case open_kind::editor:
         NXAppDelegate::sharedInstance()->openFile(QString::fromLocal8Bit(path.c_str()));
         return 0;

@@ -157,7 +157,8 @@ frames = re.findall(r"^@@ window \"Graph\" (visible=\d+).*frame=(\d+,\d+,\d+,\d+
 assert len(frames) == 2 and frames[0] == frames[1], frames
 PY
 # A live graph (the fixture class of tests/gui/grapheditor): the first Save shows the panel and
-# types `graph save NAME "PATH"`; once that file exists Save types it again with ", replace" and no panel.
+# types `_asis save "PATH"`, its display list; once that file exists Save types it again with
+# ", replace" and no panel.
 cp "$here"/../../tests/gui/grapheditor/*.class "$here"/../../tests/gui/grapheditor/*.ado "$work"/
 L='"title:Graph (G1)"'
 run '.G1 = .gedfix.new' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live' 'gdi end' \
@@ -166,8 +167,9 @@ run '.G1 = .gedfix.new' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live
     "@@ focus $L" '@@ action saveDocument:' 'display "end"'
 has 'end' "the live-save script ran to its end"
 [ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 1 ] || fail "one save panel: $(grep '^@@ shown' out.txt)"
-grep -qxF ". graph save G1 \"$work/live.gph\"" out.txt || fail "the live save line"
-grep -qxF ". graph save G1 \"$work/live.gph\", replace" out.txt || fail "the second save replaces"
+grep -qxF ". _asis save \"$work/live.gph\"" out.txt || fail "the live save line"
+grep -qxF ". _asis save \"$work/live.gph\", replace" out.txt || fail "the second save replaces"
+grep -qxF "file $work/live.gph saved" out.txt || fail "the live save writes its file"
 # File > Save and Save As with a graph in front save the graph, also with data loaded: the first
 # reads "Save Graph…" there and "Save" again in front of Results.
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ focus title:Graph' '@@ dump menu File' \

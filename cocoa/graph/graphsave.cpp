@@ -29,6 +29,7 @@
 #include "gui/panels.h"
 #include "gui/print.h"
 #include "gui/services.h"
+#include "gui/shell/graph/graphsave.h"
 #include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/shell/graph/graphwin.h"
 
@@ -138,13 +139,16 @@ bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int
     if (!gi) return false;
     const int L = is_live(gi) ? 1 : 0;
     const bool had = exists(path);
-    std::string q;
-    if ((L && type == 0) || type == L + 7 || type == L + 8 || type == L + 9)
-        if (!quote_path_for_command(path, &q)) return false;
-    auto submit = [](const std::string& line) { NXCommandView::submitCommand(QString::fromStdString(line)); };
-    if (L && type == 0) {
-        submit(std::string("graph save ") + gi->name + " " + q + (had ? ", replace" : ""));
-        save_paths()[gi] = path;
+    // A live graph's own entry and PostScript and EPS are command lines of this build, run on the
+    // graph in front: the display list as it is, the translators of the graph window.
+    const bool own = L && type == 0;
+    if (own || type == L + 7 || type == L + 8 || type == L + 9) {
+        const graph_save_kind kind = own             ? graph_save_kind::display_list
+                                     : type == L + 7 ? graph_save_kind::postscript
+                                     : type == L + 8 ? graph_save_kind::eps_preview
+                                                     : graph_save_kind::eps;
+        if (!submit_graph_save(gi, kind, path, had)) return false;
+        if (own) save_paths()[gi] = path;
         return true;
     }
     if (type == L + 1) {
@@ -160,15 +164,6 @@ bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int
         const int rc = rewind_gio(&gi->gio) ? 1 : savetobitmap(gi, path.c_str(), w, h, codes[type - L - 2], type == L + 4 ? 90 : 100);
         if (rc != 0) alert_failed(path, "Unable to replay graph.");
         return rc == 0;
-    }
-    if (type == L + 7) {
-        submit("graph export " + q + ", as(ps)" + (had ? " replace" : ""));
-        return true;
-    }
-    if (type == L + 8 || type == L + 9) {
-        submit("graph export " + q + ", as(eps) preview(" + (type == L + 8 ? "on" : "off") + ")" +
-               (had ? " replace" : ""));
-        return true;
     }
     return save_asis(gi, path);
 }

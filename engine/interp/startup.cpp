@@ -231,7 +231,12 @@ void build_first_command(int argc, char** argv, int first, char* out, size_t cap
             if (ends(".dta")) cmdline += "use ";
             else if (ends(".do")) cmdline += "do ";
             else if (ends(".veml")) cmdline += "view ";
-            else if (ends(".gph")) cmdline += "graph use ";
+            else if (ends(".gph")) {
+                std::string path = a;
+                if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+                cmdline += graph_file_command(path.c_str());
+                cmdline += ' ';
+            }
         }
         cmdline += a;
         cmdline += ' ';
@@ -239,6 +244,17 @@ void build_first_command(int argc, char** argv, int first, char* out, size_t cap
     // What does not fit is cut at the capacity; the rest of the line never runs half-read.
     if (cmdline.size() >= cap) cmdline.resize(cap - 1);
     std::memcpy(out, cmdline.c_str(), cmdline.size() + 1);
+}
+
+const char* graph_file_command(const char* path)
+{
+    // The header: 0x81 0x84, then the version.
+    unsigned char head[3] = {0, 0, 0};
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        if (std::fread(head, 1, sizeof head, f) != sizeof head) head[0] = 0;
+        std::fclose(f);
+    }
+    return head[0] == 0x81 && head[1] == 0x84 && head[2] == 33 ? "_asis use" : "graph7 using";
 }
 
 // ---- the system directory and the start-up macros -----------------------------------------------

@@ -32,6 +32,10 @@ int syndiag();   // the usage text on standard output; -1
 int sinit(const startup_options* o);
 // The first command from the arguments from `first` on; a file name first gets its command.
 void build_first_command(int argc, char** argv, int first, char* out, size_t cap);
+// The command word that shows a graph file (.gph) in this build: "_asis use" for an as-is graph
+// (version 33 of the graph file), else "graph7 using", whose own messages tell of a file that is
+// no old graph or cannot be read.
+const char* graph_file_command(const char* path);
 // Start-up error lines: up to four are kept and shown together; null shows them.
 void initerr(const char* line);
 int sys0err(int n);   // 1 "Initialization failure.", 2 "Allocation failure."; -1

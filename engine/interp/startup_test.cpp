@@ -69,7 +69,7 @@ TEST(FirstCommand, FileNamesGetTheirCommand)
         {{"Data.DTA"}, "use Data.DTA "},
         {{"\"my data.dta\""}, "use \"my data.dta\" "},
         {{"notes.veml"}, "view notes.veml "},
-        {{"fig.gph"}, "graph use fig.gph "},
+        {{"fig.gph"}, "graph7 using fig.gph "},
         {{"display", "1"}, "display 1 "},
         {{".do"}, "do .do "},
         {{"do"}, "do "},                  // a word of fewer than three characters is never a file
@@ -85,6 +85,37 @@ TEST(FirstCommand, FileNamesGetTheirCommand)
         build_first_command(static_cast<int>(argv.size()), argv.data(), 1, out, sizeof out);
         EXPECT_STREQ(out, c.want);
     }
+}
+
+// A graph file is shown by the command of its kind: an as-is graph (version 33) by _asis use, an
+// old graph (version 8), or a file that is none or is not there, by graph7 using.
+TEST(FirstCommand, GraphFilesByTheirVersion)
+{
+    nxtest::scratch_dir dir;
+    const struct {
+        const char* name;
+        std::string bytes;   // empty: no such file
+        const char* want;
+    } cases[] = {
+        {"asis.gph", std::string("\x81\x84\x21\x02\x00", 5), "_asis use asis.gph "},
+        {"old.gph", std::string("\x81\x84\x08\x02\x00", 5), "graph7 using old.gph "},
+        {"text.gph", "hello", "graph7 using text.gph "},
+        {"short.gph", std::string("\x81\x84", 2), "graph7 using short.gph "},
+        {"none.gph", "", "graph7 using none.gph "},
+    };
+    for (const auto& c : cases) {
+        if (!c.bytes.empty()) nxtest::spit(dir.file(c.name), c.bytes);
+        char* argv[] = {const_cast<char*>("nexum"), const_cast<char*>(c.name)};
+        char out[1008];
+        build_first_command(2, argv, 1, out, sizeof out);
+        EXPECT_STREQ(out, c.want) << c.name;
+    }
+    // a quoted name is looked at without its quotes
+    char quoted[] = "\"asis.gph\"";
+    char* argv[] = {const_cast<char*>("nexum"), quoted};
+    char out[1008];
+    build_first_command(2, argv, 1, out, sizeof out);
+    EXPECT_STREQ(out, "_asis use \"asis.gph\" ");
 }
 
 TEST(FirstCommand, LongArgumentsAreCut)

@@ -176,5 +176,6 @@ for answer in "\"Don't Save\"" "Save"; do
     [ "$(grep -c '^@@ shown alert "The graph \\"G1\\" has been changed' out.txt)" = 2 ] || fail "closing asks ($answer)"
     [ "$(grep -c '^@@ window ' out.txt)" = 1 ] || fail "the window after $answer: $(grep '^@@ window' out.txt)"
 done
-hasw 'graph save G1 "'"$work"'/saved.gph"' "Save saves the graph"
+hasw '_asis save "'"$work"'/saved.gph"' "Save saves the graph"
+[ "$(tail -c 1 saved.gph | od -An -tu1 | tr -d ' ')" = 15 ] || fail "Save writes the graph's list"
 finish

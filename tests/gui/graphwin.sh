@@ -30,7 +30,8 @@ grep -q '^@@ Show Graph Browser: [a-z,]*disabled' out.txt || fail "the browser's
 has '@@ clipboard set pdf tiff png' "copy"
 [ "$(grep -c '^@@ @@ drag pdf tiff png$\|^@@ drag pdf tiff png$' out.txt)" -eq 1 ] || fail "a drag starts past 15 pixels only"
 has "The oldgprefs command has been deprecated." "oldgprefs"
-grep -q "graph export \"$work/a.ps\", as(ps)" out.txt || fail "PostScript is submitted as a command"
+grep -q "translate @Graph \"$work/a.ps\", translator(Graph2ps)$" out.txt || fail "PostScript is submitted as a command"
+head -c 11 a.ps | grep -q '^%!PS-Adobe-' || fail "PostScript: a.ps is $(head -c 20 a.ps | od -c | head -2)"
 # The as-is list ends with the close opcode; the pictures have the view's size and drawn pixels.
 $py - "$work" <<'PY' || fail "saved files"
 import sys, re
@@ -81,9 +82,10 @@ run "${draw[@]}" 'save d, replace' '@@ action openDocument:' "@@ choose $work/d.
     '@@ action saveDocumentAs:' '@@ dump modal' '@@ choose cancel' 'display "end"'
 grep -qF "@@ lookInCombo: \"$work/sub\"" out.txt || fail "the Save Graph panel's folder: $(grep lookInCombo out.txt)"
 
-# A live graph (the editor's fixture object): PDF at entry 2; entry 0 and the PostScript and EPS
-# entries submit commands, with replace only when the file exists; Save shows the panel as Save
-# As does, also when the saved file exists.
+# A live graph (the editor's fixture object): PDF at entry 2; entry 0 (its display list, `_asis save`)
+# and the PostScript and EPS entries (`translate @Graph` with the graph's name) submit commands,
+# with replace only when the file exists, and write their files; Save shows the panel as Save As
+# does, also when the saved file exists.
 cp "$here"/grapheditor/*.class "$here"/grapheditor/*.ado "$work"/
 live=('.G1 = .gedfix.new' '.G1.dirty = 0' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live' 'gdi end')
 lsave() { printf '%s\n' '@@ focus "title:Graph (G1)"' "@@ action ${3:-saveDocumentAs:}" "@@ choose $work/$1 $2"; }
@@ -94,24 +96,31 @@ run "${live[@]}" "${lsaves[@]}" 'display "end"'
 head -c 4 l.pdf | grep -q '%PDF' || fail "entry 2 of a live graph is PDF"
 [ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 10 ] || fail "Save and Save As show the panel"
 for f in fresh.gph:0 old.gph:1 s.gph:0; do
-    hasw "graph save G1 \"$work/${f%:*}\"$([ "${f#*:}" = 1 ] && echo ', replace')" "entry 0 of a live graph ($f)"
+    hasw "_asis save \"$work/${f%:*}\"$([ "${f#*:}" = 1 ] && echo ', replace')" "entry 0 of a live graph ($f)"
+    [ "$(head -c 3 "${f%:*}" | od -An -tu1 | tr -s ' ')" = " 129 132 33" ] || fail "entry 0 writes the display list ($f)"
 done
-lacksw "graph save G1 \"$work/fresh.gph\", replace" "replace for a new file"
+lacksw "_asis save \"$work/fresh.gph\", replace" "replace for a new file"
 while read -r fresh old opts; do
-    hasw "graph export \"$work/$fresh\", $opts" "export to a new file ($opts)"
-    lacksw "graph export \"$work/$fresh\", $opts replace" "replace for a new file ($opts)"
-    hasw "graph export \"$work/$old\", $opts replace" "export over an existing file ($opts)"
+    hasw "translate @Graph \"$work/$fresh\", $opts" "export to a new file ($opts)"
+    lacksw "translate @Graph \"$work/$fresh\", $opts replace" "replace for a new file ($opts)"
+    hasw "translate @Graph \"$work/$old\", $opts replace" "export over an existing file ($opts)"
+    # PostScript, or with the TIFF preview the binary header before it
+    for f in "$fresh" "$old"; do
+        head -c 11 "$f" | grep -q '^%!PS-Adobe-' || [ "$(head -c 4 "$f" | od -An -tx1 | tr -d ' ')" = c5d0d3c6 ] ||
+            fail "$f is no PostScript ($opts)"
+    done
 done <<'EOF'
-fresh.ps old.ps as(ps)
-fresh.eps old.eps as(eps) preview(on)
-fresh2.eps old2.eps as(eps) preview(off)
+fresh.ps old.ps translator(Graph2ps) name(G1)
+fresh.eps old.eps translator(Graph2eps) name(G1) preview(on)
+fresh2.eps old2.eps translator(Graph2eps) name(G1) preview(off)
 EOF
+lacksw "unrecognized command" "every save runs"
 # The close question's Save writes to the saved file, which exists, without a panel.
 run "${live[@]}" "$(lsave old.gph 0)" '@@ click "title:Graph (G1)" "Edit Graph"' '.G1.dirty = 1' \
     '@@ close "title:Graph Editor (G1)"' '@@ click modal Save' '@@ dump "title:Graph Editor (G1)"' '@@ dump "title:Graph (G1)"' \
     'display "end"'
 [ "$(grep -c '^@@ shown panel' out.txt)" -eq 1 ] || fail "Save to an existing saved file shows no panel: $(grep -c '^@@ shown panel' out.txt)"
-[ "$(joined | grep -oF "graph save G1 \"$work/old.gph\", replace" | wc -l)" -eq 2 ] || fail "the close question's Save"
+[ "$(joined | grep -oF "_asis save \"$work/old.gph\", replace" | wc -l)" -eq 2 ] || fail "the close question's Save"
 grep -q '^@@ window ' out.txt && fail "the window stays after Save: $(grep '^@@ window' out.txt)"
 
 # Copy: the TIFF, and the PNG beside it, are the view's size times mag and xmag or ymag of the

@@ -27,6 +27,7 @@
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/startup.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "gui/actions.h"
@@ -76,7 +77,7 @@ std::string open_command(const std::string& path)
     std::string quoted;
     if (!quote_path_for_command(path, &quoted)) return "";
     std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
-    if (ext == "gph") return "graph use " + quoted;
+    if (ext == "gph") return std::string(graph_file_command(path.c_str())) + " " + quoted;
     if (ext == "do") return "do " + quoted;
     if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "hlp") {
         // Logs and help files show in the Viewer template's own window.
