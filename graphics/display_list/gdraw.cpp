@@ -821,6 +821,24 @@ void select_font(cairo_t* cr, const gi_view* v)
     cairo_set_font_size(cr, v->font_size);
 }
 
+// The scale (at most 1) at which a level or upright text of advance w, anchored at (x, y) as the
+// text flags say, keeps within the view: a long title in a small picture, whose letters take
+// whole pixels and so more room than the layout gave them, is drawn smaller about its anchor
+// rather than cut off at the edges. 1 for other angles and for an anchor outside the view.
+double fit_scale(const ginfo* gi, const gi_view* v, int x, int y, double w)
+{
+    const int turn = ((gi->text_rotation % 3600) + 3600) % 3600;
+    if (!(w > 0) || (turn != 0 && turn != 900)) return 1;
+    // the room behind the anchor and ahead of it along the baseline (upright text reads upward)
+    const double behind = turn == 0 ? x : v->height - y, ahead = turn == 0 ? v->width - x : y;
+    if (behind < 0 || ahead < 0) return 1;
+    const double before = (gi->text_flags & 2) ? w / 2 : (gi->text_flags & 4) ? w : 0, after = w - before;
+    double k = 1;
+    if (before > behind) k = std::min(k, behind / before);
+    if (after > ahead) k = std::min(k, ahead / after);
+    return k > 0 ? k : 1;
+}
+
 }  // namespace
 
 double gi_font_ascent(ginfo* gi)
@@ -855,6 +873,16 @@ void XDrawText(ginfo* gi, int x, int y, const char* text)
     cairo_text_extents_t te;
     cairo_font_extents(cr, &fe);
     cairo_text_extents(cr, s.c_str(), &te);
+    // Smaller sizes round their letters to whole pixels too, so the fit is taken again at each.
+    double size = v->font_size;
+    for (int tries = 0; tries < 8; ++tries) {
+        const double k = fit_scale(gi, v, x, y, te.x_advance);
+        if (k >= 1) break;
+        size *= k * 0.99;
+        cairo_set_font_size(cr, size);
+        cairo_font_extents(cr, &fe);
+        cairo_text_extents(cr, s.c_str(), &te);
+    }
     double w = te.x_advance;
     double dx = 0, dy = 0;
     if (gi->text_flags & 2) dx = -w / 2;

@@ -484,6 +484,44 @@ TEST_F(Screen, MiddleTextSitsHalfTheAscentAbove)
     EXPECT_EQ(gi->ycur, 12000);
 }
 
+// A text longer than the view holds from its anchor (a long title in a small picture) is drawn
+// smaller about that anchor, so none of it leaves the view, level or upright; one that fits keeps
+// its size wherever it is anchored.
+TEST_F(Screen, ATextTheViewCannotHoldIsDrawnSmallerAboutItsAnchor)
+{
+    run("gdi textsize = 12");
+    const std::string title(60, 'M');
+    const struct {
+        const char* halign;
+        int x;
+    } cases[] = {{"center", 16000}, {"left", 4000}, {"right", 28000}};
+    for (const auto& c : cases) {
+        run(std::string("gdi texthalign = ") + c.halign);
+        run("gdi textchange");
+        gdltextout(gi, c.x, 12000, title.c_str());
+        EXPECT_GE(gi->x0text, 0) << c.halign;
+        EXPECT_LE(gi->x1text, ux(200)) << c.halign;
+        const int anchor = c.halign[0] == 'c' ? (gi->x0text + gi->x1text) / 2 : c.halign[0] == 'l' ? gi->x0text : gi->x1text;
+        EXPECT_NEAR(anchor, c.x, ux(2)) << c.halign;
+    }
+    run("gdi textangle = 90");
+    run("gdi texthalign = center");
+    run("gdi textchange");
+    gdltextout(gi, 16000, 12000, title.c_str());
+    EXPECT_GE(std::min(gi->y0text, gi->y1text), 0);
+    EXPECT_LE(std::max(gi->y0text, gi->y1text), uy(150));
+    run("gdi textangle = 0");
+    int widths[2];
+    for (int i = 0; i < 2; ++i) {
+        run(i ? "gdi texthalign = left" : "gdi texthalign = center");
+        run("gdi textchange");
+        gdltextout(gi, i ? 1000 : 16000, 12000, "MMMM");
+        widths[i] = gi->x1text - gi->x0text;
+    }
+    EXPECT_NEAR(widths[0], widths[1], ux(1));
+    EXPECT_GT(widths[0], ux(10));
+}
+
 TEST_F(Screen, RedrawReplaysIntoAViewOfTheNewSize)
 {
     gdlline(gi, ux(20), uy(75), ux(180), uy(75));

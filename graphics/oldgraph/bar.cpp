@@ -134,6 +134,7 @@ int spba(const splot_call&)
     if (int rc = spbaprse(c)) return rc;
     if (int rc = kind_groups(&c.g, max_groups)) return rc;
     if (c.g.n == 0) return error(2000);
+    if (const int any = kind_any_usable(nobs1, nobs2); any <= 0) return any < 0 ? 1 : error(2000);
     if (c.g.n * c.k > max_bars) return error(134);
     const bool alt = c.y.alt == -1 ? c.g.n > 7 : c.y.alt == 1;
     if (int rc = sethgts(c)) return rc;

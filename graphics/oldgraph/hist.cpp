@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
@@ -26,6 +28,9 @@
 namespace {
 
 constexpr int max_bins = 50, max_groups = 400;
+// How far the normal curve's edge lies on each side, in units of the old page: under a pixel of
+// a graph window, half a point of a PDF page.
+constexpr int curve_edge = 40;
 
 // The bin of x: s = k / (hi - lo); the top edge falls into the last bin. The estimate from s is
 // settled against the drawn edges lo + i·step, so a value on an edge lies in the bar to its
@@ -318,20 +323,26 @@ void sphiplot(const sphictx& c, const layout_box& d)
         gcibox(top, c0, zero, c1, c.shade);
     }
     if (!c.normal || !(c.sd > 0)) return;
-    gcipen(c.pen[1]);
     const double step = (U - L) / c.density;
-    int pr = 0, pc = 0;
+    std::vector<std::pair<int, int>> pts;
     for (int i = 0; i <= c.density; ++i) {
         const double x = L + i * step;
         const double z = (x - c.mean) / c.sd;
         const double y = std::fabs(z) > 10 ? 0 : c.T * c.width * std::exp(-z * z / 2) / (c.sd * std::sqrt(2 * M_PI));
         int r = scatter_pos(y * ys + yo);
         if (r < -1000) r = -1000;
-        const int col = scatter_pos(x * xs + xo);
-        if (i) gciline(pr, pc, r, col);
-        pr = r;
-        pc = col;
+        pts.emplace_back(r, scatter_pos(x * xs + xo));
     }
+    auto polyline = [&](int dr, int dc) {
+        for (size_t i = 1; i < pts.size(); ++i)
+            gciline(pts[i - 1].first + dr, pts[i - 1].second + dc, pts[i].first + dr, pts[i].second + dc);
+    };
+    // Edged in the background's pen, the curve stays apart from bars of its own colour, as every
+    // pen is in the monochrome scheme of printing and PDF.
+    gcipen(0);
+    for (const auto& [dr, dc] : {std::pair{-curve_edge, 0}, {curve_edge, 0}, {0, -curve_edge}, {0, curve_edge}}) polyline(dr, dc);
+    gcipen(c.pen[1]);
+    polyline(0, 0);
 }
 
 // One group's sub-page (several groups), axes, frame, bars and curve; *data its data box.

@@ -73,6 +73,21 @@ bool kind_weight(int obs, double* w)
     return *w > 0 && *w < misval;
 }
 
+int kind_any_usable(int first, int last)
+{
+    for (int o = first; o <= last; ++o) {
+        if (poll_break()) return -1;
+        if (!selobs(o)) continue;
+        double w;
+        for (int v = 0; v < lnvar; ++v)
+            if (nexum_data(varlist_vr[v], o) < misval) {
+                if (kind_weight(o, &w)) return 1;
+                break;
+            }
+    }
+    return 0;
+}
+
 // ---- titles ----------------------------------------------------------------------------------------
 
 namespace {

@@ -53,6 +53,10 @@ bool blocks(int var, int first, int last, F f)
 }
 // Under a weight clause, *w is the weight and false when it is not above 0 or missing; else 1.
 bool kind_weight(int obs, double* w);
+// 1 when some observation of first..last satisfies the if clause with a value of a varlist
+// variable that is not missing (and, under a weight clause, a weight above 0); 0 when none does,
+// which the kinds report as "no observations"; -1 after a Break.
+int kind_any_usable(int first, int last);
 const value_label_table* kind_vlab(int var);
 
 // ---- titles ------------------------------------------------------------------------------------------

@@ -213,6 +213,7 @@ int sp1(const splot_call&)
     if (int rc = sp1prse(c)) return rc;
     if (int rc = kind_groups(&c.g, max_groups)) return rc;
     if (c.g.n == 0) return error(2000);
+    if (const int any = kind_any_usable(nobs1, nobs2); any <= 0) return any < 0 ? 1 : error(2000);
     const int k = lnvar;
     c.lines = c.g.n * k;
     if (c.lines > max_lines) return error(134);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
@@ -54,9 +55,20 @@ int scpttl(title_set* t)
 {
     static const char* const names[8] = {"t1title", "t2title", "l1title", "l2title",
                                          "b1title", "b2title", "r1title", "r2title"};
-    for (int i = 0; i < 8; ++i) findargn(names[i], 2, t->t[i], sizeof t->t[i], 1000);
-    char title[70];
-    findargn("title", 2, title, sizeof title, 1000);
+    constexpr size_t most = sizeof t->t[0] - 1;
+    // Read whole, so that a title too long is refused with its limit, not as malformed.
+    std::vector<char> text(static_cast<size_t>(macrolen));
+    auto read = [&](const char* name, char* into) {
+        findargn(name, 2, text.data(), macrolen, 1000);
+        if (std::strlen(text.data()) > most)
+            return errline(198, std::string(name) + "() may be at most " + std::to_string(most) + " characters long");
+        std::memcpy(into, text.data(), std::strlen(text.data()) + 1);
+        return 0;
+    };
+    for (int i = 0; i < 8; ++i)
+        if (int rc = read(names[i], t->t[i])) return rc;
+    char title[sizeof t->t[0]];
+    if (int rc = read("title", title)) return rc;
     if (title[0]) std::memcpy(t->t[ttl_b1], title, sizeof title);
     return 0;
 }

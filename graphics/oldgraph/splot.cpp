@@ -139,6 +139,10 @@ int splot(int variant)
     }
     if (int rc = parse()) return rc;
     if (charplot) return plotng();
+    // Every kind plots numbers: a string variable would read as all missing and draw nothing.
+    for (int i = 0; i < lnvar; ++i)
+        if (isstrtype(typlist[varlist_vr[i] - 1]))
+            return errline(109, {varlist[varlist_vr[i] - 1], ":  string variable not allowed"});
 
     const kind_row& kind = pick_kind();
     splot_call call{};

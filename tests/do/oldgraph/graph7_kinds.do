@@ -153,10 +153,9 @@ gen g = _n
 capture noisily graph7 x x x x x x, oneway by(g)
 assert _rc == 134
 graph7 x x x x x, oneway by(g)
-* a variable missing everywhere: its line has no range
+* a variable missing everywhere has nothing to show ("no observations", graph7_refusals.do); beside
+* another, its line has no range
 gen m = .
-graph7 m, oneway
-assert r(xmin) == . & r(xmax) == .
 gen str3 s = cond(_n < 6, "a", "b")
 sort s
 * on the common scale the empty line takes the others' range; on its own it has none
