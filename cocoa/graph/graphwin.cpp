@@ -434,8 +434,11 @@ void NXGraphWindowController::zoom()
     zoomed_ = true;
     const QRect z = NXWindowController::standardFrameFor(layout_visible_screen());
     const QSize chrome = frameGeometry().size() - size();
+    QSize whole = getConstrainedWindowSize(z.size());
+    // A graph wider than the screen's shape at the screen's height takes its width instead.
+    if (whole.width() > z.width()) whole = getConstrainedWindowSize(QSize(z.width(), z.width()));
     move(z.topLeft());   // a window's pos() is its frame's
-    resize(getConstrainedWindowSize(z.size()) - chrome);
+    resize(whole - chrome);
 }
 
 void NXGraphWindowController::focusWindow()

@@ -123,6 +123,19 @@ run "${live[@]}" "$(lsave old.gph 0)" '@@ click "title:Graph (G1)" "Edit Graph"'
 [ "$(joined | grep -oF "_asis save \"$work/old.gph\", replace" | wc -l)" -eq 2 ] || fail "the close question's Save"
 grep -q '^@@ window ' out.txt && fail "the window stays after Save: $(grep '^@@ window' out.txt)"
 
+# Window > Zoom, in the graph window's menu bar, zooms it to the screen at its graph's shape: a
+# graph of 6 by 4 inches takes the screen's width, not the height that would leave it.
+run "${draw[@]}" '@@ focus title:Graph' '@@ dump menu Window' '@@ menu Window>Zoom' '@@ dump title:Graph' 'display "end"'
+has '@@ item "Zoom"' "Window > Zoom"
+$py - "$work" <<'PY' || fail "the zoomed graph window"
+import sys, re
+out = open(sys.argv[1] + "/out.txt").read()
+x, y, w, h = map(int, re.findall(r'^@@ window "Graph" visible=1 .*frame=(-?\d+),(-?\d+),(\d+),(\d+)', out, re.M)[-1])
+assert x >= 0 and w <= 1280 and w > 1100, (x, w, h)
+l, t, r, b = map(int, re.findall(r'^@@ view: "" bounds=(\d+),(\d+),(\d+),(\d+)', out, re.M)[-1])
+assert abs((r - l) / (b - t) - 1.5) < 0.02, (l, t, r, b)
+PY
+
 # Copy: the TIFF, and the PNG beside it, are the view's size times mag and xmag or ymag of the
 # picture scheme, in percent; the PNG holds the graph's ink.
 run "${draw[@]}" 'translator set Graph2pdf mag 150' 'translator set Graph2pdf xmag 200' 'translator set Graph2pdf ymag 50' \

@@ -38,6 +38,9 @@ void build_main_menus()
     add_menu_item("Window", "Command", "showCommand:", 0, QKeySequence(Qt::CTRL | Qt::Key_1));
     add_menu_item("Window", "Results", "showResults:", 0, QKeySequence(Qt::CTRL | Qt::Key_2));
     main_menu("Window")->addSeparator();
+    // The window in front to its standard frame (a graph window at its graph's shape); enabled
+    // for the windows that zoom.
+    add_menu_item("Window", "Zoom", "performZoom:");
     add_menu_item("Window", "Make Text Bigger", "makeTextBiggerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Plus));
     add_menu_item("Window", "Make Text Smaller", "makeTextSmallerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Minus));
     NXUserMenuController::setup();
