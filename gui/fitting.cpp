@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <utility>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+
+#include "gui/frames.h"
 
 namespace {
 
@@ -96,6 +99,22 @@ QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>
     if (gh < least) return frame;
     const int w = int(std::lround(double(frame.width()) * gh / h));
     return QRect(frame.right() - w + 1, gaps[tallest].first, w, gh);
+}
+
+std::vector<QRect> title_bars_within(const QWidget* self, const QRect& column, const std::vector<const QWidget*>& besides)
+{
+    std::vector<QRect> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || w->isMinimized() || !w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup ||
+            std::find(besides.begin(), besides.end(), w) != besides.end())
+            continue;
+        const QRect f = window_frame(w);
+        const QRect title(f.left(), f.top(), f.width(), w->geometry().top() - f.top());
+        const int outside = std::max({column.left() - title.left(), title.right() - column.right(), 0});
+        if (title.height() > 0 && outside < title.height() && title.right() >= column.left() && title.left() <= column.right())
+            out.push_back(title);
+    }
+    return out;
 }
 
 void grow_to_text(QWidget* w)

@@ -31,6 +31,12 @@ QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step);
 // least `least` pixels of its height, shrunk to that gap with its width in proportion and its
 // right edge kept. Where there is no such gap it stays as it is.
 QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>& above, int least);
+// The title bars (whole frames' tops above the window's inside) of the shown top-level windows
+// other than `self` and those of `besides` that a frame spanning `column` would hide: all but
+// less of them than their own height lies within its columns. Minimized windows, menus and
+// other pop-ups are left out. What clear_of keeps a new window clear of, so that each window open
+// keeps a stretch of its title bar in sight.
+std::vector<QRect> title_bars_within(const QWidget* self, const QRect& column, const std::vector<const QWidget*>& besides = {});
 // A one-line title (a label that does not wrap, a check box's or a radio button's) made no
 // narrower than its text: a dialog file gives widths measured in the fonts it was written for, and
 // a wider font would cut the title. It grows from the side its alignment keeps (the left, the

@@ -45,6 +45,7 @@
 #include "graphics/display_list/translator_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/graphview.h"
 #include "gui/screen.h"
@@ -332,10 +333,12 @@ graph_window* make_window(ginfo* gi, const char* title)
     register_action(win, "page", {[w](int) { carbon::page_setup(&w->wi); }, nullptr});
     w->bars.scroll_bar = GetScrollBarWidth();
     w->bars.icon_size = carbon::gPrefs.graphToolbarIconSize == 64 ? 64 : 256;
-    // Later windows stand 20 pixels right and down from the front one.
+    // Later windows stand where the first does, moved (or shrunk) clear of the title bars of the
+    // windows open there, so that each graph window keeps its title bar in sight.
     if (!records().empty()) {
-        QWidget* front = MyGetFrontMostWindowOfKind(carbon::wk_graph);
-        if (front && front != win) win->move(front->pos() + QPoint(20, 20));
+        const QRect vis = layout_visible_screen(), frame = window_frame(win);
+        const QRect placed = clear_of(frame, vis, title_bars_within(win, frame), frame.height() * 2 / 3);
+        if (placed != frame) place_window_frame(win, placed, vis, placed.size() == frame.size());
     }
     records().push_back(w);
     carbon_editor_attach(w);

@@ -79,17 +79,10 @@ NXGraphWindowController* frame_holder = nullptr;
 std::vector<QRect> graph_obstacles(const QWidget* self, const QRect& column)
 {
     std::vector<QRect> out;
-    QWidget* above[] = {NXCommandWindowController::sharedInstance(), NXMainToolbarController::existing()};
-    for (QWidget* w : above)
+    const std::vector<const QWidget*> above = {NXCommandWindowController::sharedInstance(), NXMainToolbarController::existing()};
+    for (const QWidget* w : above)
         if (w && w->isVisible()) out.push_back(window_frame(w));
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == self || !w->isVisible() || w->isMinimized() || !w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup ||
-            std::find(std::begin(above), std::end(above), w) != std::end(above))
-            continue;
-        const QRect f = window_frame(w);
-        const QRect title(f.left(), f.top(), f.width(), w->geometry().top() - f.top());
-        if (title.height() > 0 && title.left() >= column.left() && title.right() <= column.right()) out.push_back(title);
-    }
+    for (const QRect& t : title_bars_within(self, column, above)) out.push_back(t);
     return out;
 }
 
@@ -289,15 +282,16 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     // and toolbar, later ones cascaded from the front one.
     resize(pt_to_px(550), pt_to_px(400) + toolbar_->sizeHint().height() + window_menu_bar(this)->sizeHint().height());
     QRect stored;
-    if (!controllers.empty()) {
-        move(cascade_point(controllers.front()->pos(), size().grownBy(wm_frame_margins(this))));
-    } else if (stored_frame_default(frame_key, &stored)) {
-        place_window_frame(this, stored, layout_visible_screen());
+    const QRect vis = layout_visible_screen();
+    if (stored_frame_default(frame_key, &stored)) {
+        place_window_frame(this, stored, vis);
+        // A later one at the same frame, then clear of the windows open (sizeGraphWindowAndDisplay).
+        if (!controllers.empty()) asked_ = window_frame(this);
     } else {
-        // The first one at the bottom right of the visible screen, clear of the title bars of the
-        // windows that open at the top and in the middle of it; once sized to its graph, it moves
-        // clear of the windows that come above it (sizeGraphWindowAndDisplay).
-        const QRect vis = layout_visible_screen();
+        // At the bottom right of the visible screen, clear of the title bars of the windows that
+        // open at the top and in the middle of it; once sized to its graph, it moves clear of the
+        // windows that come above it and of the title bars of the graph windows open there
+        // (sizeGraphWindowAndDisplay), so a later one stands offset from the first.
         const QSize whole = size().grownBy(wm_frame_margins(this));
         asked_ = QRect(vis.bottomRight() - QPoint(whole.width() - 1, whole.height() - 1), whole);
         place_window_frame(this, asked_, vis, true);

@@ -68,9 +68,13 @@ TEST(GraphWindow, NewWindowsShowTheGraphAtTheDefaultSizeInPoints)
     const QRect vis = layout_visible_screen(), frame = first->frameGeometry();
     EXPECT_LE(std::abs(vis.right() - frame.right()), 4);
     EXPECT_LE(std::abs(vis.bottom() - frame.bottom()), 4);
-    // The next one would leave the screen a step down and right: it starts at the top left.
+    // The next one is placed as the first, at the bottom right (then, sized to its graph, clear of
+    // the title bars it would hide: tests/gui/desktop.py, where windows have them).
     auto* second = new NXGraphWindowController(&gi);
-    EXPECT_EQ(second->pos(), vis.topLeft());
+    second->show();
+    QApplication::processEvents();
+    EXPECT_LE(std::abs(vis.right() - second->frameGeometry().right()), 4);
+    EXPECT_LE(std::abs(vis.bottom() - second->frameGeometry().bottom()), 4);
     second->destroyGraphWindow(true);
     first->destroyGraphWindow(true);
     QApplication::processEvents();

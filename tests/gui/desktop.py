@@ -28,7 +28,10 @@ selection, and after Escape hands the keys to the Command window Ctrl+C still co
 on one grid of cells in Results and a Viewer (summarize's rows end in one pixel column, a help
 page's second column starts in one, a selected row as the others) and a drag in a Viewer, over the
 Data Editor's cells and in the Do-file Editor makes the primary selection; Ctrl+C in a graph window
-puts a PNG of the graph on the clipboard; a command typed right after the notes dialog's Close runs; Variable Properties
+puts a PNG of the graph on the clipboard; Save As PostScript, EPS with TIFF preview and EPS in a graph
+window write their files, File > Open of a saved graph opens a graph window, a graph drawn into a
+minimized graph window shows it again, and a command typed right after Ctrl+C of a graph of a
+million points runs within seconds; a command typed right after the notes dialog's Close runs; Variable Properties
 takes typing into its Label field, which labels the variable, and the Data Editor's closing
 question comes up with its buttons in their order; in nexum64 three Do-file Editor documents lie on
 the screen at places of their own, their text keeps off the window's edge, Do of an edited one
@@ -39,8 +42,9 @@ names; a new Viewer holds search's 80 columns; in nexum64 a help word without a 
 Viewer showing the page its title names. A long string typed into the Data Editor widens its
 column and keeps off the row numbers, and the Variables window shows a variable the editor makes
 while it is still open; a graph saved as a name without an extension gets its type's; help
-graph_editor's example, typed line by line, draws a picture that shows; a graph drawn again comes
-to the front and the toolbar's Graph button brings forward the one drawn last; in nexum64 the
+graph_editor's example, typed line by line, draws a picture that shows; a second graph window stands
+clear of the toolbar, Review and Variables with the first one's title bar in sight; a graph drawn
+again comes to the front and the toolbar's Graph button brings forward the one drawn last; in nexum64 the
 first graph window keeps clear of the Command window. Quit with two changed do-files and a
 graph window in front asks about each, naming it, with its window in front. No key sequence
 meets two owners in either run. The Results font made larger and then the default again in Preferences (80 columns after a font
@@ -683,6 +687,132 @@ def check_graph_copy(p, folder):
     time.sleep(1)
 
 
+def log_has(p, name, pattern):
+    """Whether the text log `name` holds a line matching the pattern."""
+    try:
+        return re.search(pattern, open(os.path.join(p.work, name + ".log")).read(), re.M)
+    except OSError:
+        return None
+
+
+def check_big_copy(p, folder):
+    """Ctrl+C of a graph of a million points takes the time its formats take, and holds no typed line
+    back: a command typed right after it runs within seconds, and the clipboard gets the graph."""
+    command(p, "log using bigcopy, text replace")
+    time.sleep(0.6)
+    name = open_graph(p, ("clear", "set memory 200m", "set obs 1000000", "gen x = uniform()", "gen y = x + uniform()",
+                          "graph7 y x, symbol(.)", "display 6*7*2"))
+    if not name:
+        return
+    try:
+        wait_for("the million points drawn", lambda: log_has(p, "bigcopy", r"^84$"), 120)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w // 2, y + h // 2, pause=0.3)
+    p.desk.x("xdotool", "key", "ctrl+c")
+    command(p, "display 1006")
+    command(p, "log close")
+    try:
+        wait_for("the command typed after Copy", lambda: log_has(p, "bigcopy", r"^1006$"), 30)
+    except RuntimeError:
+        p.keep(p.desk.shot(), "bigcopy", folder)
+        fail(f"{p.name}: a command typed after Copy of a million points did not run within 30 s")
+        return
+    targets = p.desk.x("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS").stdout.split()
+    if "application/pdf" not in targets:
+        fail(f"{p.name}: Copy of a million points leaves {targets} on the clipboard")
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+def choose_in_save_panel(p, path, kind, moves=()):
+    """In the Save Graph panel: the file name, then the type found by its title's start in the
+    file-type box (Tab from the name; a blank would open the box's list) and the arrow keys
+    after, then Return."""
+    p.desk.x("xdotool", "key", "ctrl+a")
+    p.desk.x("xdotool", "type", "--delay", "10", path)
+    p.desk.x("xdotool", "key", "Tab")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "type", "--delay", "5", kind)
+    for key in moves:
+        p.desk.x("xdotool", "key", key)
+    time.sleep(0.5)
+    p.desk.x("xdotool", "key", "Return")
+
+
+def check_graph_file_roads(p, folder):
+    """What a graph window submits runs: Save As PostScript, EPS with TIFF preview and EPS write their
+    files; File > Open (Ctrl+O) of a saved graph opens a graph window; a graph drawn while its
+    window is minimized shows the window again."""
+    name = open_graph(p, ("log using roads, text replace", "clear", "set obs 20", "gen x = _n", "gen y = x*x",
+                          f"graph7 y x, saving({p.work}/open7, replace)"))
+    if not name:
+        return
+    # EPS with TIFF preview comes before EPS in the list; with the preview, the binary header first.
+    kinds = [("t7.ps", "PostScript", (), b"%!PS-Adobe"), ("t7p.eps", "EPS", (), b"\xc5\xd0\xd3\xc6"),
+             ("t7.eps", "EPS", ("Down",), b"%!PS-Adobe")]
+    for file, kind, moves, head in kinds:
+        x, y, w, h = p.window(name)[0]
+        click(p, x + w // 2, y + h // 2)
+        p.desk.x("xdotool", "key", "ctrl+shift+s" if p.name == "nexum64" else "ctrl+s")
+        try:
+            wait_for("the Save Graph panel", lambda: p.window("Save Graph"), 10)
+        except RuntimeError:
+            fail(f"{p.name}: no Save Graph panel for {kind}")
+            continue
+        time.sleep(0.8)
+        target = os.path.join(p.work, file)
+        choose_in_save_panel(p, target, kind, moves)
+        try:
+            wait_for(file, lambda: os.path.exists(target) and open(target, "rb").read(len(head)) == head, 20)
+        except RuntimeError:
+            p.keep(p.desk.shot(), f"save-{file}", folder)
+            fail(f"{p.name}: Save As {kind!r} {moves} wrote no {file}")
+            if p.window("Save Graph"):
+                p.desk.x("xdotool", "key", "Escape")
+    command(p, "window manage close graph")
+    time.sleep(1)
+    # File > Open from the Command window, the saved graph's path typed into the panel.
+    wid = p.window("Command")[2]
+    p.desk.x("xdotool", "windowactivate", "--sync", wid)
+    time.sleep(0.3)
+    before = set(p.windows())
+    p.desk.x("xdotool", "key", "ctrl+o")
+    try:
+        wait_for("the open panel", lambda: set(p.windows()) - before, 10)
+        time.sleep(0.8)
+        p.desk.x("xdotool", "key", "ctrl+a")
+        p.desk.x("xdotool", "type", "--delay", "10", os.path.join(p.work, "open7.gph"))
+        p.desk.x("xdotool", "key", "Return")
+        name = wait_for("the opened graph's window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        p.keep(p.desk.shot(), "open-gph", folder)
+        fail(f"{p.name}: File > Open of a .gph: {e}")
+        return
+    time.sleep(1.5)
+    p.keep(p.desk.shot(), "open-gph", folder)
+    # Minimized, the window comes back for the next graph drawn.
+    p.desk.x("xdotool", "windowminimize", "--sync", p.window(name)[2])
+    time.sleep(1)
+    if p.window(name):
+        fail(f"{p.name}: the graph window did not minimize")
+    command(p, "graph7 x, bin(4)")
+    try:
+        wait_for("the minimized graph window shown again", lambda: p.window(name), 15)
+    except RuntimeError:
+        fail(f"{p.name}: a graph drawn into a minimized graph window leaves it minimized")
+    time.sleep(1)
+    p.keep(p.desk.shot(), "unminimized", folder)
+    command(p, "window manage close graph")
+    command(p, "log close")
+    time.sleep(1)
+    log = open(os.path.join(p.work, "roads.log")).read() if os.path.exists(os.path.join(p.work, "roads.log")) else ""
+    if "unrecognized command" in log or "r(199);" in log:
+        fail(f"{p.name}: a graph window submitted a command this build lacks: {log!r}")
+
+
 def check_notes_keys(p):
     """The notes dialog closed with its Close button hands the keys back: a command typed at once
     goes to the Command window and runs."""
@@ -1218,8 +1348,9 @@ def check_example_picture(p, folder):
 
 
 def check_graph_button_last_drawn(p, folder):
-    """A graph drawn again comes to the front, and the main toolbar's Graph button brings forward
-    the graph window drawn last: a live graph (G1), then a graph7 graph, then G1 drawn again."""
+    """A second graph window stands as the first does, offset from the windows open, and a graph
+    drawn again comes to the front, and the main toolbar's Graph button brings forward the graph
+    window drawn last: a live graph (G1), then a graph7 graph, then G1 drawn again."""
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "grapheditor")
     for f in os.listdir(here):
         if f.endswith((".class", ".ado")):
@@ -1227,7 +1358,7 @@ def check_graph_button_last_drawn(p, folder):
     # graph7 clears the current graph's name, which the live drawing names again.
     live = ('._Gr_Global.current_graph = "G1"', "gdi init 6 4 0 0 0, live", "gdi end")
     for line in (".G1 = .gedfix.new", ".G1.dirty = 0", "._Gr_Global = .gedglobal.new", *live,
-                 "clear", "set obs 5", "gen x = _n", "graph7 x x", *live):
+                 "clear", "set obs 5", "gen x = _n", "graph7 x x"):
         command(p, line)
         time.sleep(0.6)
     try:
@@ -1235,6 +1366,20 @@ def check_graph_button_last_drawn(p, folder):
     except RuntimeError as e:
         fail(f"{p.name}: {e}")
         return
+    time.sleep(1.5)
+    # The second clear of the toolbar, Review and Variables, and the first's title bar in sight.
+    wins = p.windows()
+    p.keep(p.desk.shot(), "twographs", folder)
+    for other in ("Toolbar", "Review", "Variables"):
+        if other in wins and intersects(wins["Graph"][1], wins[other][1]):
+            fail(f"{p.name}: the second graph window {wins['Graph'][1]} covers {other} {wins[other][1]}")
+    client, frame, _ = wins["Graph (G1)"]
+    seen = title_in_sight((frame[0], frame[1], frame[2], client[1] - frame[1]), [wins["Graph"][1]])
+    if seen < 20:
+        fail(f"{p.name}: the second graph window {wins['Graph'][1]} hides the first's title bar {frame} but for {seen} pixels")
+    for line in live:
+        command(p, line)
+        time.sleep(0.6)
     time.sleep(1.5)
     if not above(p, "Graph (G1)", "Graph"):
         fail(f"{p.name}: the graph drawn again stays behind another graph window")
@@ -1270,6 +1415,8 @@ def editors_session(desk, path, work, folder):
         check_copy_after_escape(q)
         check_text_grid(q, folder)
         check_graph_copy(q, folder)
+        check_graph_file_roads(q, folder)
+        check_big_copy(q, folder)
         check_notes_keys(q)
         check_properties_panel(q, folder)
         if q.name == "nexum64":
