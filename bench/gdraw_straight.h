@@ -3,7 +3,8 @@
 // straight through cairo, without a display list, the way the renderer draws them: on an image,
 // each marker a copy of one drawn circle composited over the picture (the renderer's stamps);
 // on a PDF, markers as glyph runs of a font of two glyphs, the fill and the outline ring, a run
-// taking markers that do not overlap, shown row by row; each line its own stroke.
+// taking markers that do not overlap, shown row by row; each line its own stroke on an image,
+// runs of 16384 lines one stroke on a PDF.
 #pragma once
 #include <cairo.h>
 
@@ -64,16 +65,17 @@ inline void over(cairo_surface_t* dst, cairo_surface_t* src, int x0, int y0)
     }
 }
 
-// The black segments a[i] to b[i], each its own stroke.
-inline void segments(cairo_t* cr, int h, double sx, double sy, const std::vector<pt>& a, const std::vector<pt>& b)
+// The black segments a[i] to b[i], `per_stroke` of them a stroke.
+inline void segments(cairo_t* cr, int h, double sx, double sy, const std::vector<pt>& a, const std::vector<pt>& b,
+                     size_t per_stroke = 1)
 {
     cairo_set_line_width(cr, 1);
     cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_new_path(cr);
     for (size_t i = 0; i < a.size(); ++i) {
-        cairo_new_path(cr);
         cairo_move_to(cr, a[i].x * sx + 0.5, h - 1 - a[i].y * sy + 0.5);
         cairo_line_to(cr, b[i].x * sx + 0.5, h - 1 - b[i].y * sy + 0.5);
-        cairo_stroke(cr);
+        if ((i + 1) % per_stroke == 0 || i + 1 == a.size()) cairo_stroke(cr);
     }
 }
 
@@ -169,7 +171,7 @@ inline void pdf(cairo_surface_t* s, int w, int h, const std::vector<pt>& dots, c
     }
     show();
     cairo_font_face_destroy(face);
-    segments(cr, h, sx, sy, a, b);
+    segments(cr, h, sx, sy, a, b, 16384);
     cairo_destroy(cr);
 }
 
