@@ -532,3 +532,45 @@ TEST_F(GraphExport, AMarkerInsideAPolygonLeavesItsPath)
     const std::string poly = content.substr(from, fill - from);
     EXPECT_EQ(count(poly, " l "), 2u) << poly;
 }
+
+// On a PDF page dots are glyphs shown in runs and the plain lines of one pen one stroke, each kept
+// in the order drawn: a text between dots splits their run, a new pen starts a new stroke, and no
+// dot is a fill of its own (a million would each cost the page some 900 bytes until it ends).
+TEST_F(GraphExport, PdfDotsAreGlyphsAndPlainLinesOneStrokeInTheOrderDrawn)
+{
+    const int per = 300;
+    std::vector<std::string> lines = {"gdi init 4 3 255 255 255", "gdi linergb = 0 0 0", "gdi penchange",
+                                      "gdi symbol = point",       "gdi textrgb = 0 0 0", "gdi textchange"};
+    auto add = [&](const char* what, int shift) {
+        for (int i = 0; i < per; ++i) {
+            const std::string x = std::to_string(1000 + 90 * i + shift), y = std::to_string(2000 + 60 * i);
+            lines.push_back(std::string("gdi ") + what + " " + x + " " + y + (what[0] == 'l' ? " 31000 " + y : ""));
+        }
+    };
+    add("point", 0);
+    lines.push_back("gdi text 16000 12000 Hi");
+    add("point", 40);
+    add("line", 0);
+    lines.push_back("gdi linergb = 255 0 0");
+    lines.push_back("gdi penchange");
+    add("line", 20);
+    lines.push_back("gdi end");
+    for (const std::string& l : lines) ASSERT_EQ(nxtest::run_line(l.c_str()), 0) << l;
+    ASSERT_EQ(nxtest::run_line("translate @Graph d.pdf, replace"), 0);
+    const std::string content = pdf_content(nxtest::slurp(dir.file("d.pdf")));
+    const size_t text = content.find("(Hi)Tj");
+    ASSERT_NE(text, std::string::npos);
+    EXPECT_EQ(glyphs_shown(content), size_t(2 * per));
+    EXPECT_EQ(glyphs_shown(content.substr(0, text)), size_t(per));
+    EXPECT_EQ(count(content, " re f"), 2u) << "the background and the dot's glyph alone";
+    // two strokes of `per` segments each (the page breaks its lines anywhere; the dot's glyph is
+    // a rectangle)
+    std::string ops = content;
+    std::replace(ops.begin(), ops.end(), '\n', ' ');
+    EXPECT_EQ(count(ops, " l S "), 2u);
+    EXPECT_EQ(count(ops, " m "), size_t(2 * per));
+    const size_t red = ops.find("1 0 0 RG");
+    ASSERT_NE(red, std::string::npos);
+    EXPECT_EQ(count(ops.substr(0, red), " l S "), 1u);
+    EXPECT_EQ(count(ops.substr(0, red), " m "), size_t(per));
+}
