@@ -248,7 +248,7 @@ struct by_value {
 
 by_value by_read(int var, int j)
 {
-    by_value v{isstrtype(typlist[var - 1])};
+    by_value v{isstrtype(typlist[var - 1]), 0, {}};
     if (v.str) {
         char buf[nx_strmax + 2];
         v.text = snexum_data(var, j, buf);
