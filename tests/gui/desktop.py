@@ -727,6 +727,20 @@ def check_big_copy(p, folder):
     time.sleep(1)
 
 
+def open_save_panel(p, name):
+    """Clicks the graph window and asks for its save panel as a person does (nexum64's Save As key,
+    nexum-carbon's Save); whether the Save Graph panel came up."""
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w // 2, y + h // 2)
+    p.desk.x("xdotool", "key", "ctrl+shift+s" if p.name == "nexum64" else "ctrl+s")
+    try:
+        wait_for("the Save Graph panel", lambda: p.window("Save Graph"), 10)
+    except RuntimeError:
+        return False
+    time.sleep(0.8)
+    return True
+
+
 def choose_in_save_panel(p, path, kind, moves=()):
     """In the Save Graph panel: the file name, then the type found by its title's start in the
     file-type box (Tab from the name; a blank would open the box's list) and the arrow keys
@@ -754,15 +768,9 @@ def check_graph_file_roads(p, folder):
     kinds = [("t7.ps", "PostScript", (), b"%!PS-Adobe"), ("t7p.eps", "EPS", (), b"\xc5\xd0\xd3\xc6"),
              ("t7.eps", "EPS", ("Down",), b"%!PS-Adobe")]
     for file, kind, moves, head in kinds:
-        x, y, w, h = p.window(name)[0]
-        click(p, x + w // 2, y + h // 2)
-        p.desk.x("xdotool", "key", "ctrl+shift+s" if p.name == "nexum64" else "ctrl+s")
-        try:
-            wait_for("the Save Graph panel", lambda: p.window("Save Graph"), 10)
-        except RuntimeError:
+        if not open_save_panel(p, name):
             fail(f"{p.name}: no Save Graph panel for {kind}")
             continue
-        time.sleep(0.8)
         target = os.path.join(p.work, file)
         choose_in_save_panel(p, target, kind, moves)
         try:
@@ -1291,15 +1299,9 @@ def check_graph_save_name(p, folder):
     name = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x"))
     if not name:
         return
-    x, y, w, h = p.window(name)[0]
-    click(p, x + w // 2, y + h // 2)
-    p.desk.x("xdotool", "key", "ctrl+shift+s" if p.name == "nexum64" else "ctrl+s")
-    try:
-        wait_for("the Save Graph panel", lambda: p.window("Save Graph"), 10)
-    except RuntimeError:
+    if not open_save_panel(p, name):
         fail(f"{p.name}: no Save Graph panel")
         return
-    time.sleep(0.8)
     p.desk.x("xdotool", "key", "ctrl+a")
     p.desk.x("xdotool", "type", "--delay", "10", os.path.join(p.work, "hist"))
     p.keep(p.desk.shot(), "savename", folder)
