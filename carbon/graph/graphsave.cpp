@@ -24,7 +24,6 @@
 #include "gui/panels.h"
 #include "gui/services.h"
 #include "gui/shell/graph/graphsave.h"
-#include "gui/shell/cmdwin/cmdwin.h"
 
 namespace {
 

@@ -28,9 +28,7 @@
 #include "gui/files.h"
 #include "gui/panels.h"
 #include "gui/print.h"
-#include "gui/services.h"
 #include "gui/shell/graph/graphsave.h"
-#include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/shell/graph/graphwin.h"
 
 namespace {
