@@ -347,7 +347,15 @@ TEST_F(OldPage, TitlesSizesAndTrim)
     EXPECT_STREQ(t.t[ttl_t1], "a b");
     EXPECT_STREQ(t.t[ttl_b1], "x");
     EXPECT_EQ(std::strlen(t.t[ttl_r2]), 69u);
-    EXPECT_EQ(with_options((", l2(" + long70 + ")").c_str(), [&] { return scpttl(&t) ? 1 : chkopt(); }), 198);
+    // one character past the limit is refused with the limit
+    testing::internal::CaptureStdout();
+    const int past = with_options((", l2(" + long70 + ")").c_str(), [&] {
+        if (int rc = scpttl(&t)) return rc;
+        return chkopt();
+    });
+    spoutflush();
+    EXPECT_EQ(past, 198);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "l2title() may be at most 69 characters long\n");
     int v = 0;
     EXPECT_EQ(with_options(", xsize(200)", [&] { return scpsize('x', 1, 1000, &v); }), 0);
     EXPECT_EQ(v, 2000);
