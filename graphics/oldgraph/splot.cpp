@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp.h"
@@ -140,9 +141,7 @@ int splot(int variant)
     if (int rc = parse()) return rc;
     if (charplot) return plotng();
     // Every kind plots numbers: a string variable would read as all missing and draw nothing.
-    for (int i = 0; i < lnvar; ++i)
-        if (isstrtype(typlist[varlist_vr[i] - 1]))
-            return errline(109, {varlist[varlist_vr[i] - 1], ":  string variable not allowed"});
+    if (int rc = numeric_vars()) return rc;
 
     const kind_row& kind = pick_kind();
     splot_call call{};
