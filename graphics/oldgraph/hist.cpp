@@ -91,7 +91,9 @@ int sphiprse(sphictx& c)
     if ((rc = ioption(&c.bins, "bin", 1, 5, 2, 50))) return rc;
     if ((rc = byoptp(&c.g.by))) return rc;
     if (c.g.by) c.g.vlab = kind_vlab(c.g.by);
-    c.rescale = (findopt("Rescale", 1, 0) == 1) | (findopt("rescale", 1, 0) == 1);
+    // Both spellings are looked for (each claims its option), hence no short circuit.
+    const bool upper = findopt("Rescale", 1, 0) == 1, lower = findopt("rescale", 1, 0) == 1;
+    c.rescale = upper || lower;
     c.g.totals = findopt("totals", 2, 0) == 1;
     c.g.accumulate = findopt("accumulate", 2, 0) == 1;
     if ((rc = scpsize('b', 2, 70, &c.bsize))) return rc;

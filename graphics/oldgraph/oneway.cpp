@@ -43,7 +43,9 @@ int sp1prse(sp1ctx& c)
 {
     if (lnvar < 1) return error(102);
     if (lnvar > max_vars) return error(103);
-    c.rescale = (findopt("rescale", 1, 0) == 1) | (findopt("Rescale", 1, 0) == 1);
+    // Both spellings are looked for (each claims its option), hence no short circuit.
+    const bool lower = findopt("rescale", 1, 0) == 1, upper = findopt("Rescale", 1, 0) == 1;
+    c.rescale = lower || upper;
     c.box = findopt("box", 1, 0) == 1;
     int rc;
     if ((rc = ioption(&c.jitter, "jitter", 1, 0, 0, 20))) return rc;
