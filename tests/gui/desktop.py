@@ -173,6 +173,8 @@ class Program:
             if "Override Redirect State: yes" in info:
                 continue   # menus and the size overlay are no windows of the layout
             num = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
+            if len(num) < 4:
+                continue   # closed between the search and the query
             name = self.desk.x("xdotool", "getwindowname", wid).stdout.strip()
             ext = re.search(r"= (\d+), (\d+), (\d+), (\d+)", self.desk.x("xprop", "-id", wid, "_NET_FRAME_EXTENTS").stdout)
             left, right, top, bottom = (int(v) for v in ext.groups()) if ext else (0, 0, 0, 0)
@@ -193,7 +195,7 @@ class Program:
             info = self.desk.x("xwininfo", "-id", wid).stdout
             if "Override Redirect State: yes" in info:
                 num = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info))
-                if int(num["Width"]) > 40 and int(num["Height"]) > 20:
+                if len(num) == 4 and int(num["Width"]) > 40 and int(num["Height"]) > 20:
                     rects.append((int(num["Absolute upper-left X"]), int(num["Absolute upper-left Y"])))
         return rects
 
