@@ -39,6 +39,7 @@ char filesp[504];
 unsigned char wable = 3, ifable = 0, oable = 0, uable = 3, opable = 3, byable = 3;
 unsigned char wgtable = 3, wgtallowt = 3, v_or_o_req = 0, lvxtra = 0, wprogtype = 0;
 unsigned char orange = 0, weclause = 0, wgttype = 0, origwgttype = 0, wgtold = 0, lastby = 0;
+unsigned char bydprogram = 0;
 int noptn = 0;
 char* optlist[maxoptn];
 unsigned char optavbl[maxoptn];

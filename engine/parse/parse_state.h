@@ -88,6 +88,7 @@ extern unsigned char wgttype;        // 0 none/generic, 1 aw, 2 fw, 4 pw, 8 iw
 extern unsigned char origwgttype;    // the type as typed
 extern unsigned char wgtold;         // =exp taken as an old-style weight
 extern unsigned char lastby;         // the last group of a by run
+extern unsigned char bydprogram;     // a program's own parse runs while it runs under by
 
 // ---- the option table --------------------------------------------------------------------------------
 constexpr int maxoptn = 70;

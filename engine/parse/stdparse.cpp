@@ -96,7 +96,7 @@ int mkobsno(const char* t)
 int prin()
 {
     if (oable == 3) return notalow("in range");
-    if (byvar) {
+    if (byvar || bydprogram) {
         errline(198, "'in' may not be combined with 'by'");
         return 190;
     }

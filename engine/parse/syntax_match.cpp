@@ -435,7 +435,15 @@ int parse_standard()
     ifable = ei.state == 1 ? 0 : ei.state;
     opable = tab.n > 0 ? 0 : 3;
     resettok(&after);
-    if ((rc = parse()) != 0) return rc;
+    {
+        // A recall program runs once per group with the group as its range: a range of its
+        // own would reach every group as the same rows of the whole data.
+        const unsigned char outer = bydprogram;
+        bydprogram = bypgm_mode() == 2 || bypgm_mode() == 3;
+        rc = parse();
+        bydprogram = outer;
+    }
+    if (rc) return rc;
 
     if (!vrange && (ev.state == 3 || ev.none)) lnvar = 0;
     if (lnvar < ev.min) return error(102);
