@@ -6,6 +6,7 @@
 
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
 #include "engine/interp/services.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -345,6 +346,26 @@ int pgmgen_wrk(const char* name)
     return pgmdefine(name, pclass, byable, sortpreserve, pp, nullptr);
 }
 
+// A member program's name follows the class system's rule for member names, except that "new",
+// reserved as a member variable, names the program the new creator runs.
+int chk_member_pgm_name(const char* name)
+{
+    if (std::strcmp(name, "new") == 0) return chkname(name, 1);
+    return cls_chkname(1, name, 1);
+}
+
+// The dispatcher tries the built-ins before programs, so a program named by a built-in's word,
+// or by an abbreviation of one, never runs when typed. It is still defined: stored files and
+// ado-files may hold such a definition.
+void note_builtin_word(const char* name)
+{
+    const char* full = findbuiltin(name);
+    if (!full || (!pgmfind(name, sys_pgmclass, 1) && !plugfind(name, sys_pgmclass))) return;
+    outlev_guard lev(1);
+    spout21((std::string("(note: typing ") + name + " runs the built-in " + full + ", not this program)").c_str());
+    newline();
+}
+
 int pgmgen(const char* word)
 {
     const char* name = word;
@@ -356,7 +377,7 @@ int pgmgen(const char* word)
         std::string cls = nm.substr(0, nm.find('.'));
         std::string member = nm.substr(nm.find('.') + 1);
         if (int rc = cls_chkname(0, cls.c_str(), 1)) return rc;
-        if (int rc = cls_chkname(1, member.c_str(), 1)) return rc;
+        if (int rc = chk_member_pgm_name(member.c_str())) return rc;
         char saved[33];
         std::memcpy(saved, sys_pgmclass, 33);
         unsigned char saved_rc = reading_cls_pgm;
@@ -368,13 +389,16 @@ int pgmgen(const char* word)
         return rc;
     }
     if (reading_cls_pgm) {
-        if (int rc = cls_chkname(word[0] == '.', name, 1)) return rc;
+        int rc = word[0] == '.' ? chk_member_pgm_name(name) : cls_chkname(0, name, 1);
+        if (rc) return rc;
     } else if (int rc = chkname(name, 1)) {
         return rc;
     }
     char nm32[33];
     std::snprintf(nm32, sizeof nm32, "%s", name);
-    return pgmgen_wrk(nm32);
+    int rc = pgmgen_wrk(nm32);
+    if (rc == 0 && !reading_cls_pgm) note_builtin_word(nm32);
+    return rc;
 }
 
 }  // namespace
