@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/dialogs.h"
@@ -179,8 +181,25 @@ void undo_log(cls_key obj)
     }
 }
 
-// The built-in member programs: 0 not one, -1 handled, else a code.
-int builtin_pgm(const std::string& name, cls_key obj, int type, double* num, const char** text, cls_key* key)
+// Arrdropel on an object its path reached by name rather than by [index]: the resolution's
+// holder is then the object's own holder (an instance's member list), not an array it is an
+// element of. An array is told the form that drops one of its elements.
+int arrdropel_by_name(std::string_view reached, int type)
+{
+    if (type != cls_t_array) return error(4020);
+    std::string path(reached);
+    while (!path.empty() && (path.back() == '.' || path.back() == ' ')) path.pop_back();
+    std::string index = args_text();
+    index.erase(0, index.find_first_not_of(' '));
+    while (!index.empty() && index.back() == ' ') index.pop_back();
+    if (index.empty()) index = "#";
+    return errline(198, "." + path + " is an array: drop an element with ." + path + "[" + index + "].Arrdropel");
+}
+
+// The built-in member programs: 0 not one, -1 handled, else a code. reached is the path text
+// that led to the object.
+int builtin_pgm(const std::string& name, cls_key obj, int type, std::string_view reached, double* num,
+                const char** text, cls_key* key)
 {
     char buf[64];
     bool inst = type == cls_t_class || type == cls_t_classtype;
@@ -257,6 +276,8 @@ int builtin_pgm(const std::string& name, cls_key obj, int type, double* num, con
     } else if (name == "_typecode") {
         *num = type;
     } else if (name == "Arrdropel") {
+        std::string_view before = reached.substr(0, reached.find_last_not_of(". ") + 1);
+        if (before.empty() || before.back() != ']') return arrdropel_by_name(reached, type);
         if (node_type(reference_key) != cls_t_array || reference_dex < 0) return error(4020);
         if (int rc = cls_array_delete_el(reference_key, reference_dex)) return error(rc);
     } else if (name == "_set_to_active_context") {
@@ -312,15 +333,17 @@ int create_object(cls_key* out, int creator, cls_key obj)
 
 namespace {
 
-// Answers the name at the start of rest for the object key: 0, a code, or -1.
-int cls_runpgm(const char* rest, cls_key key, int type, double* num, const char** text, cls_key* out)
+// Answers the name at the start of rest for the object key, to which the path text reached
+// led: 0, a code, or -1.
+int cls_runpgm(const char* rest, cls_key key, int type, std::string_view reached, double* num, const char** text,
+               cls_key* out)
 {
     while (*rest == ' ' || *rest == '\t' || *rest == '.') ++rest;
     std::string name(rest, std::strcspn(rest, name_delims));
     *num = misval;
     *text = nullptr;
     *out = nullkey;
-    int b = builtin_pgm(name, key, type, num, text, out);
+    int b = builtin_pgm(name, key, type, reached, num, text, out);
     if (b == -1) return 0;
     if (b) return b;
     int creator = make_create(name.c_str());
@@ -560,6 +583,19 @@ int cls_run_memberpgm_safe(const char* name, cls_key key)
     return rc;
 }
 
+namespace {
+
+// The part of path before rest, which points into it (else nothing).
+std::string_view reached_by(const char* path, const char* rest)
+{
+    const size_t n = std::strlen(path);
+    std::less<const char*> below;
+    if (below(rest, path) || below(path + n, rest)) return {};
+    return std::string_view(path, static_cast<size_t>(rest - path));
+}
+
+}  // namespace
+
 int cls_runcmd(const char* ref, double* num, const char** text, cls_key* key, int* type, int* length)
 {
     double n0;
@@ -609,7 +645,7 @@ int cls_runcmd(const char* ref, double* num, const char** text, cls_key* key, in
         if (d || *rest) {
             *length = len;
             std::string r = rest;
-            int rc = cls_runpgm(r.c_str(), d ? k : nullkey, d ? *type : 0, num, text, key);
+            int rc = cls_runpgm(r.c_str(), d ? k : nullkey, d ? *type : 0, reached_by(p, rest), num, text, key);
             if (rc >= 0) return rc;
         }
     }
@@ -627,7 +663,7 @@ int cls_runcmd(const char* ref, double* num, const char** text, cls_key* key, in
         d = node_data(k);
     }
     *length = len;
-    int rc = cls_runpgm(r.c_str(), d ? k : nullkey, d ? *type : 0, num, text, key);
+    int rc = cls_runpgm(r.c_str(), d ? k : nullkey, d ? *type : 0, reached_by(p, rest), num, text, key);
     if (rc >= 0) return rc;
     std::string unanswered = r;
     size_t e = unanswered.find_first_of(name_delims);
