@@ -511,7 +511,8 @@ int ashelp(const char* topic_in, int check)
     if (fd < 0) return -1;
     help_opened.page = f.name;
     help_opened.marker = marker;
-    help_opened.asked = shown_topic;
+    // A page opened at the entry asked for by name (topic##marker) says which entry that is.
+    help_opened.asked = !wanted.empty() && marker == wanted ? wanted : shown_topic;
     return phelp(fd);
 }
 

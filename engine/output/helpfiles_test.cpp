@@ -71,7 +71,7 @@ TEST_F(HelpEntries, NamesOpenTheirPageAtTheirEntry)
         {"601", {"(from the entry for 601; help rc shows the whole page)", "601 file not found", "602 nothing"}, "r601"},
         {"r(602)", {"(the return code r(602) has no entry of its own here)", "", "rc top"}, ""},
         // A marker asked for; one the page does not have opens the top.
-        {"fam##f_twice", {"(from the entry for fam; help fam shows the whole page)", "twice(x) doubles", "line 3"},
+        {"fam##f_twice", {"(from the entry for f_twice; help fam shows the whole page)", "twice(x) doubles", "line 3"},
          "f_twice"},
         {"fam##nosuch", {"", "fam top", "line 1"}, ""},
         {"fam", {"", "fam top", "line 1"}, ""},

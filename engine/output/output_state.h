@@ -38,7 +38,8 @@ extern bool tpl_more_defined;
 extern unsigned char clicksysbusy;
 
 // Help files. Where the help typed last opens: its page's topic name, the marker of the entry
-// asked for ("" for the page's top) and the topic as asked.
+// asked for ("" for the page's top) and what the entry is called: the topic as asked, or the
+// marker a topic##marker named.
 struct help_place {
     std::string page, marker, asked;
 };

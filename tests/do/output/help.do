@@ -33,3 +33,7 @@ chelp nosuch thing
 * no topic is the topic help
 ! printf 'help on help\n' > help.hlp
 man
+* a user's page opened at an entry asked for by name, and at one it lacks
+! printf '{veml}\n{title:mycmd -- mine}\n\n{marker options}{...}\n{title:Options}\nsome options\n' > mycmd.nxhlp
+chelp mycmd##options
+chelp mycmd##nosuch
