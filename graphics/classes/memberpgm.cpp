@@ -183,7 +183,8 @@ void undo_log(cls_key obj)
 
 // Arrdropel on an object its path reached by name rather than by [index]: the resolution's
 // holder is then the object's own holder (an instance's member list), not an array it is an
-// element of. An array is told the form that drops one of its elements.
+// element of: not an array, as for any holder that is none, and an array is told the form
+// that drops one of its elements.
 int arrdropel_by_name(std::string_view reached, int type)
 {
     if (type != cls_t_array) return error(4020);
@@ -193,7 +194,7 @@ int arrdropel_by_name(std::string_view reached, int type)
     index.erase(0, index.find_first_not_of(' '));
     while (!index.empty() && index.back() == ' ') index.pop_back();
     if (index.empty()) index = "#";
-    return errline(198, "." + path + " is an array: drop an element with ." + path + "[" + index + "].Arrdropel");
+    return errline(4020, "." + path + " is an array: drop an element with ." + path + "[" + index + "].Arrdropel");
 }
 
 // The built-in member programs: 0 not one, -1 handled, else a code. reached is the path text
