@@ -58,6 +58,7 @@ public:
     int var() const { return var_; }
     bool isstr() const { return isstr_; }
     int count() const { return static_cast<int>(obs_.size()); }
+    int capacity() const { return capacity_; }
     int obs(int k) const { return obs_[static_cast<size_t>(k)]; }
     double num(int k) const { return nums_[static_cast<size_t>(k)]; }
     const char* str(int k) const;

@@ -1,6 +1,11 @@
 // stats/tables/tables_internal.h: the scan of the observations a statistic uses (summarize,
 // _pctile), the two-way table and the exact tests behind it.
 #pragma once
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,12 +33,18 @@ public:
     // past the first observation whose weight is refused where the weights go one at a time
     // (none is taken after it).
     int run(int j0, int n, bool* sel, double* w);
+    // Whether run() takes whole blocks with no draw, and a weight evaluated at an observation
+    // the caller then leaves out costs nothing and changes nothing (a variable, or a cheap
+    // program): a caller with rules of its own may look at the values first and stop anywhere
+    // in a block, as one going an observation at a time would.
+    bool free() const { return free_; }
 
 private:
     xblock_pass bp_;
     int wvar_ = 0;           // the weight is this variable
     bool wblocks_ = false;   // the weights are taken a block at a time
     bool sblocks_ = false;   // the if program runs in blocks
+    bool free_ = false;      // see free()
 };
 
 // The weight rule of sumgetwgt on a weight's value as xeq gives it: whether it leaves the
@@ -51,6 +62,11 @@ inline bool wgt_refused(double w, int type)
 // The rule of sumgetwgt for a weight w already evaluated: -1 skip, 0 use, or the code after
 // its message.
 int sumwgt_rule(double w);
+
+// The weight rule of the tables (tbuse): sumgetwgt's, but a negative weight is refused
+// whatever its type; tbwgt_rule gives its code after the message.
+inline bool tbwgt_refused(double w, int type) { return w < 0 || wgt_refused(w, type); }
+int tbwgt_rule(double w);
 
 namespace usedscan_detail {
 // f over observations j0 .. j0+m-1: a copy of f in locals of its own with no call in the loop,
@@ -191,6 +207,183 @@ int usedscan(int v, F& f)
     }
     return 0;
 }
+
+// ---- the values of a table ---------------------------------------------------------------------------
+// The distinct values of a numeric variable entered in its tb_list in the order first met, as
+// addnum enters them, and found again in loops without a call: a whole number near zero in its
+// own place of a table indexed by value (read from an integer type without converting it), any
+// other value through a table of bit patterns of its own. Only a value met for the first time
+// goes through the list.
+class value_index {
+public:
+    static constexpr int near_lo = -32768, near_n = 1 << 17;
+    // Places that are no value's: skip, an observation a table leaves out, whose place holds the
+    // entry `spare` given at construction; far, a value without a place (entry() finds it).
+    static constexpr uint32_t skip = near_n, far = near_n + 1;
+    // obs: how many observations will be looked up. The tables are cleared for each table made,
+    // so a short range (a table in a loop of a program) gets small ones: no table by value under
+    // as many observations as it has places, and a table of bit patterns for as many values as
+    // the range can hold. spare: an entry beyond the list's, where skip leads. by_value: whether
+    // to have a table by value at all.
+    value_index(tb_list& list, int64_t obs, int spare = 0, bool by_value = true);
+    // The entry of x, first met at observation j: >= 0, or -code after the message when the
+    // list is full.
+    int entry(double x, int j)
+    {
+        if (by_value_)
+            if (const uint32_t u = near_of(x); u != far) return near_[u] ? near_[u] - 1 : enter(x, j, u, 0, 0);
+        return entry_bits(x, j);
+    }
+    // The place of x: a whole number near zero has one (-0 that of 0), any other value is far.
+    template <class V>
+    static uint32_t near_of(V x)
+    {
+        if (!(x >= near_lo && x < near_lo + near_n)) return far;
+        const int i = static_cast<int>(x);
+        return i == x ? static_cast<uint32_t>(i - near_lo) : far;
+    }
+    // The place of the value stored as type T at p (an integer type read without converting it).
+    template <unsigned char T>
+    static uint32_t near_at(const char* p)
+    {
+        if constexpr (T == nx_byte || T == nx_int || T == nx_long) {
+            int32_t n;
+            if constexpr (T == nx_byte) n = static_cast<signed char>(*p);
+            else if constexpr (T == nx_int) {
+                int16_t s;
+                std::memcpy(&s, p, 2);
+                n = s;
+            } else std::memcpy(&n, p, 4);
+            const int32_t top = T == nx_byte ? max_nxbyte : T == nx_int ? max_nxint : max_nxlong;
+            const uint32_t u = static_cast<uint32_t>(n) - static_cast<uint32_t>(near_lo);
+            return n <= top && u < static_cast<uint32_t>(near_n) ? u : far;
+        } else if constexpr (T == nx_float) {
+            float f;
+            std::memcpy(&f, p, 4);
+            return near_of(f);
+        } else {
+            double d;
+            std::memcpy(&d, p, 8);
+            return near_of(d);
+        }
+    }
+    // The entry at place u (not far) of x, first met at j: as entry(x, j).
+    int entry_of(uint32_t u, double x, int j) { return near_[u] ? near_[u] - 1 : enter(x, j, u, 0, 0); }
+    // The table by value, for loops that read it themselves: entry + 1 at a place, 0 for a
+    // value not met yet (entry_of enters it). Null without one.
+    const int32_t* places() const { return by_value_ ? near_.data() : nullptr; }
+
+private:
+    int entry_bits(double x, int j)
+    {
+        const uint64_t bits = std::bit_cast<uint64_t>(x == 0 ? 0.0 : x);
+        uint64_t s = (bits * 0x9E3779B97F4A7C15ull) >> shift_;
+        while (slots_[s] && keys_[s] != bits) s = (s + 1) & mask_;
+        return slots_[s] ? slots_[s] - 1 : enter(x, j, -1, bits, s);
+    }
+    // Enters a value not met before in the list and in its table: its place in near_ (near >= 0),
+    // else at slot of the table of bit patterns. The entry, or -code.
+    [[gnu::noinline]] int enter(double x, int j, int64_t near, uint64_t bits, uint64_t slot);
+    tb_list& list_;
+    std::vector<int32_t> near_;    // entry + 1 of the whole number near_lo + i, 0 none; then skip's
+    std::vector<uint64_t> keys_;   // bit patterns (-0 as 0)
+    std::vector<int32_t> slots_;   // entry + 1, 0 empty
+    bool by_value_ = false;        // near_ is there
+    uint64_t mask_ = 0;            // the table of bit patterns holds mask_ + 1 slots
+    int shift_ = 0;
+};
+
+// The observations nobs1..nobs2 of a table of the numeric variables vs[0..nv) (nv 1 or 2), a run
+// of blocks at a time, through u's if clause and weights (u null: neither): f(j0, n, x, sel, w)
+// sees a run, sel[i] whether j0+i is in the if clause and w[i] its weight (there, where there
+// are weights) as xeq gives it, or as stored for a weight that is one variable (xeq gives its
+// fin()); x[k][i] is the value of vs[k] as nexum_data gives it, or with typed, x[k] is null
+// where the records lie in sequence over the run and vs[k] has one of the storage types (f
+// reads them in its own loop). f returns 0 or a code that ends the scan. u must be free(), so
+// that a run is taken whole. A Break ends the scan with 1.
+template <class F>
+int tablescan(used_obs* u, const int* vs, int nv, bool typed, F&& f)
+{
+    constexpr int run = 4 * xblock_obs;
+    const int wvar = u ? u->column() : 0;
+    std::unique_ptr<double[]> buf(new double[3 * run]);
+    std::unique_ptr<bool[]> selbuf(new bool[run]);
+    double* x[2] = {buf.get(), buf.get() + run};
+    double* w = buf.get() + 2 * run;
+    bool* sel = selbuf.get();
+    for (int j0 = nobs1; j0 <= nobs2; j0 += run) {
+        const int n = nobs2 - j0 < run ? nobs2 - j0 + 1 : run;
+        if (u && (ifclause || !wvar))
+            for (int i = 0; i < n; i += xblock_obs) u->run(j0 + i, n - i < xblock_obs ? n - i : xblock_obs, sel + i, w + i);
+        if (wvar) read_column(varcursor(wvar), j0, n, w);
+        double* xs[2] = {x[0], x[1]};
+        for (int k = 0; k < nv; ++k) {
+            const var_cursor c = varcursor(vs[k]);
+            if (typed && j0 - 1 >= mapdirty && c.type >= nx_byte) xs[k] = nullptr;
+            else read_column(c, j0, n, xs[k]);
+        }
+        if (int rc = f(j0, n, xs, sel, w)) return rc;
+        if (poll_break_n(n)) return 1;
+    }
+    return 0;
+}
+
+// The rule of a table's observation, NV variables side by side: v[k] the values, wt the weight
+// (as stored for a weight variable: xeq gives its fin()), in whether it is in the if clause. Wgt
+// 1: weights, 2: frequency weights. Most observations take a short road with no call and no
+// test that guesses, so that a condition true at random costs no wrong guess: fast() says so
+// from the places of the values (value_index::near_of, near_at), and turns them into skip for
+// one the if clause leaves out; the others go through obs(), which takes them as tbuse and
+// tbadd do.
+template <int NV, bool Sel, int Wgt>
+struct table_rule {
+    using values = std::array<double, NV>;
+    using places = std::array<uint32_t, NV>;
+    // What obs() says: rc 0 and the entry of each value, -1 when the observation is left out,
+    // or a code after its message.
+    struct taken {
+        int rc;
+        std::array<int, NV> e;
+    };
+    value_index* const* vx;
+    bool miss;
+    bool tables = true;   // every index has its table by value
+    table_rule(value_index* const* v, bool m) : vx(v), miss(m)
+    {
+        for (int k = 0; k < NV; ++k) tables &= v[k]->places() != nullptr;
+    }
+    // Whether the observation is out of the if clause or has values with places and a weight
+    // that is used as it is (positive and not missing, whole for frequency weights).
+    bool fast(places& u, double wt, bool in) const
+    {
+        bool good = tables;
+        for (int k = 0; k < NV; ++k) good &= u[k] != value_index::far;
+        if constexpr (Wgt != 0) good &= (wt > 0) & (wt < misval);
+        if constexpr (Wgt == 2) good &= ((wt + 0x1p52) - 0x1p52) == wt;
+        if constexpr (Sel) {
+            good |= !in & tables;
+            for (int k = 0; k < NV; ++k) u[k] = in ? u[k] : value_index::skip;
+        }
+        return good;
+    }
+    // Observation j as tbuse and tbadd take it.
+    [[gnu::noinline]] taken obs(values v, double wt, bool in, int j) const
+    {
+        taken t{-1, {}};
+        if (Sel && !in) return t;
+        for (int k = 0; k < NV; ++k)
+            if (!miss && v[k] >= misval) return t;
+        if constexpr (Wgt != 0)
+            if ((t.rc = tbwgt_rule(xarith::fin(wt)))) return t;
+        for (int k = 0; k < NV; ++k)
+            if ((t.e[k] = vx[k]->entry(v[k], j)) < 0) {
+                t.rc = -t.e[k];
+                return t;
+            }
+        t.rc = 0;
+        return t;
+    }
+};
 
 // ---- tables of means and the one-way analysis of variance (oneway.cpp) ------------------------------
 // oneway (the parsed varlist is the response and the groups) or tabulate with summarize(name)

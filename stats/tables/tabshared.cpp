@@ -37,6 +37,7 @@ used_obs::used_obs() : bp_(0)
 {
     if (!weclause) {
         sblocks_ = ifclause && bp_.cond.ok();
+        free_ = !ifclause || (sblocks_ && !bp_.cond.draws());
         return;
     }
     // With weights the if program runs in blocks only without draws: a refused weight stops
@@ -44,6 +45,7 @@ used_obs::used_obs() : bp_(0)
     sblocks_ = !ifclause || (bp_.cond.ok() && !bp_.cond.draws());
     if (!bp_.value.variable(&wvar_)) wvar_ = 0;
     wblocks_ = sblocks_ && (wvar_ || (bp_.value.ok() && !bp_.value.draws()));
+    free_ = sblocks_ && (wvar_ || bp_.value.cheap());
 }
 
 int used_obs::run(int j0, int n, bool* sel, double* w)
@@ -88,13 +90,18 @@ int tbuse(int missing, int j, double* w)
     }
     *w = 1;
     if (weclause) {
-        double x = xeq(&wepgm, j);
-        if (x >= misval || x == 0) return -1;
-        if (x < 0) return error(402);
-        if (wgttype == 2 && x != nxfloor(x)) return error(401);
-        *w = x;
+        *w = xeq(&wepgm, j);
+        if (int rc = tbwgt_rule(*w)) return rc;
     }
     return poll_break() ? stopflag : 0;
+}
+
+int tbwgt_rule(double w)
+{
+    if (w >= misval || w == 0) return -1;
+    if (w < 0) return error(402);
+    if (wgttype == 2 && w != nxfloor(w)) return error(401);
+    return 0;
 }
 
 // ---- the distinct-value list --------------------------------------------------------------------
@@ -154,6 +161,35 @@ int tb_list::addstr(const char* text, int j)
     s_->strvals.emplace_back(text);
     s_->strs.emplace(text, count() - 1);
     return count() - 1;
+}
+
+value_index::value_index(tb_list& list, int64_t obs, int spare, bool by_value) : list_(list)
+{
+    by_value_ = by_value && obs >= near_n;
+    if (by_value_) {
+        near_.assign(near_n + 1, 0);
+        near_[skip] = spare + 1;
+    }
+    const size_t most = static_cast<size_t>(std::min<int64_t>(obs, list.capacity()));
+    size_t n = 16;
+    while (n < 4 * most) n <<= 1;
+    keys_.assign(n, 0);
+    slots_.assign(n, 0);
+    mask_ = n - 1;
+    shift_ = 64 - std::countr_zero(n);
+}
+
+int value_index::enter(double x, int j, int64_t near, uint64_t bits, uint64_t slot)
+{
+    const int k = list_.addnum(x, j);
+    if (k < 0) return k;
+    if (near >= 0) {
+        near_[static_cast<size_t>(near)] = k + 1;
+    } else {
+        keys_[slot] = bits;
+        slots_[slot] = k + 1;
+    }
+    return k;
 }
 
 int tbadd(tb_list& list, int j)

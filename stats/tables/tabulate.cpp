@@ -1,9 +1,10 @@
 // stats/tables/tabulate.cpp: tabulate of one variable: the frequency table, its matrices and
 // indicator variables. Values are collected through a hash table in the order first met.
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,124 +134,33 @@ int makevars(const tab1_opts& o, const tb_list& list, const std::vector<int>& or
 }
 
 // The count of each value of a numeric column over nobs1..nobs2 (missing values only with
-// miss), the values entered in the list in the order first met, as addnum enters them. Each
-// value met again is counted in the loop without a call: a whole number near zero in its own
-// place of a table of counts (read from an integer type without converting it), any other
-// value through a table of bit patterns of its own.
-class value_counter {
-public:
-    // obs: how many observations will be counted. The tables are cleared for each table made, so
-    // a short range (a table in a loop of a program) gets small ones: no table by value under
-    // as many observations as it has places, and a table of bit patterns for as many values as
-    // the range can hold.
-    value_counter(tb_list& list, int64_t obs)
-        : list_(list), cnt_(maxvalues + 1), where_(maxvalues + 1, -1), near_(obs >= near_n ? near_n : 0)
-    {
-        const size_t most = static_cast<size_t>(std::min<int64_t>(obs, maxvalues));
-        size_t n = 16;
-        while (n < 4 * most) n <<= 1;
-        keys_.assign(n, 0);
-        slots_.assign(n, 0);
-        bits_ = std::countr_zero(n);
-    }
-    // T: the storage type read in sequence from the records (0: through the map, any type).
-    template <unsigned char T>
-    int run(const var_cursor& c, bool miss);
-    std::vector<long long> counts() const
-    {
-        std::vector<long long> out(static_cast<size_t>(list_.count()));
-        for (size_t k = 0; k < out.size(); ++k) out[k] = where_[k] >= 0 ? near_[static_cast<size_t>(where_[k])] : cnt_[k];
-        return out;
-    }
-
-private:
-    static constexpr int near_lo = -32768, near_n = 1 << 17;
-    // Whether x is a whole number in [near_lo, near_lo + near_n), its place in *u (-0 finds 0's).
-    template <class V>
-    static bool near_place(V x, uint32_t* u)
-    {
-        if (!(x >= near_lo && x < near_lo + near_n)) return false;
-        const int i = static_cast<int>(x);
-        *u = static_cast<uint32_t>(i - near_lo);
-        return i == x;
-    }
-    template <unsigned char T>
-    static bool near_place(const char* p, uint32_t* u)
-    {
-        if constexpr (T == nx_byte || T == nx_int || T == nx_long) {
-            int32_t n;
-            if constexpr (T == nx_byte) n = static_cast<signed char>(*p);
-            else if constexpr (T == nx_int) {
-                int16_t s;
-                std::memcpy(&s, p, 2);
-                n = s;
-            } else std::memcpy(&n, p, 4);
-            const int32_t top = T == nx_byte ? max_nxbyte : T == nx_int ? max_nxint : max_nxlong;
-            *u = static_cast<uint32_t>(n) - static_cast<uint32_t>(near_lo);
-            return n <= top && *u < static_cast<uint32_t>(near_n);
-        } else if constexpr (T == nx_float) {
-            float f;
-            std::memcpy(&f, p, 4);
-            return near_place(f, u);
-        } else {
-            double d;
-            std::memcpy(&d, p, 8);
-            return near_place(d, u);
-        }
-    }
-    // The entry of a value not met before (entered in the list, its place in the tables), or
-    // -code; near: its place in near_, else slot in the table of bit patterns.
-    [[gnu::noinline]] int enter(double x, int j, int64_t near, uint64_t bits, uint64_t slot)
-    {
-        const int k = list_.addnum(x, j);
-        if (k < 0) return k;
-        if (near >= 0) where_[static_cast<size_t>(k)] = static_cast<int32_t>(near);
-        else {
-            keys_[slot] = bits;
-            slots_[slot] = k + 1;
-        }
-        return k;
-    }
-    tb_list& list_;
-    std::vector<long long> cnt_;   // the counts of the entries found by bit pattern
-    std::vector<int32_t> where_;   // an entry's place in near_, -1 for none
-    std::vector<long long> near_;  // the count of the whole number near_lo + i
-    std::vector<uint64_t> keys_;   // bit patterns (-0 as 0)
-    std::vector<int32_t> slots_;   // entry + 1, 0 empty
-    int bits_ = 0;                 // the table holds 2^bits_ slots
-};
-
+// miss), every observation counting once, the values entered in the list in the order first
+// met. A whole number near zero is counted in its own place of a table of counts (no look-up of
+// its entry), any other value by its entry. T: the storage type read in sequence from the
+// records (0: through the map, any type). The table and the record width in locals: a store of
+// a count may not reach them.
 template <unsigned char T>
-int value_counter::run(const var_cursor& c, bool miss)
+int count_plain(value_index& vx, const var_cursor& c, bool miss, long long* near, long long* cnt)
 {
-    // Locals, not members: a call on a new value may reach the members, not these.
-    long long* cnt = cnt_.data();
-    long long* near = near_.data();
-    const bool by_value = !near_.empty();
-    uint64_t* keys = keys_.data();
-    int32_t* slots = slots_.data();
-    const uint64_t mask = (uint64_t{1} << bits_) - 1;
-    const int shift = 64 - bits_;
+    const int64_t width = c.width;
     constexpr int chunk = 8192;
     for (int j0 = nobs1; j0 <= nobs2; j0 += chunk) {
         const int je = nobs2 - j0 < chunk ? nobs2 : j0 + chunk - 1;
-        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
-        for (int j = j0; j <= je; ++j, p += c.width) {
+        const char* p = c.base + static_cast<int64_t>(j0 - 1) * width;
+        for (int j = j0; j <= je; ++j, p += width) {
             const char* at = T ? p : c.at(j);
-            uint32_t u;
-            const double x = T ? 0.0 : nxget(c.type, at);
-            if (by_value && (T ? near_place<T>(at, &u) : near_place(x, &u))) {
-                if (near[u]++ == 0)
-                    if (int k = enter(T ? nxget(T, at) : x, j, u, 0, 0); k < 0) return -k;
-                continue;
+            if (near) {
+                const uint32_t u = T ? value_index::near_at<T>(at) : value_index::near_of(nxget(c.type, at));
+                if (u != value_index::far) {
+                    if (near[u]++ == 0)
+                        if (int k = vx.entry(nxget(T ? T : c.type, at), j); k < 0) return -k;
+                    continue;
+                }
             }
-            const double y = T ? nxget(T, at) : x;
-            if (!miss && y >= misval) continue;
-            const uint64_t bits = std::bit_cast<uint64_t>(y == 0 ? 0.0 : y);
-            uint64_t s = (bits * 0x9E3779B97F4A7C15ull) >> shift;
-            while (slots[s] && keys[s] != bits) s = (s + 1) & mask;
-            int k = slots[s] - 1;
-            if (k < 0 && (k = enter(y, j, -1, bits, s)) < 0) return -k;
+            const double x = nxget(T ? T : c.type, at);
+            if (!miss && x >= misval) continue;
+            const int k = vx.entry(x, j);
+            if (k < 0) return -k;
             ++cnt[k];
         }
         if (poll_break_n(je - j0 + 1)) return 1;
@@ -258,22 +168,114 @@ int value_counter::run(const var_cursor& c, bool miss)
     return 0;
 }
 
-int count_values(int v, bool miss, tb_list& list, std::vector<long long>* counts)
+// The same under an if clause and with weights, a run of observations at a time (tablescan):
+// an observation counts where it is in the if clause, its value is not missing (unless miss)
+// and its weight is not missing or 0, in that order, as tbuse takes them; a refused weight
+// stops the count at its observation. Without weights cnt counts the observations of each
+// value (one left out of the if clause counts at maxvalues); with them (Wgt as table_rule's)
+// wsum adds their weights and *used counts them. T: the storage type read in sequence from the
+// records at p (0: the values in x).
+template <unsigned char T, bool Sel, int Wgt>
+[[gnu::noinline]] int count_run(value_index& vx, int j0, int n, const char* p, int64_t width, const double* x,
+                                const bool* sel, const double* w, bool miss, long long* cnt, double* wsum,
+                                long long* used)
 {
-    value_counter vc(list, static_cast<int64_t>(nobs2) - nobs1 + 1);
-    const var_cursor c = varcursor(v);
-    int rc;
-    if (nobs1 - 1 < mapdirty) rc = vc.run<0>(c, miss);
-    else switch (c.type) {
-        case nx_byte: rc = vc.run<nx_byte>(c, miss); break;
-        case nx_int: rc = vc.run<nx_int>(c, miss); break;
-        case nx_long: rc = vc.run<nx_long>(c, miss); break;
-        case nx_float: rc = vc.run<nx_float>(c, miss); break;
-        case nx_double: rc = vc.run<nx_double>(c, miss); break;
-        default: rc = vc.run<0>(c, miss); break;
+    value_index* const v1[1] = {&vx};
+    const table_rule<1, Sel, Wgt> rule(v1, miss);
+    const int32_t* near = vx.places();
+    long long m = 0;
+    int rc = 0;
+    for (int i = 0; i < n; ++i, p += width) {
+        const double wt = Wgt ? w[i] : 1.0;
+        const bool in = !Sel || sel[i];
+        std::array<uint32_t, 1> u{T ? value_index::near_at<T>(p) : value_index::near_of(x[i])};
+        int k;
+        if (rule.fast(u, wt, in)) [[likely]] {
+            if ((k = near[u[0]] - 1) < 0 && (k = vx.entry_of(u[0], T ? nxget(T, p) : x[i], j0 + i)) < 0) {
+                rc = -k;
+                break;
+            }
+            m += in;
+        } else {
+            const auto t = rule.obs({T ? nxget(T, p) : x[i]}, wt, in, j0 + i);
+            if (t.rc < 0) continue;
+            if ((rc = t.rc)) break;
+            k = t.e[0];
+            ++m;
         }
-    *counts = vc.counts();
+        if constexpr (Wgt != 0) wsum[k] += wt;
+        else ++cnt[k];
+    }
+    *used += m;
     return rc;
+}
+
+template <bool Sel, int Wgt>
+int count_run(value_index& vx, const var_cursor& c, int j0, int n, const double* x, const bool* sel,
+              const double* w, bool miss, long long* cnt, double* wsum, long long* used)
+{
+    const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    if (x) return count_run<0, Sel, Wgt>(vx, j0, n, p, 0, x, sel, w, miss, cnt, wsum, used);
+    switch (c.type) {
+    case nx_byte: return count_run<nx_byte, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
+    case nx_int: return count_run<nx_int, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
+    case nx_long: return count_run<nx_long, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
+    case nx_float: return count_run<nx_float, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
+    default: return count_run<nx_double, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
+    }
+}
+
+// The frequencies of the list's entries and the observations counted, without a subpopulation:
+// every observation in range counted once in the column's own type, else through the if
+// clause and the weights a run at a time. False when the if clause or the weights must go an
+// observation at a time (tbuse), *rc untouched.
+bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, long long* nused, int* rc)
+{
+    std::optional<used_obs> u;
+    if (ifclause || weclause) {
+        u.emplace();
+        if (!u->free()) return false;
+    }
+    const int64_t obs = static_cast<int64_t>(nobs2) - nobs1 + 1;
+    // Without an if clause or weights whole numbers near zero are counted by their value (the
+    // index needs no table by value); else the index finds each observation's entry.
+    value_index vx(list, obs, maxvalues, u.has_value());
+    std::vector<long long> cnt(maxvalues + 1, 0);
+    std::vector<double> wsum(weclause ? maxvalues + 1 : 0, 0.0);
+    if (!u) {
+        std::vector<long long> near(obs >= value_index::near_n ? value_index::near_n : 0, 0);
+        long long* pn = near.empty() ? nullptr : near.data();
+        const var_cursor c = varcursor(v);
+        if (nobs1 - 1 < mapdirty) *rc = count_plain<0>(vx, c, miss, pn, cnt.data());
+        else switch (c.type) {
+            case nx_byte: *rc = count_plain<nx_byte>(vx, c, miss, pn, cnt.data()); break;
+            case nx_int: *rc = count_plain<nx_int>(vx, c, miss, pn, cnt.data()); break;
+            case nx_long: *rc = count_plain<nx_long>(vx, c, miss, pn, cnt.data()); break;
+            case nx_float: *rc = count_plain<nx_float>(vx, c, miss, pn, cnt.data()); break;
+            case nx_double: *rc = count_plain<nx_double>(vx, c, miss, pn, cnt.data()); break;
+            default: *rc = count_plain<0>(vx, c, miss, pn, cnt.data()); break;
+            }
+        for (int k = 0; pn && k < list.count(); ++k)
+            if (const uint32_t p = value_index::near_of(list.num(k)); p != value_index::far) cnt[static_cast<size_t>(k)] = pn[p];
+    } else {
+        const var_cursor c = varcursor(v);
+        *rc = tablescan(&*u, &v, 1, true, [&](int j0, int n, double* const* x, const bool* sel, const double* w) {
+            long long* cn = cnt.data();
+            double* ws = wsum.data();
+            if (!weclause) return count_run<true, 0>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
+            if (wgttype == 2)
+                return ifclause ? count_run<true, 2>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused)
+                                : count_run<false, 2>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
+            return ifclause ? count_run<true, 1>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused)
+                            : count_run<false, 1>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
+        });
+    }
+    const bool counted = !u;   // else count_run counted *nused
+    for (int k = 0; k < list.count(); ++k) {
+        freq->push_back(weclause ? wsum[static_cast<size_t>(k)] : static_cast<double>(cnt[static_cast<size_t>(k)]));
+        if (counted) *nused += cnt[static_cast<size_t>(k)];
+    }
+    return true;
 }
 
 int tab1(int* pending)
@@ -306,17 +308,8 @@ int tab1(int* pending)
     std::vector<double> freq;
     freq.reserve(maxvalues + 1);
     long long nused = 0;
-    int rc;
-    if (!ifclause && !weclause && !o.subpop && !isstr) {
-        // Every observation in range counts once: the column is read in its own type.
-        std::vector<long long> cnt;
-        rc = count_values(v, o.missing != 0, list, &cnt);
-        for (long long c : cnt) {
-            freq.push_back(static_cast<double>(c));
-            nused += c;
-        }
-    } else {
-        rc = 0;
+    int rc = 0;
+    if (o.subpop || isstr || !count_values(v, o.missing != 0, list, &freq, &nused, &rc)) {
         for (int j = nobs1; j <= nobs2 && !rc; ++j) {
             double w;
             const int u = tbuse(o.missing, j, &w);
