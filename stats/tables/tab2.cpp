@@ -1,12 +1,14 @@
 // stats/tables/tab2.cpp: tabulate of two variables: the cross-tabulation with its cell
 // entries and key, panels of columns, the matrices it leaves, and the tests of independence
 // and measures of association (Pearson and likelihood-ratio chi2, Cramér's V, gamma,
-// Kendall's tau-b and Fisher's exact test). Values are collected through hash tables in the
-// order first met, so a pass costs two look-ups per observation.
+// Kendall's tau-b and Fisher's exact test). Values are collected in the order first met, each
+// found through a table indexed by value or of bit patterns (value_index).
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,45 +84,91 @@ int tab2prse(tab2_opts& o, bool rowstr, bool colstr)
 
 // ---- counting ------------------------------------------------------------------------------
 
-// Every observation in range counts once: both columns are read directly, and a value equal
-// to the one before it skips its hash look-up.
-int dotab_plain(tb_list& rl, tb_list& cl, std::vector<double>& cells, long long* nused, bool miss)
+// A run of observations of a numeric table (tablescan): an observation counts where it is in
+// the if clause, neither value is missing (unless miss) and its weight is not missing or 0, in
+// that order, as tbuse takes them, the row's value entered before the column's; a refused
+// weight or a full list stops the count at its observation. Without weights cnt counts the
+// observations of each cell (one left out of the if clause counts in the spare cell of the
+// spare row); with them (Wgt as table_rule's) wcell adds their weights. *used counts them.
+template <bool Sel, int Wgt>
+[[gnu::noinline]] int count_run(value_index* const* vx, int j0, int n, double* const* x, const bool* sel,
+                                const double* w, bool miss, long long* cnt, double* wcell, long long* used)
 {
-    const var_cursor rc = varcursor(rl.var()), cc = varcursor(cl.var());
-    std::vector<long long> cnt((maxrows + 1) * stride, 0);
-    double lastr = 0, lastc = 0;
-    int ir = -1, ic = -1;
-    long long n = 0;
-    constexpr int chunk = 8192;
-    for (int j0 = nobs1; j0 <= nobs2; j0 += chunk) {
-        const int je = nobs2 - j0 < chunk ? nobs2 : j0 + chunk - 1;
-        for (int j = j0; j <= je; ++j) {
-            const double x = nxget(rc.type, rc.at(j)), y = nxget(cc.type, cc.at(j));
-            if (!miss && (x >= misval || y >= misval)) continue;
-            if (ir < 0 || x != lastr) {
-                ir = rl.addnum(x, j);
-                if (ir < 0) return -ir;
-                lastr = x;
+    const table_rule<2, Sel, Wgt> rule(vx, miss);
+    const int32_t* nr = vx[0]->places();
+    const int32_t* nc = vx[1]->places();
+    const double* xr = x[0];
+    const double* xc = x[1];
+    long long m = 0;
+    int rc = 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = j0 + i;
+        const double wt = Wgt ? w[i] : 1.0;
+        const bool in = !Sel || sel[i];
+        std::array<uint32_t, 2> u{value_index::near_of(xr[i]), value_index::near_of(xc[i])};
+        int ir, ic;
+        if (rule.fast(u, wt, in)) [[likely]] {
+            if ((ir = nr[u[0]] - 1) < 0 && (ir = vx[0]->entry_of(u[0], xr[i], j)) < 0) {
+                rc = -ir;
+                break;
             }
-            if (ic < 0 || y != lastc) {
-                ic = cl.addnum(y, j);
-                if (ic < 0) return -ic;
-                lastc = y;
+            if ((ic = nc[u[1]] - 1) < 0 && (ic = vx[1]->entry_of(u[1], xc[i], j)) < 0) {
+                rc = -ic;
+                break;
             }
-            ++cnt[static_cast<size_t>(ir * stride + ic)];
-            ++n;
+            m += in;
+        } else {
+            const auto t = rule.obs({xr[i], xc[i]}, wt, in, j);
+            if (t.rc < 0) continue;
+            if ((rc = t.rc)) break;
+            ir = t.e[0];
+            ic = t.e[1];
+            ++m;
         }
-        if (poll_break_n(je - j0 + 1)) return 1;
+        if constexpr (Wgt != 0) wcell[ir * stride + ic] += wt;
+        else ++cnt[ir * stride + ic];
     }
-    for (size_t k = 0; k < cnt.size(); ++k) cells[k] = static_cast<double>(cnt[k]);
-    *nused = n;
-    return 0;
+    *used += m;
+    return rc;
+}
+
+// The cells of a table of two numeric variables without a subpopulation, a run of
+// observations at a time. False when the if clause or the weights must go an observation at a
+// time (tbuse), *rc untouched.
+bool dotab_runs(const tab2_opts& o, tb_list& rl, tb_list& cl, std::vector<double>& cells, long long* nused, int* rc)
+{
+    std::optional<used_obs> u;
+    if (ifclause || weclause) {
+        u.emplace();
+        if (!u->free()) return false;
+    }
+    const int64_t obs = static_cast<int64_t>(nobs2) - nobs1 + 1;
+    value_index rx(rl, obs, maxrows), cx(cl, obs, maxcols);
+    value_index* const vx[2] = {&rx, &cx};
+    const int vs[2] = {rl.var(), cl.var()};
+    std::vector<long long> cnt(weclause ? 0 : cells.size(), 0);
+    const bool miss = o.missing != 0;
+    *rc = tablescan(u ? &*u : nullptr, vs, 2, false, [&](int j0, int n, double* const* x, const bool* sel, const double* w) {
+        long long* cn = cnt.data();
+        double* wc = cells.data();
+        if (!weclause) return ifclause ? count_run<true, 0>(vx, j0, n, x, sel, w, miss, cn, wc, nused)
+                                       : count_run<false, 0>(vx, j0, n, x, sel, w, miss, cn, wc, nused);
+        if (wgttype == 2)
+            return ifclause ? count_run<true, 2>(vx, j0, n, x, sel, w, miss, cn, wc, nused)
+                            : count_run<false, 2>(vx, j0, n, x, sel, w, miss, cn, wc, nused);
+        return ifclause ? count_run<true, 1>(vx, j0, n, x, sel, w, miss, cn, wc, nused)
+                        : count_run<false, 1>(vx, j0, n, x, sel, w, miss, cn, wc, nused);
+    });
+    if (!weclause)
+        for (size_t k = 0; k < cnt.size(); ++k) cells[k] = static_cast<double>(cnt[k]);
+    cells.back() = 0;   // the spare cell
+    return true;
 }
 
 int dotab(const tab2_opts& o, tb_list& rl, tb_list& cl, std::vector<double>& cells, long long* nused)
 {
-    if (!ifclause && !weclause && !o.subpop && !rl.isstr() && !cl.isstr())
-        return dotab_plain(rl, cl, cells, nused, o.missing != 0);
+    int rc = 0;
+    if (!o.subpop && !rl.isstr() && !cl.isstr() && dotab_runs(o, rl, cl, cells, nused, &rc)) return rc;
     for (int j = nobs1; j <= nobs2; ++j) {
         double w;
         const int u = tbuse(o.missing, j, &w);
