@@ -1,6 +1,8 @@
 // stats/tables/pctile.cpp: percentiles: the three definitions (setpctile) and _pctile.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -69,6 +71,78 @@ int setpctile(const double* x, const double* w, int n, int altdef, int k, double
     return stopflag;
 }
 
+kept_values::kept_values(bool wgt)
+{
+    const size_t range = nobs2 >= nobs1 ? static_cast<size_t>(nobs2 - nobs1) + 1 : 1;
+    x = big_array_of<double>(range);
+    if (wgt) w = big_array_of<double>(range);
+    if (!x || (wgt && !w)) throw std::bad_alloc();
+}
+
+void sort_kept(kept_values* k, bool wgt)
+{
+    const size_t n = k->n;
+    double *sx = k->x.get(), *sw = wgt ? k->w.get() : nullptr;
+    bool nan = false;
+    for (size_t j = 0; j < n; ++j) nan |= sx[j] != sx[j];
+    if (nan) {
+        // a NaN makes x < y no strict weak order: the merge sort's own order
+        std::vector<std::pair<double, double>> rows(n);
+        for (size_t j = 0; j < n; ++j) rows[j] = {sx[j], wgt ? sw[j] : 1.0};
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t j = 0; j < n; ++j) {
+            sx[j] = rows[j].first;
+            if (wgt) sw[j] = rows[j].second;
+        }
+        return;
+    }
+    if (n < 2) return;
+    // Least significant digit first, 11 bits a pass, a pass whose digit is the same in every
+    // key skipped; each pass is stable, so ties keep their order, as in a stable sort by x < y.
+    // -0 takes the key of +0, being equal to it.
+    constexpr int bits = 11, passes = 6, buckets = 1 << bits;
+    auto key = [](double x) {
+        const uint64_t u = x == 0 ? 0 : std::bit_cast<uint64_t>(x);
+        return (u >> 63) ? ~u : (u | 0x8000000000000000ull);
+    };
+    std::vector<size_t> hist(static_cast<size_t>(passes) * buckets, 0);
+    for (size_t j = 0; j < n; ++j) {
+        const uint64_t u = key(sx[j]);
+        for (int p = 0; p < passes; ++p) ++hist[static_cast<size_t>(p) * buckets + ((u >> (p * bits)) & (buckets - 1))];
+    }
+    big_array<double> tx, tw;
+    double *dx = nullptr, *dw = nullptr;
+    for (int p = 0; p < passes; ++p) {
+        size_t* h = &hist[static_cast<size_t>(p) * buckets];
+        if (std::find(h, h + buckets, n) != h + buckets) continue;
+        if (!dx) {
+            tx = big_array_of<double>(n);
+            if (wgt) tw = big_array_of<double>(n);
+            if (!tx || (wgt && !tw)) throw std::bad_alloc();
+            dx = tx.get();
+            dw = tw.get();
+        }
+        size_t sum = 0;
+        for (int d = 0; d < buckets; ++d) sum += std::exchange(h[d], sum);
+        const int shift = p * bits;
+        if (wgt) {
+            for (size_t j = 0; j < n; ++j) {
+                const size_t to = h[(key(sx[j]) >> shift) & (buckets - 1)]++;
+                dx[to] = sx[j];
+                dw[to] = sw[j];
+            }
+            std::swap(sw, dw);
+        } else {
+            for (size_t j = 0; j < n; ++j) dx[h[(key(sx[j]) >> shift) & (buckets - 1)]++] = sx[j];
+        }
+        std::swap(sx, dx);
+    }
+    if (sx != k->x.get()) {
+        std::swap(k->x, tx);
+        if (wgt) std::swap(k->w, tw);
+    }
+}
+
 namespace {
 
 int pctcheck(int k, const double* p)
@@ -83,30 +157,24 @@ int pctcheck(int k, const double* p)
 int dopctile(int altdef, int k, double* p, double scale)
 {
     const int v = varlist_vr[0];
-    std::vector<std::pair<double, double>> rows;
     compsum sw;
     const bool wgt = weclause != 0;
+    kept_values kept(wgt);
     auto add = [&](int, double x, double w) -> int {
         if (wgt) sw.add(w);
-        rows.emplace_back(x, w);
+        kept.add(x, w, wgt);
         return 0;
     };
     auto f = std::ref(add);
     int rc = usedscan(v, f);
     if (rc) return rc;
     killus();
-    if (rows.empty()) return noobsnoerr();
+    if (kept.n == 0) return noobsnoerr();
     double W = 0;
     if (wgt) W = wgttype == 2 ? nxround(sw.value(), 1) : sw.value();
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sort_kept(&kept, wgt);
     if (poll_break()) return 1;
-    std::vector<double> xs(rows.size()), ws;
-    for (size_t j = 0; j < rows.size(); ++j) xs[j] = rows[j].first;
-    if (wgt) {
-        ws.resize(rows.size());
-        for (size_t j = 0; j < rows.size(); ++j) ws[j] = rows[j].second;
-    }
-    if (int r = setpctile(xs.data(), wgt ? ws.data() : nullptr, static_cast<int>(xs.size()), altdef, k, p, scale, W))
+    if (int r = setpctile(kept.x.get(), wgt ? kept.w.get() : nullptr, static_cast<int>(kept.n), altdef, k, p, scale, W))
         return r;
     for (int j = 0; j < k; ++j) {
         char name[16];

@@ -109,7 +109,7 @@ int pass1_sums_of(int v, pass1_sums* out, double* cx, double* cw, size_t* pn)
     return rc;
 }
 
-int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, used_values* copy = nullptr)
+int pass1(int v, pass1_sums* out, kept_values* keep, used_values* copy = nullptr)
 {
     const bool wgt = weclause != 0;
     // Locals, not *out: the data are read through char pointers, which may alias anything.
@@ -134,7 +134,7 @@ int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, 
             if (x < s.mn) s.mn = x;
             if (x > s.mx) s.mx = x;
             ++s.count;
-            keep->emplace_back(x, w);
+            keep->add(x, w, wgt);
             return 0;
         };
         auto f = std::ref(add);
@@ -358,9 +358,10 @@ int dovar(int i, int format)
 {
     const int v = varlist_vr[i];
     const int bv = basevar(i);
-    std::vector<std::pair<double, double>> rows;
+    const bool wgt = weclause != 0;
+    kept_values kept(wgt);
     pass1_sums s;
-    if (int rc = pass1(v, &s, &rows)) return rc;
+    if (int rc = pass1(v, &s, &kept)) return rc;
     const double n = reported_n(s);
     if (!weclause) s.sw = compsum{static_cast<double>(s.count), 0};
     const bool show = s_outlev <= 2;
@@ -397,13 +398,16 @@ int dovar(int i, int format)
     const double mean = (s.sx.sum + s.sx.err) / W;
     compsum S2;
     double S3 = 0, S4 = 0;
-    for (const auto& [x, w] : rows) {
-        const double d = x - mean, t = d * w * d;
+    const int cnt = static_cast<int>(kept.n);
+    const double *xs = kept.x.get(), *ws = kept.w.get();
+    for (int k = 0; k < cnt; ++k) {
+        const double w = wgt ? ws[k] : 1.0;
+        const double d = xs[k] - mean, t = d * w * d;
         S2.add(t);
         S3 += t * d;
         S4 += t * d * d;
     }
-    if (poll_break_n(static_cast<int>(std::min<size_t>(rows.size(), 1 << 30)))) return 1;
+    if (poll_break_n(static_cast<int>(std::min(cnt, 1 << 30)))) return 1;
     double var = misval, sd = misval, skew = misval, kurt = misval;
     if (n > 1) {
         const double m2 = S2.value() / W;
@@ -414,18 +418,10 @@ int dovar(int i, int format)
             kurt = (S4 / W) / (m2 * m2);
         }
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    sort_kept(&kept, wgt);
     if (poll_break_n(1 << 20)) return 1;
-    const int cnt = static_cast<int>(rows.size());
-    std::vector<double> xs(rows.size()), ws;
-    for (size_t k = 0; k < rows.size(); ++k) xs[k] = rows[k].first;
-    if (weclause) {
-        ws.resize(rows.size());
-        for (size_t k = 0; k < rows.size(); ++k) ws[k] = rows[k].second;
-    }
-    rows.clear();
-    rows.shrink_to_fit();
+    xs = kept.x.get();
+    ws = kept.w.get();
     auto xk = [&](int r) { return r >= 1 && r <= cnt ? xs[static_cast<size_t>(r - 1)] : misval; };
     double small[4], large[4];
     for (int k = 0; k < 4; ++k) {
@@ -433,7 +429,7 @@ int dovar(int i, int format)
         large[k] = xk(cnt - k);
     }
     double p[9] = {1, 5, 10, 25, 50, 75, 90, 95, 99};
-    if (int rc = setpctile(xs.data(), weclause ? ws.data() : nullptr, cnt, 0, 9, p, 100, W)) return rc;
+    if (int rc = setpctile(xs, wgt ? ws : nullptr, cnt, 0, 9, p, 100, W)) return rc;
     if (show) {
         std::string fmt = statfmt(bv, format);
         const int e = dpad(&fmt, p[0]);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/base/poll.h"
@@ -67,6 +68,23 @@ int sumwgt_rule(double w);
 // whatever its type; tbwgt_rule gives its code after the message.
 inline bool tbwgt_refused(double w, int type) { return w < 0 || wgt_refused(w, type); }
 int tbwgt_rule(double w);
+
+// The values (and weights) a statistic that orders them keeps, in the scan's order: scratch
+// arrays for every observation of the range, so that a later call reuses their pages.
+struct kept_values {
+    big_array<double> x, w;
+    size_t n = 0;
+    // Room for nobs1..nobs2 (w too when wgt); throws std::bad_alloc when memory runs out.
+    explicit kept_values(bool wgt);
+    void add(double v, double wt, bool wgt)
+    {
+        x[n] = v;
+        if (wgt) w[n] = wt;
+        ++n;
+    }
+};
+// Puts the kept values (and weights, when wgt) in the order of a stable sort by x < y.
+void sort_kept(kept_values* k, bool wgt);
 
 namespace usedscan_detail {
 // f over observations j0 .. j0+m-1: a copy of f in locals of its own with no call in the loop,

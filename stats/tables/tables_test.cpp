@@ -4,12 +4,16 @@
 // the records read in sequence and through a map that is not the identity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/data/data.h"
@@ -19,6 +23,7 @@
 #include "engine/matrix/matrix.h"
 #include "engine/numerics/numerics.h"
 #include "stats/tables/tables.h"
+#include "stats/tables/tables_internal.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -115,6 +120,49 @@ TEST(Setpctile, WeightedDefinition)
     EXPECT_EQ(p[0], 1.5);
     EXPECT_EQ(p[1], 2.5);
     EXPECT_EQ(p[2], 4);
+}
+
+// The kept values in the order of a stable sort by x < y, weights carried: ties keep the scan's
+// order, -0 and +0 among them, over sets whose digits vary everywhere, in a few places (passes
+// skipped) or nowhere.
+TEST(SortKept, OrderOfAStableSortWithTiesAndSignedZeros)
+{
+    const int n = 50000;
+    const int saved1 = nobs1, saved2 = nobs2;
+    nobs1 = 1;
+    nobs2 = n;
+    std::vector<double (*)(int)> sets = {
+        [](int i) {
+            const double pool[] = {-0.0, 0.0, -INFINITY, 4.9406564584124654e-324, -4.9406564584124654e-324,
+                                   -1e300, 1e300, -2.5, 3.0};
+            return i % 3 ? pool[(i * 7) % 9] : std::fmod(i * 0.6180339887498949, 1) * 1e6 - 5e5;
+        },
+        [](int i) { return static_cast<double>((i * 7919) % 300) - 150; },
+        [](int i) { return i % 2 ? -0.0 : 0.0; },
+    };
+    for (size_t s = 0; s < sets.size(); ++s) {
+        for (bool wgt : {false, true}) {
+            kept_values k(wgt);
+            std::vector<std::pair<double, double>> want;
+            for (int i = 0; i < n; ++i) {
+                const double x = sets[s](i);
+                k.add(x, i, wgt);
+                want.emplace_back(x, i);
+            }
+            std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            sort_kept(&k, wgt);
+            ASSERT_EQ(k.n, static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(k.x[i]), std::bit_cast<uint64_t>(want[i].first))
+                    << "set " << s << " at " << i;
+                if (wgt) {
+                    ASSERT_EQ(k.w[i], want[i].second) << "set " << s << " at " << i;
+                }
+            }
+        }
+    }
+    nobs1 = saved1;
+    nobs2 = saved2;
 }
 
 TEST(Stringpiece, BreaksAtBlanks)
