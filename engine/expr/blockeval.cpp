@@ -60,7 +60,18 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
     if (!rec || rec->type != 0 || rec->matwk || rec->lastw < 0 || rec->lastw >= maxpgm) return;
     int d = 0, deepest = 0, last = 0;
     bool in_missing = false;
+    int back[3] = {-1, -1, -1};   // where the three operations before this one start
+    // The subscript the operations just before op_varsub leave on top: _N, _n, _n + 1 or _n + a
+    // literal that is not negative, that is an observation at or after the one being written.
+    auto forward = [&] {
+        auto op_at = [&](int k) { return back[k] >= 0 ? rec->pgm[back[k]] : -1; };
+        if (op_at(0) == op_N || op_at(0) == op_n) return true;
+        if (op_at(0) != op_add || op_at(2) != op_n) return false;
+        if (op_at(1) == op_cons) return true;
+        return op_at(1) == op_lit && !(systak[rec->pgm[back[1] + 1] - 1] < 0);
+    };
     for (int i = 0; i <= rec->lastw;) {
+        const int at = i;
         const int op = rec->pgm[i++];
         last = op;
         if (i + opcode_operands(op) > rec->lastw + 1) return;   // an operand past the end
@@ -69,8 +80,10 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
         switch (op) {
         case op_lit: case op_var: case op_n: case op_N: case op_cons: pops = 0; break;
         case op_varsub:
-            // Another observation of the variable being written depends on the order of the pass.
-            if (k == target) return;
+            // Another observation of the variable being written depends on the order of the
+            // pass, unless it is one not yet written: the block's values are all taken before
+            // any is stored, as each observation's is before its own store.
+            if (k == target && !forward()) return;
             pops = 1;
             break;
         case op_dup: pops = 1; pushes = 2; break;
@@ -110,6 +123,9 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
         default: cheap_ = false; break;
         }
         i += opcode_operands(op);
+        back[2] = back[1];
+        back[1] = back[0];
+        back[0] = at;
         if (d < pops) return;
         d += pushes - pops;
         deepest = std::max(deepest, d);

@@ -512,6 +512,17 @@ TEST_F(Block, PlanningRefusesOrderDependentPrograms)
         {"a*2 + 1", 1, true},             // the target at its own observation
         {"a[_n-1] + 1", 2, true},         // another variable at another observation
         {"a[_n-1] + 1", 1, false},        // the target at another observation
+        // the target where no store has reached yet: the group's last observation or ahead
+        {"a[_N] / _N", 1, true},
+        {"a[_n] + a", 1, true},
+        {"a[_n+1] - a", 1, true},
+        {"a[_n + 2.5] * 2", 1, true},
+        {"a[_n + -1]", 1, false},
+        {"a[_n-2]", 1, false},
+        {"a[_N-1]", 1, false},
+        {"a[2]", 1, false},
+        {"a[b]", 1, false},
+        {"a[_N] + a[_n-1]", 1, false},
         {"cond(a > 1, b, c)", 0, true},
         {"runiform()", 0, true},              // one draw an observation: in order a block at a time
         {"uniform() < .5", 0, true},
