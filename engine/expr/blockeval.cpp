@@ -447,9 +447,25 @@ void xblock::run_(const int* js, int n, int seq, double* out)
         case op_varsub: {
             int v = *w++;
             double* r = row(nt);
+            // every lane at one observation (x[_N]): read once; else a run of lanes at one
+            // observation reads it once
+            const double k0 = r[0];
+            bool same = true;
+            for (int i = 0; i < B; ++i) same &= r[i] == k0;
+            if (same) {
+                const int o = subobs(k0, g1, g2);
+                std::fill(r, r + B, o ? nexum_data(v, o) : misval);
+                break;
+            }
+            int last = 0;
+            double at = misval;
             for (int i = 0; i < B; ++i) {
-                int o = subobs(r[i], g1, g2);
-                r[i] = o ? nexum_data(v, o) : misval;
+                const int o = subobs(r[i], g1, g2);
+                if (o != last) {
+                    last = o;
+                    at = o ? nexum_data(v, o) : misval;
+                }
+                r[i] = at;
             }
             break;
         }
