@@ -7,12 +7,14 @@
 # values (bincount of a joined key); summarize, detail (numpy's percentiles, the moments and the
 # extremes); a group mean in two steps, sorted by g (bincount's sums over counts spread back
 # through g, pandas' transform of the mean). numpy's group codes are made before its timing.
+# The plain table of g comes first, as the row store's pace for reading one value a record.
 # Usage: bash bench/tables_weighted.sh [observations]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+plain="quietly tabulate g"
 aw="quietly tabulate g [aweight = w]"
 fw="quietly tabulate g [fweight = f]"
 iff="quietly tabulate g if f == 2"
@@ -23,7 +25,7 @@ gm1="by g: generate double mm = sum(x)"
 gm2="by g: replace mm = mm[_N]/_N"
 echo "tables with weights and if clauses, summarize, detail, a group mean; $n observations" >&2
 three() { local l; for l in "$@"; do printf '%s\n' "$l" "$l" "$l"; done; }
-mapfile -t lines < <(three "$aw" "$fw" "$iff" "$ifw" "$ab" "$det")
+mapfile -t lines < <(three "$plain" "$aw" "$fw" "$iff" "$ifw" "$ab" "$det")
 bench_commands "$n" 64 \
   "=generate double x = mod(_n * 0.6180339887498949, 1)" \
   "=generate g = floor(1000 * mod(_n * 0.7071067811865476, 1))" \
@@ -34,9 +36,9 @@ bench_commands "$n" 64 \
   "${lines[@]}" \
   "=sort g" "$gm1" "$gm2" "=drop mm" "$gm1" "$gm2" "=drop mm" "$gm1" "$gm2" | bench_show
 if have_numpy; then
-  python3 - "$n" "$aw" "$fw" "$iff" "$ifw" "$ab" "$det" "$gm2" <<'PY' | bench_show
+  python3 - "$n" "$plain" "$aw" "$fw" "$iff" "$ifw" "$ab" "$det" "$gm2" <<'PY' | bench_show
 import sys, time, numpy as np
-n = int(sys.argv[1]); aw, fw, iff, ifw, ab, det, gm = sys.argv[2:]
+n = int(sys.argv[1]); plain, aw, fw, iff, ifw, ab, det, gm = sys.argv[2:]
 i = np.arange(1, n + 1, dtype=np.float64)
 x = np.mod(i * 0.6180339887498949, 1.0)
 g = np.floor(1000 * np.mod(i * 0.7071067811865476, 1.0)).astype(np.float32)
@@ -50,6 +52,7 @@ def row(op, fn, peer="numpy"):
     for r in range(3):
         t = time.perf_counter(); fn(); t = time.perf_counter() - t
         print(f"row\t{op}\t{peer}\t{t:.4f}", flush=True)
+row(plain, lambda: np.bincount(gi))
 row(aw, lambda: np.bincount(gi, weights=w))
 row(fw, lambda: np.bincount(gi, weights=f))
 row(iff, lambda: np.bincount(gi[f == 2]))
