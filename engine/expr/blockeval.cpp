@@ -84,6 +84,7 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
             // pass, unless it is one not yet written: the block's values are all taken before
             // any is stored, as each observation's is before its own store.
             if (k == target && !forward()) return;
+            if (back[0] >= 0 && rec->pgm[back[0]] == op_N) at_last_.push_back(at);
             pops = 1;
             break;
         case op_dup: pops = 1; pushes = 2; break;
@@ -447,16 +448,13 @@ void xblock::run_(const int* js, int n, int seq, double* out)
         case op_varsub: {
             int v = *w++;
             double* r = row(nt);
-            // every lane at one observation (x[_N]): read once; else a run of lanes at one
-            // observation reads it once
-            const double k0 = r[0];
-            bool same = true;
-            for (int i = 0; i < B; ++i) same &= r[i] == k0;
-            if (same) {
-                const int o = subobs(k0, g1, g2);
+            if (std::find(at_last_.begin(), at_last_.end(), w - 2 - rec_->pgm) != at_last_.end()) {
+                // x[_N]: every lane at the group's last observation, read once
+                const int o = subobs(static_cast<double>(g2 - g1 + 1), g1, g2);
                 std::fill(r, r + B, o ? nexum_data(v, o) : misval);
                 break;
             }
+            // a run of lanes at one observation reads it once
             int last = 0;
             double at = misval;
             for (int i = 0; i < B; ++i) {

@@ -272,6 +272,7 @@ TEST_F(Block, LeavesSubscriptsAndMissing)
         {"_cons", {op_cons}},
         {"a[_n-1]", {op_n, op_cons, op_sub, op_varsub, a}},
         {"a[b]", {op_var, b, op_varsub, a}},   // subscripts missing, fractional, huge, negative
+        {"a[_N] + b[_N]", {op_N, op_varsub, a, op_N, op_varsub, b, op_add}},
         {"dup", {op_var, a, op_dup, op_mul}},
         {"group(b)", {op_var, b, op_group}},
         {"group(3)", {op_lit, 1, op_group}},

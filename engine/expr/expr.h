@@ -132,6 +132,7 @@ private:
     int binlit_ = 0;                // the other two-operand operation of such a program
     int depth_ = 0;                 // deepest stack the program reaches
     std::vector<double> stack_;     // depth_ rows of xblock_obs values
+    std::vector<int> at_last_;      // where the op_varsub of a subscript _N stand in the program
     bool allpresent_[xblock_obs];   // missing(): no argument missing so far, per observation
 };
 
