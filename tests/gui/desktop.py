@@ -11,7 +11,8 @@ alone (Alt with a menu's letter, F10 and the arrows, an item's letter runs it) a
 through the windows; a drag over a line of output selects it, a right click on it opens
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
-output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
+output have scrolled the window, every row shows its line, and a line typed after the wheel and a
+click in its scroll bar scrolled it back reaches the Command window whole; Alt+F4 on the Results window, made
 active by a click on its title, closes the Results window, not the Command window. Three lines
 pasted into the Command window with Ctrl+V all show there, from the first, in the window grown for
 them; Return runs the three and gives the window its height back. Letters typed in
@@ -448,6 +449,32 @@ def check_output(p, folder):
         fail(f"{p.name}: summarize's header wraps: {head}")
     if not re.search(r"^ +v5 \|.*\d+$", log, re.M):
         fail(f"{p.name}: summarize's row of v5 wraps")
+
+
+def check_typing_after_scroll(p, folder):
+    """After 40 lines of output (more off, as check_output leaves it) the Results window is scrolled
+    back with the mouse wheel and a click in its scroll bar, which makes it active: a line typed then
+    reaches the Command window whole, from its first letter, and runs."""
+    command(p, "log using scrolled, text replace")
+    command(p, "do lines")
+    time.sleep(1.5)
+    x, y, w, h = p.window("Results")[0]
+    p.desk.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "--repeat", "3", "4")
+    time.sleep(0.4)
+    p.desk.x("xdotool", "mousemove", str(x + w - 6), str(y + h // 3), "click", "1")
+    time.sleep(0.6)
+    if p.desk.x("xdotool", "getactivewindow").stdout.strip() != p.window("Results")[2]:
+        fail(f"{p.name}: a click in the Results window's scroll bar left it inactive")
+    p.desk.x("xdotool", "type", "--delay", "12", "display 4321", timeout=60)
+    time.sleep(0.6)
+    p.keep(p.desk.shot(), "typing-scrolled", folder)
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1)
+    command(p, "log close")
+    time.sleep(1)
+    log = open(os.path.join(p.work, "scrolled.log")).read()
+    if not re.search(r"^\. display 4321\n4321$", log, re.M):
+        fail(f"{p.name}: a line typed in the scrolled Results window did not run whole: {log[-300:]!r}")
 
 
 def command(p, line):
@@ -2013,6 +2040,7 @@ def main():
                 check_command_paste(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
+                check_typing_after_scroll(p, folder)
                 if p.name == "nexum64":
                     check_varlist(p, folder)
                 check_documents(p, folder)
