@@ -76,6 +76,20 @@ int openmode(const char* name, int mode, int quiet)
     return nx_open(name, fl_write | (mode == 2 ? fl_replace : 0) | flags);
 }
 
+// A batch run's log is written through its own descriptor from the first line to the last:
+// another log opened on that file would cut it (replace) or repeat every line in it (append),
+// and the closing note would call the cut file the run's output. The file, not its name, is
+// compared, so that another path to it is refused as well.
+int refuse_batch_log_file(const char* full, int quiet)
+{
+    if (batchfd < 0) return 0;
+    struct stat open_log {}, target {};
+    if (::fstat(batchfd, &open_log) != 0 || ::stat(full, &target) != 0) return 0;
+    if (open_log.st_dev != target.st_dev || open_log.st_ino != target.st_ino) return 0;
+    if (!quiet) errline(0, {"log file already open: ", full, " is the log of this batch run"});
+    return 604;
+}
+
 void datetime(char* date, char* clock)
 {
     std::time_t t = std::time(nullptr);
@@ -263,6 +277,7 @@ int log_logusing(const char* filename, int mode, log_record* r, int markup, int 
     }
     char full[fullpath_max + 1];
     if (int rc = fullname(filename, full, quiet)) return rc;
+    if (int rc = refuse_batch_log_file(full, quiet)) return rc;
     if (!type_given) {
         const char* dot = std::strrchr(full, '.');
         const char* slash = std::strrchr(full, '/');
@@ -345,6 +360,7 @@ int cmdlog_logusing(const char* filename, int mode, int quiet)
     }
     char full[fullpath_max + 1];
     if (int rc = fullname(filename, full, quiet)) return rc;
+    if (int rc = refuse_batch_log_file(full, quiet)) return rc;
     int fd = openmode(full, mode, quiet);
     if (fd < 0) return -fd;
     cmdlog_fd = fd;

@@ -152,6 +152,38 @@ grep -qx 'to the end' open.log 2> /dev/null && grep -qx 'end of do-file' open.lo
   fail "logs: the log left open is incomplete"
 grep -q 'closed on:' mine.log 2> /dev/null || fail "logs: the closed log"
 
+# A do-file that opens a log on the file its batch log writes (by its name, or by another path
+# to it) is refused with a message naming that file: the batch log keeps every line once,
+# and the closing note and the status name the refusal.
+# option | batch log | the do-file's open | the name refused
+while IFS='|' read -r opt log open name; do
+  fresh
+  ln -s job.log alias.log
+  printf 'display "before user log"\n%s\ndisplay "inside user log"\nlog close\nuse nosuchfile\n' "$open" > job.do
+  "$nexum" $opt do job.do > out.txt 2> err.txt
+  rc=$?
+  case="$opt $open"
+  [ $rc -eq 255 ] || fail "$case: exit status $rc"
+  [ "$(cat err.txt)" = "job.do ended with error r(604).
+Output has been saved in the file $PWD/job.$log" ] || fail "$case: closing note: $(cat err.txt)"
+  [ -f "$name" ] && [ "$name" != "job.$log" ] && [ ! -L "$name" ] && fail "$case: $name was made"
+  sed -e ':a' -e 'N' -e '$!ba' -e 's/\n> //g' "job.$log" > joined.txt   # wrapped lines joined
+  grep -q '^Notes:$' joined.txt || fail "$case: the banner is not in the log: $(cat joined.txt)"
+  [ "$(grep -c '^\({res}\)\?before user log$' joined.txt)" -eq 1 ] || fail "$case: the first line: $(cat joined.txt)"
+  [ "$(grep -c "^\({err}\)\?log file already open: $PWD/$name is the log of this batch run\$" joined.txt)" -eq 1 ] ||
+    fail "$case: the refusal: $(cat joined.txt)"
+  grep -q 'r(604);' joined.txt || fail "$case: no r(604) in the log"
+  grep -q 'inside user log\|nosuchfile' joined.txt && fail "$case: ran past the refusal"
+done <<'CASES'
+-b|log|log using job, text replace|job.log
+-b|log|log using job, text append|job.log
+-b|log|log using job, name(mine) text append|job.log
+-b|log|log using alias.log, text replace|alias.log
+-b|log|cmdlog using job.log, append|job.log
+-s|veml|log using job, replace|job.veml
+-s|veml|log using job, veml append|job.veml
+CASES
+
 # Saved settings apply in batch runs too, the late ones included.
 fresh
 printf 'set level 90, permanently\n' > p1.do

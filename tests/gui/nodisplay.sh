@@ -24,6 +24,23 @@ CASES
         timeout 60 "$prog" $opt do t.do < /dev/null > out.txt 2> err.txt || fail "$name $opt: status $?: $(cat err.txt)"
         cat t.log t.veml 2> /dev/null | grep -q '^\({res}\)\?42$' || fail "$name $opt: no log with the answer"
     done
+    # A do-file that opens a log on its own batch log is refused, naming the file: the batch log
+    # keeps every line and the closing note names the refusal.
+    for opt in -b -s; do
+        ext=log
+        [ "$opt" = -s ] && ext=veml
+        rm -f own.log own.veml
+        printf 'display "before user log"\nlog using own.%s, replace\ndisplay "inside user log"\nlog close\n' $ext > own.do
+        timeout 60 "$prog" $opt do own.do < /dev/null > out.txt 2> err.txt
+        rc=$?
+        [ "$rc" -eq 255 ] || fail "$name $opt own log: status $rc"
+        grep -qx "Output has been saved in the file $work/own.$ext" err.txt && grep -qx 'own.do ended with error r(604).' err.txt ||
+            fail "$name $opt own log: $(cat err.txt)"
+        sed -e ':a' -e 'N' -e '$!ba' -e 's/\n> //g' "own.$ext" > joined.txt
+        grep -q '^\({res}\)\?before user log$' joined.txt && grep -q "log file already open: $work/own.$ext is the log of this batch run" joined.txt ||
+            fail "$name $opt own log: $(cat joined.txt)"
+        grep -q 'inside user log' joined.txt && fail "$name $opt own log: ran past the refusal"
+    done
     # A batch log that cannot be written whole (a limit on the size of files stands in for a full
     # disk) is reported with the reason, never as saved output, and the status is 74.
     printf 'forvalues i = 1/20000 {\ndisplay "line `i\x27 of output that fills the disk"\n}\n' > full.do
