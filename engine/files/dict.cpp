@@ -827,7 +827,7 @@ int infile3()
 
 int infix()
 {
-    optionallyclear();
+    if (int rc = optionallyclear_using("raw", "dct")) return rc;
     if (nvar > 0 || nobs > 0) return error(18);
     file_reader r;
     dict_record d;

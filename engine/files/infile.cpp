@@ -272,7 +272,7 @@ void set_missing_value(int v, int j)
 
 int infile()
 {
-    optionallyclear();
+    if (int rc = optionallyclear_using("raw", "dct")) return rc;
     if (nvar > 0 || nobs > 0) return error(18);
     tok_position start;
     stattok(&start);

@@ -1051,7 +1051,7 @@ void drop_dataset()
 
 int insheet_u(iostr_record& s)
 {
-    optionallyclear();
+    if (int rc = optionallyclear_using("raw", "raw")) return rc;
     if (nvar > 0 || nobs > 0) return error(18);
     if (byvar) return error(190);
     int before = nvar;

@@ -2,6 +2,7 @@
 // buffered writer shared by the text import and export commands.
 #include "engine/files/textio.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -12,6 +13,8 @@
 #include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -145,4 +148,44 @@ void text_writer::flush()
 void text_writer::write_through(const char* s, size_t len)
 {
     if (!failed && wr(fd, s, static_cast<int>(len))) failed = true;
+}
+
+int optionallyclear_using(const char* ext, const char* ext_first)
+{
+    if ((nvar > 0 || nobs > 0) && clear_option_given()) {
+        tok_position start;
+        stattok(&start);
+        char name[fnlen] = "";
+        bool first = true, found = false;
+        int depth = 0;
+        for (const char* t = gettok(prsestd); *t; t = gettok(prsestd), first = false) {
+            if ((t[0] == '(' || t[0] == '[') && !t[1]) ++depth;
+            else if ((t[0] == ')' || t[0] == ']') && !t[1]) --depth;
+            else if (depth == 0 && t[0] == ',' && !t[1]) break;
+            else if (depth == 0 && std::strcmp(t, "using") == 0) {
+                found = gettokfn(name) == 0;
+                break;
+            }
+        }
+        resettok(&start);
+        if (found) {
+            // The name completed as the command completes it; filesp is the parser's, so it
+            // is given back as it was.
+            std::string parsed = filesp;
+            std::snprintf(filesp, sizeof filesp, "%s", name);
+            dflttype(first ? ext_first : ext);
+            std::snprintf(name, sizeof name, "%s", filesp);
+            std::snprintf(filesp, sizeof filesp, "%s", parsed.c_str());
+            // A web file is fetched once, by the command; a pipe or a device is opened once too.
+            struct stat st {};
+            const bool plain = !iswebfilename(name) && (::stat(name, &st) != 0 || S_ISREG(st.st_mode));
+            if (plain) {
+                int fd = nx_open(name, 0);
+                if (fd < 0) return -fd;
+                nx_close(fd);
+            }
+        }
+    }
+    optionallyclear();
+    return 0;
 }

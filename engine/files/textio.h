@@ -110,3 +110,10 @@ private:
 int infile3();
 // Sets missing (or "" for a string) into variable v of observation j.
 void set_missing_value(int v, int j);
+
+// The loaders' clear, for infile, infix and insheet: their varlists name new variables, so the
+// data in memory go before the line is parsed. When the line gives clear, the file named after
+// `using` (its default extension ext, or ext_first when `using` is the line's first word) is
+// opened first, so that a mistyped name keeps the data: 0, or the file layer's code after its
+// message. Then optionallyclear.
+int optionallyclear_using(const char* ext, const char* ext_first);

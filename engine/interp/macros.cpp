@@ -840,13 +840,12 @@ void macexp_plain()
 
 // ---- clear-option look-ahead for the data-loading commands --------------------------------------
 
-void optionallyclear()
+bool clear_option_given()
 {
-    if (nvar == 0 && nobs == 0) return;
     tok_position pos;
     stattok(&pos);
     int depth = 0;
-    bool inopts = false;
+    bool inopts = false, found = false;
     for (;;) {
         const char* t = gettok(prsestd);
         if (!*t) break;
@@ -857,8 +856,15 @@ void optionallyclear()
         } else if (depth == 0 && t[0] == ',' && !t[1]) {
             inopts = !inopts;
         } else if (inopts && depth == 0 && std::strcmp(t, "clear") == 0) {
-            drop_all(0);
+            found = true;
         }
     }
     resettok(&pos);
+    return found;
+}
+
+void optionallyclear()
+{
+    if (nvar == 0 && nobs == 0) return;
+    if (clear_option_given()) drop_all(0);
 }

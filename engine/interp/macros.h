@@ -39,6 +39,9 @@ int macexp();
 // For the data-loading commands: drops the dataset in memory when the rest of the line
 // holds the option clear; the tokenizer is left where it was.
 void optionallyclear();
+// Whether the rest of the line gives the option clear (after a comma, outside parentheses and
+// brackets); the tokenizer is left where it was.
+bool clear_option_given();
 // Evaluates the expression text to a value text for macros: a string result unchanged, a
 // number as macnumtext. isstring tells which. Returns 0 or the return code after its message.
 int macro_evalexp(const char* text, char* out, size_t cap, int* isstring);
