@@ -317,9 +317,14 @@ struct ml_problem {
 // printing a note for each. 0, a return code, or negative when estimation is impossible
 // (the message printed; ret2000 makes it 2000).
 int qdvredux(int post, ml_problem* problem, int newline_first);
-// Sets problem->N from a count or a sum of frequency weights: r(1400) "numerical overflow",
-// printed, when it is beyond what N holds (as the accumulators refuse such a sum).
+// Sets problem->N from a count or a sum of frequency weights: r(1400) through nobs_overflow
+// when it is beyond what N holds (as the accumulators refuse such a sum).
 int set_fit_nobs(ml_problem* problem, double N);
+// The refusal of a number of observations N that a count cannot hold: under weights a line
+// saying that their sum is what is too large, then "numerical overflow"; returns 1400.
+int nobs_overflow(double N);
+// The largest number of observations a fit counts.
+constexpr double max_fit_nobs = 2147483647.0;
 // One removal, kept for redisplay and e(rules). type 1: x != value predicts outcome; 2 and 3:
 // x above (below) value predicts the data except where x equals it; 4: collinear.
 struct ml_rule {

@@ -2,6 +2,7 @@
 // fit (perfect prediction of a 0/1 outcome, collinearity), its rules, the accumulators of the
 // 0/1-outcome evaluators, and the _rmcoll command built on the same reduction.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -336,9 +337,19 @@ int collinear_step(int post, ml_problem* pb)
 
 int set_fit_nobs(ml_problem* pb, double N)
 {
-    if (!(N >= -2147483648.0 && N <= 2147483647.0)) return error(1400);
+    if (!(N >= -2147483648.0 && N <= max_fit_nobs)) return nobs_overflow(N);
     pb->N = static_cast<int32_t>(N);
     return 0;
+}
+
+int nobs_overflow(double N)
+{
+    if (weclause) {
+        char total[48];
+        std::snprintf(total, sizeof total, "%.0f", N);
+        errline(0, {wgtword(), " weights sum to ", total, ", more than 2147483647 observations"});
+    }
+    return error(1400);
 }
 
 int rule_store(const ml_rule& r)

@@ -422,7 +422,7 @@ int bmwrk(int marker, double* A, int obsline, int summary, int format, int* cent
         error(2000);
         return 2000;
     }
-    if (!iw && A[0] > 2147483647.0) return error(1400);
+    if (!iw && A[0] > max_fit_nobs) return nobs_overflow(A[0]);
     if ((obsline || summary) && s_outlev <= 2) {
         const double n = iw ? A[0] : nxround(A[0], 1);
         sreforms("%12.0g", n);

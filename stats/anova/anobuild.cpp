@@ -599,6 +599,7 @@ int finishwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
     *nout = N;
     if (N == 0) return 2000;
     if (N == 1) return 2001;
+    if (!(weclause && wgttype == 8) && N > max_fit_nobs) return nobs_overflow(N);
     return 0;
 }
 
