@@ -698,6 +698,20 @@ TEST_F(Dta, PreserveAndRestore)
     EXPECT_EQ(command(restore0, ""), 0);
     EXPECT_EQ(updata, 9);
     EXPECT_EQ(nvar, 6);
+
+    // A Break while the data are read back is no memory shortage: the snapshot stays, and the
+    // next restore brings the data back.
+    EXPECT_EQ(command(preserve, ""), 0);
+    drop_all(1);
+    stopflag = 1;
+    EXPECT_EQ(command(restore0, ""), 1);
+    stopflag = 0;
+    EXPECT_EQ(last_output.find("insufficient memory"), std::string::npos) << last_output;
+    EXPECT_NE(psvfctr, -1);
+    EXPECT_EQ(command(restore0, ""), 0) << last_output;
+    EXPECT_EQ(nvar, 6);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(psvfctr, -1);
 }
 
 TEST_F(Dta, UseAndSaveCommands)

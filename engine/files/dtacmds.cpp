@@ -298,10 +298,13 @@ int restore(int flags)
         if (h.hasdata) {
             rc = loaddata(file);
             if (rc) {
-                c_outlev = 3;
-                spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
-                newline();
-                spoutflush();
+                // A Break is said by the request loop; memory is what else fails a reload.
+                if (rc != 1) {
+                    c_outlev = 3;
+                    spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
+                    newline();
+                    spoutflush();
+                }
                 // The snapshot stays, so that a later restore can still bring the data back.
                 return rc;
             }
