@@ -26,8 +26,7 @@ int s_maxdb(const setting_row& e)
         return 110;
     }
     nexum_maxdb = v;
-    setpref_nint(perm, "maxdb", v);
-    return 0;
+    return setpref_nint(perm, "maxdb", v);
 }
 
 using K = set_kind;

@@ -86,8 +86,7 @@ int s_update_flag(const setting_row& e)
     setting_consume_rest();
     *static_cast<unsigned char*>(e.var) = v;
     prefsavenint("set_w", e.key, v);
-    write_prefs();
-    return 0;
+    return record_prefs();
 }
 
 int s_update_interval(const setting_row&)
@@ -98,8 +97,7 @@ int s_update_interval(const setting_row&)
     if (int rc = chkrange("update_interval", v, 0, 100)) return rc;
     update_interval = v;
     prefsavenint("set_w", "update_interval", v);
-    write_prefs();
-    return 0;
+    return record_prefs();
 }
 
 int v_pw(const setting_row&, std::string* s, double*) { return setting_string(s, httpproxypw[0] ? "*" : ""); }

@@ -28,11 +28,12 @@ void redraw_all()
     for (QWidget* w : QApplication::topLevelWidgets()) w->update();
 }
 
-void record(const char* key, int value, const char* word)
+int record(const char* key, int value, const char* word)
 {
     prefsavenint("set_w", key, value);
-    write_prefs();
+    if (int rc = record_prefs()) return rc;
     textmarkup(std::string("({cmd:set ") + word + "} preference recorded)\n");
+    return 0;
 }
 
 int s_macgphengine(const setting_row&)
@@ -44,8 +45,7 @@ int s_macgphengine(const setting_row&)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     macgphengine = v;
-    if (perm) record("macgphengine", v, "macgphengine");
-    return 0;
+    return perm ? record("macgphengine", v, "macgphengine") : 0;
 }
 
 int onoff_redraw(const setting_row& r)
@@ -68,8 +68,7 @@ int s_smoothsize(const setting_row&)
         min_quartz_text = n;
         redraw_all();
     }
-    if (perm) record("min_quartz_text", n, "smoothsize");
-    return 0;
+    return perm ? record("min_quartz_text", n, "smoothsize") : 0;
 }
 
 int v_macgphengine(const setting_row&, std::string* text, double*)

@@ -256,7 +256,7 @@ void getprefs()
         store("use_atsui_graph", use_atsui_graph, &stored);
         redraw_all_windows();
     }
-    if (stored) write_prefs();
+    if (stored && write_prefs()) bigalert(0, "Your preferences could not be saved.", prefs_unwritten().c_str());
 }
 
 }  // namespace carbon::prefs

@@ -33,10 +33,11 @@ bool positive_integer(const char* t, double* v)
     return *v >= 1 && *v == std::floor(*v) && *v < 1.8e19;
 }
 
-void recorded(const char* word)
+int recorded(const char* word)
 {
-    write_prefs();
+    if (int rc = record_prefs()) return rc;
     line_at((std::string("({cmd:set ") + word + "} preference recorded)\n").c_str(), 1);
+    return 0;
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ int set_memory()
     if (int rc = resetmemory(size)) return rc;
     if (perm) {
         prefsaveupint("mem_bk_w", "memory", totalmemory);
-        recorded("memory");
+        return recorded("memory");
     }
     return 0;
 }
@@ -146,7 +147,7 @@ int setmat()
     }
     if (perm) {
         prefsavenint("mem_bk_w", "matsize", n);
-        recorded("matsize");
+        return recorded("matsize");
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
+#include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
@@ -29,6 +30,10 @@ struct pref_store {
     std::string basefile;
     bool fileexists = false;
     bool updated = false;
+    // Why the last post failed: the code (603 the new file could not be made, 693 a write or a
+    // rename failed, 699 the disk is full) and the system's error number.
+    int fail_code = 0;
+    int fail_errno = 0;
     // (section, key) -> value; byte order of std::string is the file's order.
     std::map<std::pair<std::string, std::string>, std::string> recs;
 };
@@ -114,13 +119,19 @@ std::string blanks_to_underscores(const char* t)
     return r;
 }
 
-// Writes the records through "<file>.new"; the old file becomes "<file>.bak".
+// Writes the records through "<file>.new"; the old file becomes "<file>.bak". 1 on failure,
+// with the reason in fail_code and fail_errno.
 int posttoreal(pref_store* s)
 {
+    auto failed = [s](int code, int err) {
+        s->fail_code = disk_full(err) ? 699 : code;
+        s->fail_errno = err;
+        return 1;
+    };
     std::string real = realpath_of(s), nw = real + ".new", bak = real + ".bak";
     std::remove(nw.c_str());
-    int fd = ::open(nw.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return 1;
+    int fd = ::open(nw.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return failed(603, errno);
     std::string out;
     for (const auto& [k, v] : s->recs) {
         out += k.first;
@@ -130,29 +141,19 @@ int posttoreal(pref_store* s)
         out += v;
         out += eolchar;
     }
-    const char* p = out.data();
-    size_t left = out.size();
-    bool ok = true;
-    while (left > 0) {
-        int want = left > (1u << 30) ? (1 << 30) : static_cast<int>(left);
-        int n = nexum_write(fd, p, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
+    int err = 0;
+    if (lnexum_write(fd, out.data(), static_cast<int64_t>(out.size())) != static_cast<int64_t>(out.size()))
+        err = errno ? errno : EIO;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err) {
         std::remove(nw.c_str());
-        return 1;
+        return failed(693, err);
     }
     if (!s->fileexists) {
         if (std::rename(nw.c_str(), real.c_str()) != 0) {
+            err = errno;
             std::remove(nw.c_str());
-            return 1;
+            return failed(693, err);
         }
         s->fileexists = true;
         s->updated = false;
@@ -160,13 +161,15 @@ int posttoreal(pref_store* s)
     }
     std::remove(bak.c_str());
     if (std::rename(real.c_str(), bak.c_str()) != 0) {
+        err = errno;
         std::remove(nw.c_str());
-        return 1;
+        return failed(693, err);
     }
     if (std::rename(nw.c_str(), real.c_str()) != 0) {
+        err = errno;
         std::remove(nw.c_str());
         std::rename(bak.c_str(), real.c_str());
-        return 1;
+        return failed(693, err);
     }
     s->updated = false;
     return 0;
@@ -333,6 +336,19 @@ void close_prefs()
 }
 
 int write_prefs() { return prefwrite(prefH); }
+
+std::string prefs_unwritten()
+{
+    if (!prefH) return "the preferences could not be opened (no home or configuration folder)";
+    return realpath_of(prefH) + " could not be written (" + std::strerror(prefH->fail_errno) + ")";
+}
+
+int record_prefs()
+{
+    if (prefH && write_prefs() == 0) return 0;
+    errline(0, "preference not recorded: " + prefs_unwritten());
+    return prefH ? prefH->fail_code : 603;
+}
 
 // Debug view of a store for the pref command. The store keeps no temporary files or separate
 // cache: changes live in its in-memory copy until prefwrite, so those fields are constant.

@@ -113,3 +113,41 @@ TEST(Prefs, FailedWriteKeepsTheOldFile)
     EXPECT_NE(slurp(d.path + "P").find("many k199 " + std::string(400, 'v') + "\n"), std::string::npos);
     prefclose(s);
 }
+
+// A setting recorded in preferences that cannot be written says so, with the file, the system's
+// reason and a code, never "preference recorded"; the file keeps what it held.
+TEST(Prefs, UnwrittenPreferenceIsReported)
+{
+    prefs_dir d;
+    pref_store* const users = prefH;
+    struct { const char* what; void (*fault)(int); const char* folder; int rc; const char* reason; } cases[] = {
+        {"full disk", io_fail_write_at, "", 699, "No space left on device"},
+        {"I/O error", io_write_error_at, "", 693, "Input/output error"},
+        {"no folder", nullptr, "gone/", 603, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = d.path + c.folder;
+        spit(d.path + "P", "set_w type 0\n");
+        prefH = prefopen(dir.c_str(), "P");
+        ASSERT_NE(prefH, nullptr);
+        if (c.fault) c.fault(1);
+        std::string out;
+        EXPECT_EQ(nxtest::run_line("set type double, permanently", &out), c.rc) << c.what;
+        io_faults_clear();
+        for (size_t at; (at = out.find("\n> ")) != std::string::npos;) out.erase(at, 3);   // wrapped lines joined
+        EXPECT_NE(out.find("preference not recorded: " + dir + "P could not be written (" + c.reason + ")"),
+                  std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(out.find("preference recorded"), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(slurp(d.path + "P"), "set_w type 0\n") << c.what;
+        prefclose(prefH);
+    }
+    // Written, the preference is recorded as before.
+    prefH = prefopen(d.path.c_str(), "P");
+    std::string out;
+    EXPECT_EQ(nxtest::run_line("set type double, permanently", &out), 0);
+    EXPECT_NE(out.find("(set type preference recorded)"), std::string::npos) << out;
+    EXPECT_NE(slurp(d.path + "P"), "set_w type 0\n");
+    prefclose(prefH);
+    prefH = users;
+    nxtest::run_line("set type float");
+}

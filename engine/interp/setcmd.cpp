@@ -152,20 +152,22 @@ int permoption(int* perm)
     return setting_options(o, 1);
 }
 
-void setpref_nint(int perm, const char* key, int value)
+int setpref_nint(int perm, const char* key, int value)
 {
-    if (!perm) return;
+    if (!perm) return 0;
     prefsavenint("set_w", key, value);
-    write_prefs();
+    if (int rc = record_prefs()) return rc;
     setting_recorded(key);
+    return 0;
 }
 
-void setpref_str(int perm, const char* key, const char* shown, const char* text)
+int setpref_str(int perm, const char* key, const char* shown, const char* text)
 {
-    if (!perm) return;
+    if (!perm) return 0;
     prefsave(prefH, "set_w", key, text);
-    write_prefs();
+    if (int rc = record_prefs()) return rc;
     setting_recorded(shown);
+    return 0;
 }
 
 int onoffp(const char* name, unsigned char* flag)
@@ -175,8 +177,7 @@ int onoffp(const char* name, unsigned char* flag)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     *flag = v;
-    setpref_nint(perm, name, v);
-    return 0;
+    return setpref_nint(perm, name, v);
 }
 
 int get_nint(int* out)
@@ -217,8 +218,7 @@ int set_intp(const setting_row& e)
     if (int rc = permoption(&perm)) return rc;
     if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
     *static_cast<int*>(e.var) = v;
-    setpref_nint(perm, e.key, v);
-    return 0;
+    return setpref_nint(perm, e.key, v);
 }
 
 int set_inti(const setting_row& e)
@@ -268,8 +268,7 @@ int s_more(const setting_row&)
     }
     syssetmore(static_cast<unsigned>(v));
     moretime = static_cast<unsigned>(v);
-    setpref_nint(perm, "more", v);
-    return 0;
+    return setpref_nint(perm, "more", v);
 }
 
 // A keyword from a list: words[i] with its minimum; the index goes to *out.
@@ -304,8 +303,7 @@ int choose(const setting_row& e, bool nothing_is_198)
     int v = e.choices[i].value;
     if (e.vk == var_kind::flag) *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
     else *static_cast<int*>(e.var) = v;
-    setpref_nint(perm, e.key, v);
-    return 0;
+    return setpref_nint(perm, e.key, v);
 }
 
 int set_choice(const setting_row& e) { return choose(e, true); }
@@ -356,8 +354,7 @@ int s_logtype(const setting_row& e)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     nexum_log_default = e.choices[i].value;
-    setpref_nint(perm, "logtype", e.choices[i].value);
-    return 0;
+    return setpref_nint(perm, "logtype", e.choices[i].value);
 }
 
 int s_eolchar(const setting_row&)
@@ -370,8 +367,7 @@ int s_eolchar(const setting_row&)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     eolchar = unix_ ? '\n' : '\r';
-    setpref_nint(perm, "eolchar", unix_);
-    return 0;
+    return setpref_nint(perm, "eolchar", unix_);
 }
 
 int s_output(const setting_row&)
@@ -405,8 +401,7 @@ int s_charset(const setting_row&)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     vmlcharset = static_cast<unsigned char>(v);
-    setpref_nint(perm, "charset", v);
-    return 0;
+    return setpref_nint(perm, "charset", v);
 }
 
 int s_window(const setting_row& e)
@@ -424,7 +419,7 @@ int s_window(const setting_row& e)
     }
     *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
     prefsavenint("set_w", e.key, v);
-    write_prefs();
+    if (int rc = record_prefs()) return rc;
     textmarkup(std::string("({cmd:set ") + e.word + "} preference recorded; restart required to take effect)\n");
     return 0;
 }
@@ -439,7 +434,7 @@ int s_keyboard(const setting_row& e)
     if (int rc = vereol(1)) return rc;
     *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
     prefsavenint("set_w", e.key, v);
-    write_prefs();
+    if (int rc = record_prefs()) return rc;
     setting_recorded(e.word);
     return 0;
 }
@@ -463,8 +458,7 @@ int s_reventries(const setting_row&)
     if (int rc = permoption(&perm)) return rc;
     maxreventries = v;
     set_maxreview(v);
-    setpref_nint(perm, "reventries", v);
-    return 0;
+    return setpref_nint(perm, "reventries", v);
 }
 
 int s_textsize(const setting_row& e)
@@ -546,8 +540,7 @@ int s_type(const setting_row&)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     deftype = static_cast<unsigned char>(code);
-    setpref_nint(perm, "type", code);
-    return 0;
+    return setpref_nint(perm, "type", code);
 }
 
 int s_level(const setting_row&)
@@ -569,8 +562,7 @@ int s_level(const setting_row&)
     if (lev == dflt_cilevel) return 0;
     dflt_cilevel = lev;
     setlevel_macro(text.c_str());
-    setpref_str(perm, "cilevel", "level", text.c_str());
-    return 0;
+    return setpref_str(perm, "cilevel", "level", text.c_str());
 }
 
 // Nothing typed is reported as found where a choice was expected.
@@ -609,8 +601,7 @@ int s_odbc(const setting_row&)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     std::snprintf(odbc_libpath, sizeof odbc_libpath, "%s", v.c_str());
-    setpref_str(perm, "odbc_libpath", "odbc_libpath", v.c_str());
-    return 0;
+    return setpref_str(perm, "odbc_libpath", "odbc_libpath", v.c_str());
 }
 
 int s_processors(const setting_row& e)

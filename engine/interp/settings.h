@@ -184,8 +184,10 @@ int setting_number(double* out, double v);
 int setting_string(std::string* out, std::string v);
 int irrel(const char* word);
 int out_of_date(const char* word);
-void setpref_nint(int perm, const char* key, int value);
-void setpref_str(int perm, const char* key, const char* shown, const char* text);
+// With perm, the value saved under key in section set_w, the preferences written and the
+// recorded line shown: 0, or the code of record_prefs.
+int setpref_nint(int perm, const char* key, int value);
+int setpref_str(int perm, const char* key, const char* shown, const char* text);
 // The full set word that typed selects (same rules as set), or null.
 const char* set_fullword(const char* typed);
 
@@ -206,6 +208,12 @@ int get_prefs_path(char* buf);
 void open_prefs();
 void close_prefs();
 int write_prefs();
+// Writes the user's preferences now, for a command that records one: 0, or, when they cannot be
+// written, "preference not recorded: " and prefs_unwritten() at the error level and the code
+// (699 a full disk, 603 the file or its folder could not be made, 693 another failed write).
+int record_prefs();
+// Why the last write of the user's preferences failed: the file and the system's reason.
+std::string prefs_unwritten();
 void prefdump(pref_store* s, std::string* out);
 // The value scrambler of stored secrets: hexadecimal text; 0, or 1 on failure.
 int pfencrypt(std::string* out, const std::string& text);

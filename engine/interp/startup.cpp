@@ -725,6 +725,25 @@ void runprofile(int flag) { run_profile("profile.do", flag); }
 // ---- shutdown -----------------------------------------------------------------------------------
 
 namespace {
+// The preferences kept at the end of a run, however it ends (exit, Quit, SIGTERM, SIGHUP): the
+// groups and, when the run keeps them, the windows' own. A write that fails is said: in an
+// alert, or, when a signal ends the run and no one may be there to answer one, on standard
+// error.
+void save_prefs_at_end(bool by_signal)
+{
+    if (sinit_state <= 0 || !prefH) return;
+    sprefs_save();
+    if (savewinpref) {
+        fe_save_prefs();
+        if (write_prefs()) {
+            const std::string why = prefs_unwritten();
+            if (by_signal) std::fprintf(stderr, "Your preferences could not be saved: %s\n", why.c_str());
+            else bigalert(0, "Your preferences could not be saved.", why.c_str());
+        }
+    }
+    close_prefs();
+}
+
 // What every way out does before the process ends: postfiles, file handles, pictures and
 // logs finished, the preferences saved.
 void shut_down()
@@ -746,14 +765,7 @@ void shut_down()
         spoutflush();
         // Logs are closed with everything sent to them; the postfiles went first.
         if (sinit_state > 3) close_all_logs();
-        if (sinit_state > 0 && prefH) {
-            sprefs_save();
-            if (savewinpref) {
-                fe_save_prefs();
-                write_prefs();
-            }
-            close_prefs();
-        }
+        save_prefs_at_end(false);
         if (needs_execl) perform_execl();
     }
     std::fflush(stdout);
@@ -811,6 +823,9 @@ void sexit_on_signal(int sig)
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();
         if (sinit_state > 3) close_all_logs(true);
+        // A logout ends the windowed programs this way: what the session set is kept, as
+        // a Quit keeps it.
+        save_prefs_at_end(true);
     }
     std::fflush(stdout);
     rmtmpdir_on_signal();

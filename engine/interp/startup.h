@@ -14,7 +14,7 @@ constexpr int exit_log_locked = 75;
 // Ends the run for a signal (SIGTERM, SIGHUP), called where the engine may run (a poll, the
 // wait for input), never from the handler: posted observations reach their files, file
 // handles and logs close, the temporary folder goes; then the signal's own default ends the
-// process, so the parent sees the conventional status. Preferences are not written.
+// process, so the parent sees the conventional status. The preferences are kept as at exit.
 [[noreturn]] void sexit_on_signal(int sig);
 // Options of the command line, read by procopt.
 struct startup_options {

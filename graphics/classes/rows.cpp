@@ -32,8 +32,7 @@ int s_scheme(const setting_row&)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     std::snprintf(nexum_grscheme, sizeof nexum_grscheme, "%s", name.c_str());
-    setpref_str(perm, "scheme", "scheme", name.c_str());
-    return 0;
+    return setpref_str(perm, "scheme", "scheme", name.c_str());
 }
 
 int s_curscm(const setting_row&)

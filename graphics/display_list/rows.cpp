@@ -67,8 +67,7 @@ int s_color(const setting_row& e)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     *static_cast<int*>(e.var) = e.choices[i].value;
-    setpref_nint(perm, e.key, e.choices[i].value);
-    return 0;
+    return setpref_nint(perm, e.key, e.choices[i].value);
 }
 
 constexpr setting_choice c_color[] = {

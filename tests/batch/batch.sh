@@ -193,6 +193,33 @@ printf 'display c(level)\n' > p2.do
 grep -qx '90' p2.log || fail "saved settings: $(cat p2.log)"
 rm -rf "$XDG_CONFIG_HOME"
 
+# A preference that cannot be written on a full disk (a full tmpfs of 64 KB holds the
+# configuration folder, in a mount namespace of the run's own) is reported with the reason and
+# r(699), never as recorded; the next session has the setting as it was.
+fresh
+printf 'set type double, permanently\n' > p1.do
+printf 'display c(type)\n' > p2.do
+mkdir fs
+inner='mount -t tmpfs -o size=64k tmpfs fs 2> /dev/null || exit 0
+  mkdir -p "fs/Nexum 10 Preferences"; printf "set_w level 90\n" > "fs/Nexum 10 Preferences/Default Preferences"
+  dd if=/dev/zero of=fs/filler bs=4k 2> /dev/null
+  : > mounted
+  XDG_CONFIG_HOME=$PWD/fs "$0" -q -b do p1.do > /dev/null 2>&1; echo $? > rc1
+  XDG_CONFIG_HOME=$PWD/fs "$0" -q -b do p2.do > /dev/null 2>&1
+  cp "fs/Nexum 10 Preferences/Default Preferences" prefs.txt'
+userns=-r
+[ "$(id -u)" -eq 0 ] && userns=
+unshare $userns -m sh -c "$inner" "$nexum" 2> /dev/null
+if [ -f mounted ]; then
+  [ "$(cat rc1)" -eq 255 ] || fail "full preferences: exit status $(cat rc1)"   # 699
+  sed -e ':a' -e 'N' -e '$!ba' -e 's/\n> //g' p1.log > joined.txt
+  grep -qx "preference not recorded: $PWD/fs/Nexum 10 Preferences/Default Preferences could not be written (No space left on device)" joined.txt &&
+    grep -qx 'r(699);' joined.txt || fail "full preferences: $(cat joined.txt)"
+  grep -q 'preference recorded' p1.log && fail "full preferences: said the preference was recorded"
+  grep -qx 'float' p2.log || fail "full preferences: the next session: $(cat p2.log)"
+  [ "$(cat prefs.txt)" = "set_w level 90" ] || fail "full preferences: the file: $(cat prefs.txt)"
+fi
+
 # Amounts the system refuses: the four start-up lines, defaults, and the note with both pairs.
 fresh
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences"
