@@ -3,6 +3,7 @@
 #include "gui/recovery.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -52,6 +53,26 @@ bool write_new(const std::string& path, const std::string& bytes)
 
 }  // namespace
 
+std::string file_fingerprint(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "-";
+    // 64-bit FNV-1a over the bytes: a change of the file, not an attack, is what it must show.
+    uint64_t h = 14695981039346656037ull;
+    size_t n = 0;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            h ^= static_cast<unsigned char>(buf[i]);
+            h *= 1099511628211ull;
+        }
+        n += static_cast<size_t>(in.gcount());
+    }
+    char out[48];
+    std::snprintf(out, sizeof out, "%zu:%016llx", n, static_cast<unsigned long long>(h));
+    return out;
+}
+
 std::string recovery_folder()
 {
     char dir[mac_pathlen];
@@ -79,12 +100,13 @@ int keep_unsaved_texts(const std::vector<unsaved_text>& texts)
         const std::string name = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" + std::to_string(i + 1) +
                                  "-" + base_of(texts[i]);
         if (!write_new(dir + name, texts[i].text)) continue;
-        // The document's file, or its title when it has none (a file's path starts with "/"); a
-        // path that a line of the list cannot hold is kept as the title, and the text reopens
-        // untitled rather than on another file.
+        // The document's file and what it holds now, or its title when it has none (a file's
+        // path starts with "/"); a path that a line of the list cannot hold is kept as the
+        // title, and the text reopens untitled rather than on another file.
         const std::string& path = texts[i].path;
         const bool whole = path.size() > 1 && path[0] == '/' && path.find_first_of("\t\n\r") == std::string::npos;
-        list << name << '\t' << (whole ? path : texts[i].title) << '\n';
+        if (whole) list << name << '\t' << path << '\t' << file_fingerprint(path) << '\n';
+        else list << name << '\t' << texts[i].title << '\n';
         ++kept;
     }
     return kept;
@@ -100,10 +122,18 @@ std::vector<kept_text> take_kept_texts()
     std::string line;
     while (std::getline(list, line)) {
         const size_t tab = line.find('\t');
-        const std::string file = line.substr(0, tab), was = tab == std::string::npos ? file : line.substr(tab + 1);
+        const std::string file = line.substr(0, tab);
+        std::string was = tab == std::string::npos ? file : line.substr(tab + 1), held;
+        // A path holds no tab: one after it parts off what the file held (lists of earlier runs
+        // have none).
+        if (was.rfind('/', 0) == 0)
+            if (const size_t t = was.find('\t'); t != std::string::npos) {
+                held = was.substr(t + 1);
+                was.erase(t);
+            }
         struct stat st;
         if (file.empty() || file.find('/') != std::string::npos || ::stat((dir + file).c_str(), &st) != 0) continue;
-        out.push_back({dir + file, was.substr(was.rfind('/') + 1), was.rfind('/', 0) == 0 ? was : std::string()});
+        out.push_back({dir + file, was.substr(was.rfind('/') + 1), was.rfind('/', 0) == 0 ? was : std::string(), held});
     }
     list.close();
     ::unlink((dir + list_name).c_str());
@@ -141,13 +171,26 @@ void offer_kept_texts()
                                                   : "Reopen the " + std::to_string(kept.size()) +
                                                         " Do-file Editor texts that were not saved when Nexum was ended?";
     if (bigalert(3, question.c_str()) != 0) return;
-    for (const kept_text& k : kept) {
+    for (kept_text& k : kept) {
         std::ifstream in(k.file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         // A file gone since it was named is not reopened; the others are.
-        if (in) reopen_kept_text(k, text.str());
+        if (!in) continue;
+        // Its document's file changed since (another editor, a checkout): Save would write over
+        // that change, so the user hears of it now and is asked at the Save.
+        k.changed = !k.path.empty() && !k.was.empty() && ::access(k.path.c_str(), F_OK) == 0 && file_fingerprint(k.path) != k.was;
+        if (reopen_kept_text(k, text.str()) && k.changed)
+            bigalert(1, ("The file \"" + k.title + "\" has changed since its unsaved text was kept.").c_str(),
+                     "The reopened text is the one kept; Save asks before it replaces what the file holds now.");
     }
+}
+
+bool replace_changed_file(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return bigalert(3, ("The file \"" + name + "\" has changed since its unsaved text was kept.").c_str(),
+                    "Replace what it holds now with the reopened text?") == 0;
 }
 
 void kept_text_settled(const std::string& file)

@@ -54,6 +54,11 @@ TEST(Recovery, EachTextInAFileOfItsOwnNamedOnce)
         EXPECT_EQ(kept[i].file.find_first_of("\"{}:", kept[i].file.rfind('/')), std::string::npos) << kept[i].file;
     }
     EXPECT_NE(kept[0].file, kept[3].file);
+    // What each document's file held when its text was kept: a.do's bytes, none for a file
+    // that does not exist, nothing known for an untitled text.
+    EXPECT_EQ(kept[0].was, file_fingerprint(user));
+    EXPECT_EQ(kept[3].was, "-");
+    EXPECT_EQ(kept[1].was, "");
     EXPECT_EQ(slurp(user), "old\n");   // the user's own file is never written
     EXPECT_EQ(kept_texts_line(kept), "(note: Do-file Editor text left unsaved when Nexum was ended (a.do, Untitled2, "
                                      "\"name\":{x}, a.do, n.do) is kept in " + folder + ")");
@@ -69,6 +74,20 @@ TEST(Recovery, EachTextInAFileOfItsOwnNamedOnce)
     EXPECT_EQ(slurp(user), "old\n");
     EXPECT_EQ(slurp(beside), "x");
     EXPECT_EQ(kept_texts_line({}), "");
+    // A fingerprint differs when the bytes do, the size kept alike.
+    const std::string before = file_fingerprint(user);
+    std::ofstream(user) << "odl\n";
+    EXPECT_NE(file_fingerprint(user), before);
+    std::ofstream(user) << "old\n";
+    EXPECT_EQ(file_fingerprint(user), before);
+    EXPECT_EQ(file_fingerprint(path + "/nosuch.do"), "-");
+    // A list of an earlier run, without what the files held, still names its texts.
+    std::ofstream(folder + "kept.txt") << "k.do\t" << user << "\n";
+    std::ofstream(folder + "k.do") << "text";
+    kept = take_kept_texts();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, user);
+    EXPECT_EQ(kept[0].was, "");
     if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(path);

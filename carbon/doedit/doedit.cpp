@@ -97,7 +97,7 @@ void set_bars(doedit_document* doc)
     doc->hbar->setValue(static_cast<int>(ih->value() / doc->char_width));
 }
 
-void ScrollPage(doedit_document* doc, QScrollBar* bar, int amount)
+void ScrollPage(doedit_document*, QScrollBar* bar, int amount)
 {
     bar->setValue(std::clamp(bar->value() - amount, 0, bar->maximum()));
 }
@@ -627,7 +627,7 @@ doedit_document* OpenDoFileEditor(const char* path)
     return doc;
 }
 
-doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept)
+doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept, bool changed)
 {
     std::vector<doedit_document*> docs = doedit_documents();
     const bool shown = !path.empty() && PathWindowExist(docs.empty() ? nullptr : docs.front(), path);
@@ -640,6 +640,7 @@ doedit_document* OpenKeptText(const std::string& path, const QString& text, cons
     doedit_select(doc, 0, 0);
     doc->modcount = 1;
     doc->kept = kept;
+    doc->kept_file_changed = changed && !doedit_path(doc).empty();
     AdjustTextLines(doc);
     return doc;
 }
@@ -855,7 +856,9 @@ int CloseAllDoFileEditors()
     return 0;
 }
 
-void reopen_kept_text(const kept_text& kept, const std::string& text)
+bool reopen_kept_text(const kept_text& kept, const std::string& text)
 {
-    OpenKeptText(kept.path, QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size())), kept.file);
+    doedit_document* doc = OpenKeptText(kept.path, QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size())),
+                                        kept.file, kept.changed);
+    return doc && !doedit_path(doc).empty();
 }

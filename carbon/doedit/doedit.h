@@ -69,6 +69,7 @@ struct doedit_document {
     long modcount = 0;
     bool latin1 = false;                     // read as Latin-1 (not UTF-8): written back the same way
     std::string kept;                        // the kept text's file while it holds the only copy
+    bool kept_file_changed = false;          // its file changed since the text was kept: Save asks first
     bool loading = false;
     bool closing = false;
 };
@@ -78,8 +79,9 @@ struct doedit_document {
 // on failure.
 doedit_document* OpenDoFileEditor(const char* path);
 // Text kept when a signal ended a run, as the document it was, marked changed: on its file (read
-// for its encoding) unless there is no path or an open editor shows that file, else untitled.
-doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept);
+// for its encoding) unless there is no path or an open editor shows that file, else untitled. With
+// changed (the file changed since the text was kept), Save asks before it writes over the file.
+doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept, bool changed = false);
 // The kept text was saved or discarded: its kept file goes.
 void doedit_kept_settled(doedit_document* doc);
 doedit_document* GetEditorDocument(QWidget* window);

@@ -26,6 +26,7 @@
 #include "gui/files.h"
 #include "gui/panels.h"
 #include "gui/recent.h"
+#include "gui/recovery.h"
 #include "gui/services.h"
 #include "gui/viewer.h"
 
@@ -173,8 +174,11 @@ int SaveTextFile(doedit_document* doc, bool ask)
             bigalert(0, "There is a window with that file already open!");
             return 0;
         }
+    } else if (doc->kept_file_changed && !replace_changed_file(path)) {
+        return 0;   // the file changed outside since its text was kept, and the user keeps that
     }
     if (WriteTextFile(path, doc, doedit_ops::range_save)) return 0;
+    doc->kept_file_changed = false;
     doedit_reset_modcount(doc);
     doedit_kept_settled(doc);
     add_recentfiles(recent_menu(), path.c_str(), -1);

@@ -31,7 +31,9 @@ std::vector<unsaved_text> unsaved_editor_texts()
     return out;
 }
 
-void reopen_kept_text(const kept_text& kept, const std::string& text)
+bool reopen_kept_text(const kept_text& kept, const std::string& text)
 {
-    NXDoEditDocument::openKeptText(QString::fromLocal8Bit(kept.path.c_str()), QString::fromUtf8(text.c_str(), text.size()), kept.file);
+    NXDoEditDocument* d = NXDoEditDocument::openKeptText(QString::fromLocal8Bit(kept.path.c_str()),
+                                                         QString::fromUtf8(text.c_str(), text.size()), kept.file, kept.changed);
+    return d && d->hasFile();
 }

@@ -189,7 +189,8 @@ NXDoEditDocument* NXDoEditDocument::createNewDocumentWithPath(const QString& pat
     return doc;
 }
 
-NXDoEditDocument* NXDoEditDocument::openKeptText(const QString& path, const QString& text, const std::string& kept)
+NXDoEditDocument* NXDoEditDocument::openKeptText(const QString& path, const QString& text, const std::string& kept,
+                                                 bool changed)
 {
     const QString abs = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     const bool shown = std::any_of(open_docs.begin(), open_docs.end(), [&](NXDoEditDocument* d) { return d->path_ == abs; });
@@ -211,6 +212,7 @@ NXDoEditDocument* NXDoEditDocument::openKeptText(const QString& path, const QStr
     doc->text_->moveCursor(QTextCursor::Start);
     doc->text_->document()->setModified(true);
     doc->keptFile_ = kept;
+    doc->fileChanged_ = changed && !doc->path_.isEmpty();
     return doc;
 }
 
@@ -442,8 +444,10 @@ void NXDoEditDocument::appendNewLineIfNecessary()
 bool NXDoEditDocument::saveDocument()
 {
     if (path_.isEmpty()) return saveDocumentAs();
+    if (fileChanged_ && !replace_changed_file(path_.toStdString())) return false;
     appendNewLineIfNecessary();
     if (!writeFile(path_)) return false;
+    fileChanged_ = false;
     text_->document()->setModified(false);
     keptTextSettled();
     NXDocumentController::nx_noteNewRecentDocumentPath(path_);
@@ -467,6 +471,7 @@ bool NXDoEditDocument::saveDocumentAs()
     QString path = QString::fromLocal8Bit(path_with_extension(chosen, ".do").c_str());
     appendNewLineIfNecessary();
     if (!writeFile(path)) return false;
+    fileChanged_ = false;   // the panel asked about the file it replaces
     path_ = QFileInfo(path).absoluteFilePath();
     text_->document()->setModified(false);
     keptTextSettled();

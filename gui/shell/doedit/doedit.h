@@ -119,8 +119,12 @@ public:
     static NXDoEditDocument* createNewDocumentWithPath(const QString& path);
     // Text kept when a signal ended a run, as the document it was, marked changed: on its file
     // (read for its encoding and line ends) unless no path or an open document shows that file,
-    // else untitled. The kept file goes once the text is saved or the user discards it.
-    static NXDoEditDocument* openKeptText(const QString& path, const QString& text, const std::string& kept);
+    // else untitled. The kept file goes once the text is saved or the user discards it. With
+    // changed (the file changed since the text was kept), Save asks before it writes over it.
+    static NXDoEditDocument* openKeptText(const QString& path, const QString& text, const std::string& kept,
+                                          bool changed = false);
+    // Whether the document is bound to a file (not untitled).
+    bool hasFile() const { return !path_.isEmpty(); }
     static QFont fontInstance();
     static void setFontInstance(const QFont& font);
     static void setupDefaults();
@@ -191,6 +195,7 @@ private:
     bool closing_ = false;
     bool userResizing_ = false;
     std::string keptFile_;   // the kept text's file while it holds the only copy
+    bool fileChanged_ = false;   // its file changed since the text was kept: Save asks first
     void keptTextSettled();
 };
 
