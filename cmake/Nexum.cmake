@@ -65,8 +65,36 @@ function(nexum_finish)
     # Preferences and user folders a test might read or write stay in the build folder, never the
     # user's own (one variable per property: a list would be split into property names).
     gtest_discover_tests(${tname}_tests DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit FIXTURES_REQUIRED user_home
       ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
       ENVIRONMENT_MODIFICATION "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-home/data")
   endforeach()
+endfunction()
+
+# The home every test runs with (tests/home.sh): ctest reads test-home.cmake before any test of
+# the tree is listed or run, so the tests, the programs they start and the listing of the unit
+# tests see that folder as HOME and its subfolders as the XDG folders, never the user's own.
+# A test that gives its programs folders of their own overrides these.
+function(nexum_test_home)
+  set(home ${PROJECT_BINARY_DIR}/test-home/home)
+  file(WRITE ${PROJECT_BINARY_DIR}/test-home.cmake
+    "file(MAKE_DIRECTORY \"${home}\")\n"
+    "set(ENV{HOME} \"${home}\")\n"
+    "set(ENV{XDG_CONFIG_HOME} \"${home}/.config\")\n"
+    "set(ENV{XDG_DATA_HOME} \"${home}/.local/share\")\n"
+    "set(ENV{XDG_CACHE_HOME} \"${home}/.cache\")\n"
+    "set(ENV{XDG_STATE_HOME} \"${home}/.local/state\")\n"
+    # The ODBC library finds the user's data sources through the passwd entry, not HOME.
+    "set(ENV{ODBCINI} \"${PROJECT_BINARY_DIR}/test-home/odbc.ini\")\n")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/test-home.cmake)
+endfunction()
+
+# Every test of the calling folder runs between home/before and home/after (tests/CMakeLists.txt),
+# which fail when a test wrote into the home of nexum_test_home.
+function(nexum_guard_home)
+  get_property(names DIRECTORY PROPERTY TESTS)
+  list(REMOVE_ITEM names home/before home/after)
+  if(names)
+    set_tests_properties(${names} PROPERTIES FIXTURES_REQUIRED user_home)
+  endif()
 endfunction()

@@ -15,9 +15,11 @@ export NEXUM_TESTDIR=$(dirname "$dofile")
 export NEXUMTMP=$work
 # Tests that start a second run find the program here.
 export NEXUM_BIN=$(readlink -f "$nexum")
-# Preferences go to the test folder, never to the user's own.
-export XDG_CONFIG_HOME=$work/config
-export XDG_DATA_HOME=$work/data
+# Preferences and the home go to the test folder, never to the user's own.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+# The ODBC library keeps the user's data sources in the passwd entry's home, whatever HOME says.
+export ODBCINI=$work/odbc.ini
+mkdir -p "$HOME"
 cd "$work"
 out=$work/out.txt
 "$nexum" -q < "$dofile" > "$out" 2>&1

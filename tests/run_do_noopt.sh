@@ -12,8 +12,10 @@ trap 'rm -rf "$work"' EXIT
 export NEXUM_TESTDIR=$(dirname "$dofile")
 export NEXUMTMP=$work
 export NEXUM_BIN=$(readlink -f "$nexum")
-export XDG_CONFIG_HOME=$work/config
-export XDG_DATA_HOME=$work/data
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+# The ODBC library keeps the user's data sources in the passwd entry's home, whatever HOME says.
+export ODBCINI=$work/odbc.ini
+mkdir -p "$HOME"
 cd "$work"
 { echo "set lumooptimize off"; cat "$dofile"; } > "$work/in.do"
 "$nexum" -q < "$work/in.do" 2>&1 | tail -n +3 |

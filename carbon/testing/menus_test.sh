@@ -5,7 +5,7 @@ set -u
 carbon=$(realpath "$1")
 work=$(mktemp -d)
 trap '[ -n "${KEEP-}" ] || rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
   NEXUM_TEST_DRIVER=1 NEXUM_SCREEN=1280x1024 NEXUMTMP=$work
 mkdir -p "$HOME" "$work/d"
 chmod 700 "$work"

@@ -5,7 +5,7 @@ set -u
 carbon=$(realpath "$1") nexum=$(realpath "$2") plugin=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen NEXUM_SCREEN=1280x1024
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen NEXUM_SCREEN=1280x1024
 mkdir -p "$HOME"
 cd "$work"
 fails=0

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     // Folders the front end makes for the user (application support, print jobs) stay in the
     // build folder, never in the user's own.
     if (char* cwd = getcwd(nullptr, 0)) {
-        setenv("XDG_DATA_HOME", (std::string(cwd) + "/test-home/data").c_str(), 0);
+        setenv("XDG_DATA_HOME", (std::string(cwd) + "/test-home/data").c_str(), 1);
         std::free(cwd);
     }
     // Each test runs in a process of its own, with preferences and user defaults of its own: a

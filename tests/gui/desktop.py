@@ -115,7 +115,12 @@ class Desktop:
                     raise RuntimeError("Xvfb gave no display")
                 number += c
         self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # The window manager and the tools keep their caches and settings in a home of the
+        # desktop's own, never the user's.
+        home = os.path.join(work, "desktop-home")
+        os.makedirs(home, exist_ok=True)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
         for var in ("QT_QPA_PLATFORM", "NEXUM_TEST_DRIVER", "NEXUM_SCREEN", "WAYLAND_DISPLAY", "S_ADO"):
             self.env.pop(var, None)
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

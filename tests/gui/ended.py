@@ -61,8 +61,13 @@ def results_text(p):
 
 
 def observations(nexum, work):
+    """The observations in post.dta, read by nexum with a home of its own."""
+    home = os.path.join(work, "reader-home")
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, NEXUMTMP=work, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
     out = subprocess.run([nexum, "-q"], cwd=work, input="use post, clear\ndisplay \"obs=\" _N\n", capture_output=True,
-                         text=True, timeout=30, env=dict(os.environ, NEXUMTMP=work)).stdout
+                         text=True, timeout=30, env=env).stdout
     return out.split("obs=")[-1].split()[0] if "obs=" in out else out
 
 

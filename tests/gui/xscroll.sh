@@ -10,7 +10,7 @@ for tool in xvfb-run openbox xdotool import; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work NEXUMTMP=$work
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work NEXUMTMP=$work
 export QT_QPA_PLATFORM=xcb
 unset NEXUM_TEST_DRIVER NEXUM_SCREEN S_ADO
 mkdir -p "$HOME"

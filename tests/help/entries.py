@@ -46,6 +46,7 @@ def cases(tool):
 
 
 def main(argv):
+    helplib.own_home()
     args = [a for a in argv[1:] if not a.startswith("--")]
     if len(args) != 2:
         print(__doc__)

@@ -78,6 +78,7 @@ def update(path, results):
 
 
 def main(argv):
+    helplib.own_home()
     args = [a for a in argv[1:] if not a.startswith("--")]
     if not args:
         print(__doc__)

@@ -2,15 +2,26 @@
 help file along the shipped ado path (alias files and redirections included), the parts of a
 help file (its keywords, its title line, its example blocks), the example data, a session
 typed into nexum with those data (and the return code of its last line), and the tests'
-closing report."""
+closing report; and a home of their own for the programs a test starts."""
+import atexit
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SYSDIR = os.path.join(ROOT, "system")
 BASE = os.path.join(SYSDIR, "ado", "base")
+
+
+def own_home():
+    """From here on the programs the test starts (nexum, its tools) get a home and configuration
+    folders of their own, removed when the test ends: none reads or writes the user's."""
+    home = tempfile.mkdtemp(prefix="nxhelp-home-")
+    atexit.register(shutil.rmtree, home, True)
+    os.environ.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
+                      XDG_CACHE_HOME=os.path.join(home, "cache"))
 
 
 def topic_name(text, size=99):
@@ -280,7 +291,7 @@ def session(nexum, data, lines, timeout=120):
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "exdata.do"), "w") as f:
             f.write("\n".join(data) + "\n")
-        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+        env = dict(os.environ, NEXUMTMP=work, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_DATA_HOME=os.path.join(work, "data"))
         text = "run exdata.do\n" + "".join(line + "\n" for line in lines)
         try:

@@ -253,6 +253,7 @@ def page_codes(path):
 
 
 def main(argv):
+    helplib.own_home()
     found = collect()
     if "--list" in argv:
         for code in sorted(found):

@@ -87,6 +87,7 @@ def run(nexum, data, row):
 
 
 def main(argv):
+    helplib.own_home()
     asked = helplib.program_and_pages(argv, __doc__)
     if not asked:
         return 2

@@ -124,7 +124,7 @@ def program_links(nexum):
     """The help topics that the program's own listings link to (creturn list, query)."""
     import tempfile
     with tempfile.TemporaryDirectory() as work:
-        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "c"),
+        env = dict(os.environ, NEXUMTMP=work, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "c"),
                    XDG_DATA_HOME=os.path.join(work, "d"))
         subprocess.run([nexum, "-q"], input="log using links, veml\ncreturn list\nquery\nlog close\n",
                        text=True, cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -450,6 +450,7 @@ def search_faults(nexum):
 
 
 def main(argv):
+    helplib.own_home()
     args = [a for a in argv[1:] if not a.startswith("--")]
     if len(args) != 3:
         print(__doc__)

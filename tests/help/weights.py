@@ -142,6 +142,7 @@ def syntax_commands(path):
 
 
 def main(argv):
+    helplib.own_home()
     asked = helplib.program_and_pages(argv, __doc__)
     if not asked:
         return 2
