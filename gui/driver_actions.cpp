@@ -540,7 +540,7 @@ void driver_run_action(const std::string& action)
         QString text = QString::fromUtf8(w.tail().c_str());
         for (QChar c : text) {
             key_spec spec;
-            spec.key = c == ' ' ? Qt::Key_Space : c.toUpper().unicode();
+            spec.key = c == ' ' ? static_cast<int>(Qt::Key_Space) : c.toUpper().unicode();
             spec.text = QString(c);
             press_key(spec);
         }

@@ -175,7 +175,7 @@ TEST(Services, PathsAreQuotedForCommandLines)
     for (const auto& c : cases) {
         std::string out;
         EXPECT_EQ(quote_path_for_command(c.path, &out), c.ok) << c.path;
-        if (c.ok) EXPECT_EQ(out, c.want);
+        if (c.ok) { EXPECT_EQ(out, c.want); }
     }
 }
 

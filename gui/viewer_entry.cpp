@@ -248,7 +248,7 @@ void HandleViewerItem()
     char saved[255];
     std::memcpy(saved, viewtopic, sizeof saved);
     bool log_open = log_m.fd > 0;
-    if (log_open) std::snprintf(viewtopic, sizeof viewtopic, "%s", log_m.filename);
+    if (log_open) nxccpy(viewtopic, log_m.filename, sizeof viewtopic);
     donewtopic(wi, "", 7);
     if (log_open) std::memcpy(viewtopic, saved, sizeof saved);
 }

@@ -53,9 +53,8 @@ void alert_no_page(int result, const char* topic)
         bigalert(4, "Could not find nexum.key file.");
         return;
     }
-    char msg[300];
-    std::snprintf(msg, sizeof msg, "No entries found for search on \"%s\".", topic);
-    bigalert(4, msg);
+    const std::string msg = std::string("No entries found for search on \"") + topic + "\".";
+    bigalert(4, msg.c_str());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/window_info.h"
 #include "engine/base/frontend.h"
+#include "engine/base/text.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
 #include "gui/fitting.h"
@@ -217,7 +218,7 @@ void read_text(const char* section, const char* key, char* buf, size_t n)
 {
     char tmp[499];
     if (!prefget(prefH, section, key, nullptr, tmp, sizeof tmp)) return;
-    std::snprintf(buf, std::min<size_t>(n, 256), "%s", tmp);
+    nxccpy(buf, tmp, static_cast<int>(std::min<size_t>(n, 256)));
 }
 
 // A saved rectangle is taken only when part of it lies on the desktop.

@@ -133,6 +133,6 @@ TEST(CommandWindow, DividerLineShowsWhetherTheWindowIsInFront)
         EXPECT_EQ(line_at(0), c);
         EXPECT_EQ(line_at(below - 1), c);
         // The grow box's column below the corner is not part of the line.
-        if (below + 2 < cmd->height()) EXPECT_NE(line_at(below + 2), c);
+        if (below + 2 < cmd->height()) { EXPECT_NE(line_at(below + 2), c); }
     }
 }

@@ -140,7 +140,7 @@ TEST(CarbonGraphWindow, SleepRecordWaitsWholeTicksTakingEvents)
         ticks_read = 0;
         xgdlsleep(nullptr, r.ms);
         EXPECT_EQ(ticks_read ? ticks_now - ticks_first : 0u, r.ticks) << r.ms;
-        if (r.ticks >= 60) EXPECT_TRUE(events) << r.ms;
+        if (r.ticks >= 60) { EXPECT_TRUE(events) << r.ms; }
         QCoreApplication::processEvents();
     }
     // The display list's sleep record reaches it.

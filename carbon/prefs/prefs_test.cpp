@@ -83,9 +83,9 @@ TEST(PrefsDialog, FixedWidthMeansWFullStopAndIAlike)
 {
     const QStringList families = QFontDatabase::families();
     for (const char* mono : {"DejaVu Sans Mono", "Liberation Mono"})
-        if (families.contains(mono)) EXPECT_TRUE(isMonospacedFont(mono)) << mono;
+        if (families.contains(mono)) { EXPECT_TRUE(isMonospacedFont(mono)) << mono; }
     for (const char* prop : {"DejaVu Sans", "Liberation Serif"})
-        if (families.contains(prop)) EXPECT_FALSE(isMonospacedFont(prop)) << prop;
+        if (families.contains(prop)) { EXPECT_FALSE(isMonospacedFont(prop)) << prop; }
 }
 
 TEST(PrefsDialog, EntriesTakeOnlyTheirKeys)
@@ -144,7 +144,7 @@ TEST(PrefsDialog, BoldInACustomSchemeChangesOnlyThatPen)
         EXPECT_EQ(res.scheme[3][4].bold, before[3][4].bold ? 0 : 1);
         for (int s = 0; s < wi_nschemes; ++s)
             for (int p = 0; p < wi_npens; ++p)
-                if (s != 3 || p != 4) EXPECT_EQ(res.scheme[s][p].bold, before[s][p].bold) << s << "," << p;
+                if (s != 3 || p != 4) { EXPECT_EQ(res.scheme[s][p].bold, before[s][p].bold) << s << "," << p; }
         popup->popupMenu()->actions()[1]->trigger();
         EXPECT_FALSE(pens->isEnabled());
         restoreprefs();

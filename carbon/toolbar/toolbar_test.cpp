@@ -29,7 +29,7 @@ TEST(CarbonToolbarLayout, BothSizesKeepTheStatusLineBelowTheButtons)
             const qdrect& b = l.controls[id];
             EXPECT_GE(b.top, l.area.top);
             EXPECT_LE(b.bottom, l.area.bottom);
-            if (id > tb_first_button) EXPECT_GT(b.left, l.controls[id - 1].right - 1) << id;
+            if (id > tb_first_button) { EXPECT_GT(b.left, l.controls[id - 1].right - 1) << id; }
         }
         EXPECT_GE(l.controls[tb_status].top, l.area.bottom);
         EXPECT_LE(progress_bar_rect.right, l.minimumWidth);

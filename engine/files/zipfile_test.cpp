@@ -272,7 +272,7 @@ TEST_F(Zip, FailuresLeaveExistingFilesIntact)
                 break;
             }
             EXPECT_EQ(rc, f.want) << "write " << n;
-            if (f.want == 699) EXPECT_NE(out.find("insufficient disk space\n"), std::string::npos) << out;
+            if (f.want == 699) { EXPECT_NE(out.find("insufficient disk space\n"), std::string::npos) << out; }
             spit("a.txt", "old a");
             spit("b.txt", "old b");
         }

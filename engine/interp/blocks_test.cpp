@@ -87,7 +87,7 @@ TEST(Blocks, PrefixCoversTypedLoop)
             int rc = nxtest::run_line(what);
             EXPECT_EQ(rc, captured ? 0 : c.rc) << what;
             EXPECT_EQ(nxtest::output_of("display \"[$t]\""), std::string("[") + c.trace + "]\n") << what;
-            if (captured) EXPECT_EQ(nxtest::output_of("display _rc"), std::to_string(c.rc) + "\n") << what;
+            if (captured) { EXPECT_EQ(nxtest::output_of("display _rc"), std::to_string(c.rc) + "\n") << what; }
             EXPECT_EQ(nxtest::run_line("global after"), 0) << what;
         }
     }

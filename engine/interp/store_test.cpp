@@ -377,7 +377,7 @@ TEST_F(StoreTest, KeptLookUpAnswersAsAFreshOne)
             EXPECT_EQ(dmfind0_kept(p.name, p.type, &p.kept0), want);
             int len = -1;
             EXPECT_EQ(dmfind_kept(p.name, p.type, &len, &p.kept), want);
-            if (want) EXPECT_EQ(len, dm_header(want)->length);
+            if (want) { EXPECT_EQ(len, dm_header(want)->length); }
             EXPECT_EQ(dmfind0_kept(p.name, p.type, &p.kept0), want);   // and again, from the kept one
         }
     };

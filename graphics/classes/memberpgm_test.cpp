@@ -63,8 +63,8 @@ TEST_F(MemberTest, CreatorsByType)
         ASSERT_EQ(create_object(&out, r.creator, r.source), 0);
         EXPECT_EQ(out == r.source, r.same);
         EXPECT_EQ(node_type(out), r.type);
-        if (r.type == cls_t_array) EXPECT_STREQ(cls_array_str(out, 0), "a");
-        if (r.type == cls_t_class) EXPECT_EQ(cls_get_num(cls_keyofnm_inclass(out, "x")), 2);
+        if (r.type == cls_t_array) { EXPECT_STREQ(cls_array_str(out, 0), "a"); }
+        if (r.type == cls_t_class) { EXPECT_EQ(cls_get_num(cls_keyofnm_inclass(out, "x")), 2); }
         if (!r.same && out != r.source) cls_unlink0(out);
     }
     cls_key out;

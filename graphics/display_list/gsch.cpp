@@ -52,7 +52,7 @@ void load_real(const char* section, const char* key, double* v)
 void load_text(const char* section, const char* key, char* dst, size_t n)
 {
     char buf[80];
-    if (stored(section, key, buf)) std::snprintf(dst, n, "%s", buf);
+    if (stored(section, key, buf)) nxccpy(dst, buf, static_cast<int>(n));
 }
 // Any number loaded indexes the six schemes, so one outside them is the device's default.
 void load_scheme(const char* section, int* scheme, int dflt)

@@ -246,7 +246,7 @@ TEST_F(Replay, SleepsAreBoundedAndABreakEndsTheReplay)
         nxtest::spit(dir.file("p.gph"), bytes);
         ginfo gi{};
         gi_zap_ginfo(&gi);
-        seen got{&gi};
+        seen got{&gi, {}, 0};
         auto renderer = [](void* data, int code) -> unsigned char {
             auto* g = static_cast<seen*>(data);
             if (code == 53) g->sleeps.push_back(g->gi->sleep_time);

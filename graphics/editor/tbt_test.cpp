@@ -243,7 +243,7 @@ TEST(ToolbarPieces, FormatsKeysAndLayouts)
     for (const row& r : rows) {
         std::string p;
         EXPECT_EQ(parse_styleformat(r.format, r.n, &p), r.path != nullptr) << r.format;
-        if (r.path) EXPECT_EQ(p, r.path);
+        if (r.path) { EXPECT_EQ(p, r.path); }
     }
     EXPECT_EQ(get_style_key(".o", 2, "a.b", false), ".o.obs_styles[2].a.b.styledex");
     EXPECT_EQ(get_style_key(".o", -1, "a.b", false), ".o.style.a.b.styledex");

@@ -232,7 +232,7 @@ TEST_F(OldPage, ByGroupsEndBeforeMissingAndNeedSortedData)
         int s[10], e[10];
         EXPECT_EQ(byoptc(v, 1, 5, s, e, 400), r.want) << r.gen;
         EXPECT_EQ(nobs2, r.nobs2) << r.gen;
-        if (r.want == 2) EXPECT_EQ(e[0] + 1, s[1]);
+        if (r.want == 2) { EXPECT_EQ(e[0] + 1, s[1]); }
     }
     int s[2], e[2];
     EXPECT_EQ(byoptc(0, 2, 4, s, e, 400), 1);
@@ -333,7 +333,7 @@ TEST_F(OldPage, KindChosenByTheFirstOptionInTableOrder)
     };
     for (const row& r : rows) {
         EXPECT_EQ(nxtest::run_line(r.line), r.rc) << r.line;
-        if (!r.check.empty()) EXPECT_EQ(nxtest::run_line("assert " + r.check), 0) << r.line;
+        if (!r.check.empty()) { EXPECT_EQ(nxtest::run_line("assert " + r.check), 0) << r.line; }
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(Quart, GatheredEqualsSorted)
         for (const bool weighted : {false, true}) {
             boxstat want, got;
             const int rw = box_sorted(v.data(), weighted ? w.data() : nullptr, n, &want);
-            if (weighted) ASSERT_EQ(nxtest::run_line("summarize x [iw=w]"), 0);   // compiles the weight
+            if (weighted) { ASSERT_EQ(nxtest::run_line("summarize x [iw=w]"), 0); }   // compiles the weight
             weclause = weighted;
             const int rg = column_box(x, 1, n, 0, &got);
             weclause = 0;

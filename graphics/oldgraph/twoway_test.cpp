@@ -132,11 +132,11 @@ TEST(KeyParse, Elements)
         {"c(.) s([_n])", 0, 1, 255, 1, "X", ""},   // no line; a label symbol counts as none
         {"", 0, 0, 255, 1, "X", ""},
         {"\"0123456789012345678901234567890123\"", 0, 1, 255, 1, "X", "0123456789012345678901234567890"},
-        {"s(O) s(T)", 1},
-        {"p(12)", 1},
-        {"p(3", 1},
-        {"q(3)", 1},
-        {"\"open", 1},
+        {"s(O) s(T)", 1, 0, 0, 0, nullptr, nullptr},
+        {"p(12)", 1, 0, 0, 0, nullptr, nullptr},
+        {"p(3", 1, 0, 0, 0, nullptr, nullptr},
+        {"q(3)", 1, 0, 0, 0, nullptr, nullptr},
+        {"\"open", 1, 0, 0, 0, nullptr, nullptr},
     };
     for (const row& r : rows) {
         key_spec k{};

@@ -168,7 +168,8 @@ TEST_F(InPlace, LargeTransposesByEitherRouteGiveTheSameBits)
     const struct {
         int rows, cols;
         bool complex;
-    } shapes[] = {{181, 183}, {183, 181}, {190, 190}, {3, 11001}, {11001, 3}, {257, 129}, {200, 171, true}, {185, 185, true}};
+    } shapes[] = {{181, 183, false}, {183, 181, false}, {190, 190, false}, {3, 11001, false},
+                  {11001, 3, false},  {257, 129, false}, {200, 171, true},  {185, 185, true}};
     for (const auto& sh : shapes)
         for (bool fallback : {false, true}) {
             const int64_t n = int64_t(sh.rows) * sh.cols, planes = sh.complex ? 2 : 1;

@@ -607,7 +607,7 @@ TEST_F(Printf, LevelsAndDisplay)
         c_outlev = 2;
         auto o = call("displayas", {r.level});
         EXPECT_EQ(o.rc, r.rc);
-        if (r.lev >= 0) EXPECT_EQ(int(c_outlev), r.lev);
+        if (r.lev >= 0) { EXPECT_EQ(int(c_outlev), r.lev); }
     }
     c_outlev = 0;
     // errprintf leaves the error level in force for a following printf

@@ -239,8 +239,8 @@ TEST_F(DecompTest, SvdLaMissingValuesAndFaults)
         } else {
             EXPECT_TRUE(shape(A, lumo_real, 0, 0));
         }
-        if (job >= 1) EXPECT_TRUE(shape(Vt, lumo_real, 2, 2) && allmissing(Vt)) << job;
-        if (job == 2) EXPECT_TRUE(shape(U, lumo_real, 3, 3) && allmissing(U));
+        if (job >= 1) { EXPECT_TRUE(shape(Vt, lumo_real, 2, 2) && allmissing(Vt)) << job; }
+        if (job == 2) { EXPECT_TRUE(shape(U, lumo_real, 3, 3) && allmissing(U)); }
         for (const char* n : {"A", "U", "s", "Vt"}) m_rmglobalmat(n);
     }
     lumo_matrix* A = mat(2, 2, {1, 2, 3, 4}, "A");
@@ -610,7 +610,7 @@ TEST_F(DecompTest, LapackFormsAgreeWithNumpyAndScipy)
                     EXPECT_LT(relerr(mul(mul(u, sd), vt), a0), 1e-12) << job;
                     EXPECT_LT(relerr(mul(adjoint(u), u), identity(u.c)), 1e-12) << job;
                     EXPECT_LT(relerr(mul(vt, adjoint(vt)), identity(n)), 1e-12) << job;
-                    if (job == 2) EXPECT_TRUE(shape(A, type, 0, 0));
+                    if (job == 2) { EXPECT_TRUE(shape(A, type, 0, 0)); }
                     for (const char* name : {"A", "U", "s", "Vt"}) m_rmglobalmat(name);
                 }
             } else if (c.what == "sym") {

@@ -117,7 +117,7 @@ TEST_F(Edits, AddVariables)
         int nvar0 = nvar, updata0 = updata;
         auto o = call(failing[k].name, {failing[k].types, failing[k].names});
         EXPECT_EQ(o.rc, failing[k].rc) << k;
-        if (!o.rc) EXPECT_EQ(o.d(), failing[k].result) << k;
+        if (!o.rc) { EXPECT_EQ(o.d(), failing[k].result) << k; }
         EXPECT_EQ(nvar, nvar0) << k;   // what the call added is gone
         EXPECT_EQ(updata, updata0) << k;
     }

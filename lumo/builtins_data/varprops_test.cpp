@@ -105,7 +105,7 @@ TEST_F(Props, Setters)
     for (size_t k = 0; k < std::size(cases); ++k) {
         auto o = call(cases[k].name, {cases[k].var, cases[k].text});
         EXPECT_EQ(o.rc, cases[k].rc) << k;
-        if (!o.rc) EXPECT_TRUE(o.isvoid()) << k;
+        if (!o.rc) { EXPECT_TRUE(o.isvoid()) << k; }
     }
     EXPECT_STREQ(varlist[0], "w");
     EXPECT_EQ(call("nx_varlabel", {s(1)}).s(), std::string(80, 'L'));   // the label followed the rename

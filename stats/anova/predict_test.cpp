@@ -76,7 +76,7 @@ TEST_F(PredictBlocks, SameBitsAsOneObservationAtATime)
         {"_regress y x b i l f", "", "replace x = -1e300 in 9"},
     };
     for (auto& cs : cases) {
-        if (*cs.before) ASSERT_EQ(nxtest::run_line(cs.before), 0) << cs.before;
+        if (*cs.before) { ASSERT_EQ(nxtest::run_line(cs.before), 0) << cs.before; }
         ASSERT_EQ(nxtest::run_line(std::string("quietly ") + cs.fit), 0) << cs.fit;
         if (std::string(cs.after) == "shuffle") {
             for (int j = 1; j <= 600; j += 3) exch(j, 1001 - j);

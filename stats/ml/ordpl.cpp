@@ -52,8 +52,6 @@ struct ordered_fit {
 };
 ordered_fit* cur = nullptr;
 
-double F(bool logit, double x) { return logit ? 1 / (1 + std::exp(-x)) : nxnormal(x); }
-
 int ordpllf(ml_problem* pb, const double* b, double* f, double* g, double* H, int mode)
 {
     ordered_fit& O = *cur;

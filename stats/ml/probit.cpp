@@ -417,7 +417,7 @@ int probit(int variant)
         reset_ll_str(pb.crittype, rr.wantrobust, pb.crittype_given);
         std::vector<std::string> extra;
         if (pb.cons) extra.push_back("_cons");
-        if (int rc = make_colnames(pb.k_nocons, extra)) return ab_est(0);
+        if (make_colnames(pb.k_nocons, extra)) return ab_est(0);
         std::snprintf(pb.depvar, sizeof pb.depvar, "%s", depname.c_str());
         if (int rc = probsetwrk(pb, rr, logit, nonfw, depop.c_str())) {
             ab_est(0);

@@ -91,7 +91,7 @@ TEST(PrefsSetPath, OnlyPlainNamesThatFitTheStoreNameASet)
     for (const auto& c : cases) {
         std::string p = prefs_set_path("/prefs/", c.name);
         EXPECT_EQ(!p.empty(), c.ok) << c.name;
-        if (c.ok) EXPECT_EQ(p, std::string("/prefs/") + c.name + ".rc");
+        if (c.ok) { EXPECT_EQ(p, std::string("/prefs/") + c.name + ".rc"); }
     }
 }
 
