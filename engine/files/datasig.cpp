@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/compiler.h"
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -89,7 +90,7 @@ constexpr int sig_block = 256;
 // checksum() of every observation of a block: mode 1 (r = 11) or 2 (r = 6) over in's nw words
 // of m observations, the transformed words into out (when not null), each observation's sum
 // into sums.
-[[gnu::target_clones("avx2", "default"), gnu::optimize("tree-vectorize")]] void checksum_block(
+[[gnu::target_clones("avx2", "default"), NX_GCC_OPTIMIZE("tree-vectorize")]] void checksum_block(
     int r, const uint32_t* in, uint32_t* out, size_t nw, int m, uint32_t* sums)
 {
     for (int b = 0; b < m; ++b) sums[b] = 0;

@@ -357,7 +357,8 @@ int dta_read_meta(int fd, const char* fname, dta_meta* m, bool labels)
             case 'f': c = nx_float; break;
             case 'd': c = nx_double; break;
             default:
-                if (t < 128 || t > 127 + nx_strmax) return not_dta(fname);
+                // 128 + w: a string of w characters; every such byte gives at most 128, within nx_strmax.
+                if (t < 128) return not_dta(fname);
                 c = static_cast<unsigned char>(t - 127);
             }
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/compiler.h"
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -131,7 +132,7 @@ inline double sum(const double* a, int m)
 // columns.
 using lanes4 = double __attribute__((vector_size(32)));
 template <int N>
-[[gnu::always_inline, gnu::optimize("fp-contract=off")]] inline void dotn_lanes(const double* a, const double* const* c, int m, double* out)
+[[gnu::always_inline, NX_GCC_OPTIMIZE("fp-contract=off")]] inline void dotn_lanes(const double* a, const double* const* c, int m, double* out)
 {
     lanes4 s[N];
     for (int t = 0; t < N; ++t) s[t] = lanes4{0, 0, 0, 0};
@@ -154,10 +155,10 @@ template <int N>
 
 // One clone set per width: multiversioned functions cannot be templates for every compiler.
 #define NX_DOTN(N)                                                                              \
-    [[gnu::target_clones("avx2", "default"), gnu::optimize("fp-contract=off")]] void dotn##N( \
-        const double* a, const double* const* c, int m, double* out)                           \
-    {                                                                                          \
-        dotn_lanes<N>(a, c, m, out);                                                           \
+    [[gnu::target_clones("avx2", "default"), NX_GCC_OPTIMIZE("fp-contract=off")]] void dotn##N( \
+        const double* a, const double* const* c, int m, double* out)                            \
+    {                                                                                           \
+        dotn_lanes<N>(a, c, m, out);                                                            \
     }
 NX_DOTN(1)
 NX_DOTN(2)
@@ -210,7 +211,7 @@ inline double dotv(const double* a, const double* c, int m)
 
 // rowsums over at most 32 columns: up to eight vectors of four elements side by side, each lane
 // its element's own running sum.
-[[gnu::target_clones("avx2", "default"), gnu::optimize("fp-contract=off")]] void rowsums32(const double* a,
+[[gnu::target_clones("avx2", "default"), NX_GCC_OPTIMIZE("fp-contract=off")]] void rowsums32(const double* a,
                                                                                        const double* rows, int kp,
                                                                                        int n, int c, int w,
                                                                                        double* H)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/base/compiler.h"
 #include "engine/base/poll.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
@@ -69,7 +70,7 @@ int nextrow(sweep_block& b, int l, const int* forced, int nforced, int lastrow)
 // each element is the same product and difference either way, so the bits do not depend on
 // the processor. The 512-bit target brings fused multiply-add with it, which would round once
 // instead of twice: contraction is off.
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=off"))) void
+[[gnu::target_clones("avx512f", "avx2", "default"), NX_GCC_OPTIMIZE("fp-contract=off")]] void
 pivotrows(double* a, size_t stride, int n, int k, const double* f, const double* r)
 {
     for (int j = 0; j < n; ++j) {

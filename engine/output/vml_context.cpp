@@ -616,8 +616,9 @@ void vmlsend_i(vml_context* ctx, const char* text, int n)
                 continue;
             }
             if (*p == '\t') {
+                static constexpr char two_blanks[] = "  ";
                 if (ctx->mode == 3)
-                    addchars(ctx, "  ", "  " + 2);
+                    addchars(ctx, two_blanks, two_blanks + 2);
                 else
                     do_tab(ctx);
                 ++p;

@@ -64,7 +64,8 @@ static void exec_n6(vml_context* ctx, const char* from, const char* to, bool lin
 static int exec_n6_caret(vml_context* ctx, const char* from, const char* to)
 {
     if (from == to) {
-        addchars_n6(ctx, "^", "^" + 1);
+        static constexpr char caret[] = "^";
+        addchars_n6(ctx, caret, caret + 1);
         return 0;
     }
     unsigned char old = ctx->attr & attr_colour;
@@ -115,7 +116,8 @@ static const n6_prefix n6_prefixes[] = {
 static int exec_n6_at(vml_context* ctx, const char* from, const char* to)
 {
     if (from == to) {
-        addchars_n6(ctx, "@", "@" + 1);
+        static constexpr char at[] = "@";
+        addchars_n6(ctx, at, at + 1);
         return 0;
     }
     from = skip_blanks(from, to);

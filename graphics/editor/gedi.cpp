@@ -25,7 +25,6 @@ void gedi_set_hooks(const gedi_hooks* hooks) { gedi_fe = hooks; }
 
 namespace {
 
-constexpr int name_max = 504;        // object-name fields hold 504 characters
 constexpr int seckey_max = 96;       // preference sections and keys
 constexpr int prefval_max = 498;
 constexpr int dlgtext_max = 5400;

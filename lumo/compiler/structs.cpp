@@ -28,8 +28,6 @@ int tok() { return m_tok.m_token; }
 cc_program& P() { return *m_pgm; }
 const mtyp_entry& T(int t) { return m_typtab->e[t]; }
 
-constexpr int w_struct = 234;
-
 // One type record at the next word; returns its position. The structure name and the next
 // record are patched by the caller.
 int addtinfo(const mtyp_entry& e)

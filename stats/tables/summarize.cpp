@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/compiler.h"
 #include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -179,7 +180,7 @@ int pass2_sum_of(int v, double mean, compsum* out)
 
 // w (x - mean)^2 over x[0..n) added to *s (w null: weights of 1), in locals with no call in the
 // loop, so that the sum stays in registers (and not packed in a vector, as in usedscan's loop).
-[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] void add_squares(compsum* s, const double* x,
+[[gnu::noinline, NX_GCC_OPTIMIZE("no-tree-slp-vectorize")]] void add_squares(compsum* s, const double* x,
                                                                           const double* w, size_t n, double mean)
 {
     compsum t = *s;

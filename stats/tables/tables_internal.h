@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/compiler.h"
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
@@ -97,7 +98,7 @@ namespace usedscan_detail {
 // Not packed in vectors: the sum and its error term side by side in one register put a shuffle
 // on each addition's path.
 template <unsigned char T, unsigned char Tw, bool Sel, bool Wgt, class F>
-[[gnu::noinline, gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] int
+[[gnu::noinline, gnu::flatten, NX_GCC_OPTIMIZE("no-tree-slp-vectorize")]] int
 feed(F& f, int j0, int m, const char* p, const char* pw, int64_t width, const double* x, const double* w,
      const bool* sel, int* stop)
 {
