@@ -97,6 +97,11 @@ void take_break()
 
 void nx_break() { take_break(); }
 
+void end_run_if_signalled()
+{
+    if (term_sig) end_for_signal();
+}
+
 int64_t monotonic_ms()
 {
     timespec ts{};

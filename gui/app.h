@@ -70,6 +70,10 @@ bool engine_waits_for_time();
 // The Break action (the toolbar's Break button, SIGINT).
 void nx_break();
 
+// A SIGTERM or SIGHUP that came ends the run here and now, as its wakeup would (for a wait the
+// signal interrupted, such as the read of a script line); without one it returns.
+void end_run_if_signalled();
+
 // Milliseconds of the monotonic clock.
 int64_t monotonic_ms();
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,13 @@ bool read_ahead()
     static char* buf = nullptr;
     static size_t cap = 0;
     std::fflush(stdout);
-    ssize_t n = getline(&buf, &cap, stdin);
+    ssize_t n;
+    // A signal interrupts the wait for the next line: that is no end of the script. SIGTERM and
+    // SIGHUP end the run as they do elsewhere (the script's end would be an exit with 0).
+    while ((n = getline(&buf, &cap, stdin)) < 0 && errno == EINTR && !std::feof(stdin)) {
+        end_run_if_signalled();
+        std::clearerr(stdin);
+    }
     if (n < 0) {
         ended = true;
         return false;

@@ -15,7 +15,7 @@ store="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
 ended() {
     local prog=$1 sig=$2 opt=$3
     shift 3
-    rm -f cmds.fifo && mkfifo cmds.fifo
+    rm -f cmds.fifo out.txt && mkfifo cmds.fifo   # no "ready" of the run before
     "$prog" $opt < cmds.fifo > out.txt 2> err.txt &
     local pid=$!
     exec 7> cmds.fifo
