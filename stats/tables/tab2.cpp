@@ -90,22 +90,22 @@ int tab2prse(tab2_opts& o, bool rowstr, bool colstr)
 // weight or a full list stops the count at its observation. Without weights cnt counts the
 // observations of each cell (one left out of the if clause counts in the spare cell of the
 // spare row); with them (Wgt as table_rule's) wcell adds their weights. *used counts them.
+// The values and the weights are read in the same loop (run_col).
 template <bool Sel, int Wgt>
-[[gnu::noinline]] int count_run(value_index* const* vx, int j0, int n, double* const* x, const bool* sel,
-                                const double* w, bool miss, long long* cnt, double* wcell, long long* used)
+[[gnu::noinline]] int count_run(value_index* const* vx, int j0, int n, const run_col xr, const run_col xc,
+                                const bool* sel, const run_col w, bool miss, long long* cnt, double* wcell,
+                                long long* used)
 {
     const table_rule<2, Sel, Wgt> rule(vx, miss);
     const int32_t* nr = vx[0]->places();
     const int32_t* nc = vx[1]->places();
-    const double* xr = x[0];
-    const double* xc = x[1];
     long long m = 0;
     int rc = 0;
     for (int i = 0; i < n; ++i) {
         const int j = j0 + i;
         const double wt = Wgt ? w[i] : 1.0;
         const bool in = !Sel || sel[i];
-        std::array<uint32_t, 2> u{value_index::near_of(xr[i]), value_index::near_of(xc[i])};
+        std::array<uint32_t, 2> u{xr.place(i), xc.place(i)};
         int ir, ic;
         if (rule.fast(u, wt, in)) [[likely]] {
             if ((ir = nr[u[0]] - 1) < 0 && (ir = vx[0]->entry_of(u[0], xr[i], j)) < 0) {
@@ -148,16 +148,18 @@ bool dotab_runs(const tab2_opts& o, tb_list& rl, tb_list& cl, std::vector<double
     const int vs[2] = {rl.var(), cl.var()};
     std::vector<long long> cnt(weclause ? 0 : cells.size(), 0);
     const bool miss = o.missing != 0;
-    *rc = tablescan(u ? &*u : nullptr, vs, 2, false, [&](int j0, int n, double* const* x, const bool* sel, const double* w) {
+    const int wvar = u ? u->column() : 0;
+    *rc = tablescan(u ? &*u : nullptr, vs, 2, true, [&](int j0, int n, double* const* x, const bool* sel, const double* wb) {
+        const run_col xr(x[0], vs[0], j0), xc(x[1], vs[1], j0), w(wb, wvar, j0);
         long long* cn = cnt.data();
         double* wc = cells.data();
-        if (!weclause) return ifclause ? count_run<true, 0>(vx, j0, n, x, sel, w, miss, cn, wc, nused)
-                                       : count_run<false, 0>(vx, j0, n, x, sel, w, miss, cn, wc, nused);
+        if (!weclause) return ifclause ? count_run<true, 0>(vx, j0, n, xr, xc, sel, w, miss, cn, wc, nused)
+                                       : count_run<false, 0>(vx, j0, n, xr, xc, sel, w, miss, cn, wc, nused);
         if (wgttype == 2)
-            return ifclause ? count_run<true, 2>(vx, j0, n, x, sel, w, miss, cn, wc, nused)
-                            : count_run<false, 2>(vx, j0, n, x, sel, w, miss, cn, wc, nused);
-        return ifclause ? count_run<true, 1>(vx, j0, n, x, sel, w, miss, cn, wc, nused)
-                        : count_run<false, 1>(vx, j0, n, x, sel, w, miss, cn, wc, nused);
+            return ifclause ? count_run<true, 2>(vx, j0, n, xr, xc, sel, w, miss, cn, wc, nused)
+                            : count_run<false, 2>(vx, j0, n, xr, xc, sel, w, miss, cn, wc, nused);
+        return ifclause ? count_run<true, 1>(vx, j0, n, xr, xc, sel, w, miss, cn, wc, nused)
+                        : count_run<false, 1>(vx, j0, n, xr, xc, sel, w, miss, cn, wc, nused);
     });
     if (!weclause)
         for (size_t k = 0; k < cnt.size(); ++k) cells[k] = static_cast<double>(cnt[k]);

@@ -312,14 +312,47 @@ private:
     int shift_ = 0;
 };
 
+// A variable over a run of tablescan's as a loop reads it: x[i] where tablescan read it into x,
+// else as stored in the records from observation j0 on, the storage type switched in the loop
+// (a branch that goes the same way every time).
+struct run_col {
+    const double* x;
+    const char* p = nullptr;
+    int64_t width = 0;
+    unsigned char type = 0;   // 0: the values are in x
+    run_col(const double* buf, int var, int j0) : x(buf)
+    {
+        if (buf || !var) return;
+        const var_cursor c = varcursor(var);
+        p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+        width = c.width;
+        type = c.type;
+    }
+    double operator[](int i) const { return type ? nxget(type, p + i * width) : x[i]; }
+    // value_index::near_of of the value at i, an integer type read without converting it.
+    uint32_t place(int i) const
+    {
+        const char* at = p + i * width;
+        switch (type) {
+        case 0: return value_index::near_of(x[i]);
+        case nx_byte: return value_index::near_at<nx_byte>(at);
+        case nx_int: return value_index::near_at<nx_int>(at);
+        case nx_long: return value_index::near_at<nx_long>(at);
+        case nx_float: return value_index::near_at<nx_float>(at);
+        default: return value_index::near_at<nx_double>(at);
+        }
+    }
+};
+
 // The observations nobs1..nobs2 of a table of the numeric variables vs[0..nv) (nv 1 or 2), a run
 // of blocks at a time, through u's if clause and weights (u null: neither): f(j0, n, x, sel, w)
 // sees a run, sel[i] whether j0+i is in the if clause and w[i] its weight (there, where there
 // are weights) as xeq gives it, or as stored for a weight that is one variable (xeq gives its
-// fin()); x[k][i] is the value of vs[k] as nexum_data gives it, or with typed, x[k] is null
-// where the records lie in sequence over the run and vs[k] has one of the storage types (f
-// reads them in its own loop). f returns 0 or a code that ends the scan. u must be free(), so
-// that a run is taken whole. A Break ends the scan with 1.
+// fin()); x[k][i] is the value of vs[k] as nexum_data gives it. With typed, x[k] (w for a
+// weight variable) is null where the records lie in sequence over the run and the variable has
+// one of the storage types: f reads them in its own loop (run_col), in one pass over the
+// records. f returns 0 or a code that ends the scan. u must be free(), so that a run is taken
+// whole. A Break ends the scan with 1.
 template <class F>
 int tablescan(used_obs* u, const int* vs, int nv, bool typed, F&& f)
 {
@@ -334,14 +367,20 @@ int tablescan(used_obs* u, const int* vs, int nv, bool typed, F&& f)
         const int n = nobs2 - j0 < run ? nobs2 - j0 + 1 : run;
         if (u && (ifclause || !wvar))
             for (int i = 0; i < n; i += xblock_obs) u->run(j0 + i, n - i < xblock_obs ? n - i : xblock_obs, sel + i, w + i);
-        if (wvar) read_column(varcursor(wvar), j0, n, w);
+        const bool seq = typed && j0 - 1 >= mapdirty;
+        double* ws = w;
+        if (wvar) {
+            const var_cursor cw = varcursor(wvar);
+            if (seq && cw.type >= nx_byte) ws = nullptr;
+            else read_column(cw, j0, n, w);
+        }
         double* xs[2] = {x[0], x[1]};
         for (int k = 0; k < nv; ++k) {
             const var_cursor c = varcursor(vs[k]);
-            if (typed && j0 - 1 >= mapdirty && c.type >= nx_byte) xs[k] = nullptr;
+            if (seq && c.type >= nx_byte) xs[k] = nullptr;
             else read_column(c, j0, n, xs[k]);
         }
-        if (int rc = f(j0, n, xs, sel, w)) return rc;
+        if (int rc = f(j0, n, xs, sel, ws)) return rc;
         if (poll_break_n(n)) return 1;
     }
     return 0;

@@ -174,10 +174,10 @@ int count_plain(value_index& vx, const var_cursor& c, bool miss, long long* near
 // stops the count at its observation. Without weights cnt counts the observations of each
 // value (one left out of the if clause counts at maxvalues); with them (Wgt as table_rule's)
 // wsum adds their weights and *used counts them. T: the storage type read in sequence from the
-// records at p (0: the values in x).
+// records at p (0: the values in x); w: the weights, read in the same loop.
 template <unsigned char T, bool Sel, int Wgt>
 [[gnu::noinline]] int count_run(value_index& vx, int j0, int n, const char* p, int64_t width, const double* x,
-                                const bool* sel, const double* w, bool miss, long long* cnt, double* wsum,
+                                const bool* sel, const run_col w, bool miss, long long* cnt, double* wsum,
                                 long long* used)
 {
     value_index* const v1[1] = {&vx};
@@ -212,7 +212,7 @@ template <unsigned char T, bool Sel, int Wgt>
 
 template <bool Sel, int Wgt>
 int count_run(value_index& vx, const var_cursor& c, int j0, int n, const double* x, const bool* sel,
-              const double* w, bool miss, long long* cnt, double* wsum, long long* used)
+              const run_col& w, bool miss, long long* cnt, double* wsum, long long* used)
 {
     const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     if (x) return count_run<0, Sel, Wgt>(vx, j0, n, p, 0, x, sel, w, miss, cnt, wsum, used);
@@ -259,7 +259,9 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
             if (const uint32_t p = value_index::near_of(list.num(k)); p != value_index::far) cnt[static_cast<size_t>(k)] = pn[p];
     } else {
         const var_cursor c = varcursor(v);
-        *rc = tablescan(&*u, &v, 1, true, [&](int j0, int n, double* const* x, const bool* sel, const double* w) {
+        const int wvar = u->column();
+        *rc = tablescan(&*u, &v, 1, true, [&](int j0, int n, double* const* x, const bool* sel, const double* wb) {
+            const run_col w(wb, wvar, j0);
             long long* cn = cnt.data();
             double* ws = wsum.data();
             if (!weclause) return count_run<true, 0>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
