@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -286,6 +287,117 @@ TEST_F(Tabulate, CountsOfManyValuesInSequenceAndThroughTheMap)
     fill();
     ASSERT_GT(mapdirty, 0);
     check(" through the map");
+}
+
+
+// Two-way tables and weighted ones read the values and the weights from the records in the loop
+// that counts them, each storage type its own way: every pair of types, and a weight of each
+// type (whole numbers and fractions, 0 and missing ones skipped) on a one-way and a two-way
+// table, in sequence and through the map, against adding the weights here in observation order.
+// More observations than a table by value has places, so that whole numbers near zero are
+// found by their place.
+double tab2_value(int j, unsigned char type, bool weight)
+{
+    const double u = std::fmod(j * (weight ? 0.7548776662466927 : 0.5698402909980532) + type * 0.1, 1.0);
+    if (weight) {
+        if (j % 31 == 0) return 0;
+        if (j % 37 == 0) return nxmissing(j % 3);
+        return type == nx_float || type == nx_double ? 0.25 + std::floor(u * 40) / 8 : 1 + std::floor(u * 5);
+    }
+    if (j % 97 == 0) return nxmissing(j % 5);
+    if (j % 89 == 0) return -0.0;
+    switch (type) {
+    case nx_byte: return std::floor(u * 15) - 7;
+    case nx_int: return std::floor(u * 16) * 4500 - 32700;
+    case nx_long: return (std::floor(u * 14) - 5) * 50000;
+    case nx_float: return std::floor(u * 16) / 4 - 1;
+    default: return j % 3 ? std::floor(u * 12) - 5 : std::floor(u * 6) * 1e6 + 0.5;
+    }
+}
+
+TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughTheMap)
+{
+    constexpr int n = value_index::near_n + 3000;
+    const char* types[] = {"byte", "int", "long", "float", "double"};
+    const unsigned char codes[] = {nx_byte, nx_int, nx_long, nx_float, nx_double};
+    ASSERT_EQ(nxtest::run_line("set memory 16m"), 0);
+    ASSERT_EQ(nxtest::run_line("set obs " + std::to_string(n)), 0);
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_EQ(nxtest::run_line(std::string("generate ") + types[k] + " x" + types[k] + " = ."), 0);
+        ASSERT_EQ(nxtest::run_line(std::string("generate ") + types[k] + " w" + types[k] + " = ."), 0);
+    }
+    auto fill = [&] {
+        for (int k = 0; k < 5; ++k)
+            for (int j = 1; j <= n; ++j) {
+                store(sysfindvar((std::string("x") + types[k]).c_str()), j, tab2_value(j, codes[k], false));
+                store(sysfindvar((std::string("w") + types[k]).c_str()), j, tab2_value(j, codes[k], true));
+            }
+    };
+    auto matrix = [](const char* name) {
+        dynmattype = mt_user;
+        matrix_handle h;
+        matset(name, &h);
+        std::vector<double> v;
+        for (int r = 0; h.block && r < h.rows; ++r)
+            for (int c = 0; c < h.cols; ++c) v.push_back(matel(&h, r, c));
+        return std::make_pair(v, h.block ? h.cols : 0);
+    };
+    auto check = [&](const char* how) {
+        std::vector<std::array<int, 3>> cases;   // row type, column type, weight type (-1 none)
+        for (int a = 0; a < 5; ++a) {
+            for (int b = -1; b < 5; ++b) cases.push_back({a, b, -1});
+            cases.push_back({a, -1, a});
+            cases.push_back({a, (a + 1) % 5, (a + 2) % 5});
+        }
+        for (const auto& [a, b, w] : cases) {
+                    const int xa = sysfindvar((std::string("x") + types[a]).c_str());
+                    const int xb = b < 0 ? 0 : sysfindvar((std::string("x") + types[b]).c_str());
+                    const int wv = w < 0 ? 0 : sysfindvar((std::string("w") + types[w]).c_str());
+                    std::map<std::pair<double, double>, double> want;
+                    std::map<double, int> rows, cols;
+                    for (int j = 1; j <= n; ++j) {
+                        const double x = nexum_data(xa, j), y = xb ? nexum_data(xb, j) : 0, wt = wv ? nexum_data(wv, j) : 1;
+                        if (x >= misval || y >= misval || wt >= misval || wt == 0) continue;
+                        want[{x == 0 ? 0.0 : x, y == 0 ? 0.0 : y}] += wt;
+                        rows[x == 0 ? 0.0 : x];
+                        cols[y == 0 ? 0.0 : y];
+                    }
+                    std::string line = std::string("quietly tabulate x") + types[a] + (xb ? std::string(" x") + types[b] : "") +
+                                       (wv ? std::string(" [iweight = w") + types[w] + "]" : "") + ", matcell(F) matrow(R)" +
+                                       (xb ? " matcol(C)" : "");
+                    ASSERT_EQ(nxtest::run_line(line), 0) << line << how;
+                    const auto [f, fc] = matrix("F");
+                    const auto [r, rc] = matrix("R");
+                    ASSERT_EQ(r.size(), rows.size()) << line << how;
+                    ASSERT_EQ(f.size(), rows.size() * cols.size()) << line << how;
+                    size_t i = 0;
+                    for (const auto& [x, unused] : rows) {
+                        EXPECT_EQ(r[i], x) << line << how;
+                        size_t k = 0;
+                        for (const auto& [y, unused2] : cols) {
+                            const auto it = want.find({x, y});
+                            EXPECT_EQ(f[i * cols.size() + k], it == want.end() ? 0.0 : it->second) << line << how << " " << x << " " << y;
+                            ++k;
+                        }
+                        ++i;
+                    }
+                    if (xb) {
+                        const auto [c, cc] = matrix("C");
+                        ASSERT_EQ(c.size(), cols.size()) << line << how;
+                        size_t k = 0;
+                        for (const auto& [y, unused] : cols) EXPECT_EQ(c[k++], y) << line << how;
+                    }
+        }
+    };
+    fill();
+    ASSERT_EQ(mapdirty, 0);
+    check(" in sequence");
+    for (int j = 1; j < n / 2; j += 2) exch(j, j + 1);
+    fill();
+    ASSERT_GT(mapdirty, 0);
+    check(" through the map");
+    nxtest::run_line("clear");
+    nxtest::run_line("set memory 1m");
 }
 
 }  // namespace
