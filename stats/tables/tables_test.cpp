@@ -291,9 +291,9 @@ TEST_F(Tabulate, CountsOfManyValuesInSequenceAndThroughTheMap)
 
 
 // Two-way tables and weighted ones read the values and the weights from the records in the loop
-// that counts them, each storage type its own way: every pair of types, and a weight of each
-// type (whole numbers and fractions, 0 and missing ones skipped) on a one-way and a two-way
-// table, in sequence and through the map, against adding the weights here in observation order.
+// that counts them, each storage type its own way: every pair of types, a weight of each type
+// (whole numbers and fractions, 0 and missing ones skipped) on a one-way table of each type and
+// on two-way tables, in sequence and through the map, against adding the weights here in observation order.
 // More observations than a table by value has places, so that whole numbers near zero are
 // found by their place.
 double tab2_value(int j, unsigned char type, bool weight)
@@ -346,7 +346,7 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
         std::vector<std::array<int, 3>> cases;   // row type, column type, weight type (-1 none)
         for (int a = 0; a < 5; ++a) {
             for (int b = -1; b < 5; ++b) cases.push_back({a, b, -1});
-            cases.push_back({a, -1, a});
+            for (int w = 0; w < 5; ++w) cases.push_back({a, -1, w});
             cases.push_back({a, (a + 1) % 5, (a + 2) % 5});
         }
         for (const auto& [a, b, w] : cases) {

@@ -174,10 +174,11 @@ int count_plain(value_index& vx, const var_cursor& c, bool miss, long long* near
 // stops the count at its observation. Without weights cnt counts the observations of each
 // value (one left out of the if clause counts at maxvalues); with them (Wgt as table_rule's)
 // wsum adds their weights and *used counts them. T: the storage type read in sequence from the
-// records at p (0: the values in x); w: the weights, read in the same loop.
-template <unsigned char T, bool Sel, int Wgt>
+// records at p (0: the values in x); w: the weights, read in the same loop (W a run_col, or its
+// doubles, the usual weight variable, read without a switch: a tenth of the call).
+template <unsigned char T, bool Sel, int Wgt, class W>
 [[gnu::noinline]] int count_run(value_index& vx, int j0, int n, const char* p, int64_t width, const double* x,
-                                const bool* sel, const run_col w, bool miss, long long* cnt, double* wsum,
+                                const bool* sel, const W w, bool miss, long long* cnt, double* wsum,
                                 long long* used)
 {
     value_index* const v1[1] = {&vx};
@@ -210,9 +211,9 @@ template <unsigned char T, bool Sel, int Wgt>
     return rc;
 }
 
-template <bool Sel, int Wgt>
+template <bool Sel, int Wgt, class W>
 int count_run(value_index& vx, const var_cursor& c, int j0, int n, const double* x, const bool* sel,
-              const run_col& w, bool miss, long long* cnt, double* wsum, long long* used)
+              const W& w, bool miss, long long* cnt, double* wsum, long long* used)
 {
     const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     if (x) return count_run<0, Sel, Wgt>(vx, j0, n, p, 0, x, sel, w, miss, cnt, wsum, used);
@@ -265,11 +266,15 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
             long long* cn = cnt.data();
             double* ws = wsum.data();
             if (!weclause) return count_run<true, 0>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
-            if (wgttype == 2)
-                return ifclause ? count_run<true, 2>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused)
-                                : count_run<false, 2>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
-            return ifclause ? count_run<true, 1>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused)
-                            : count_run<false, 1>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
+            const auto weighted = [&](const auto& wc) {
+                if (wgttype == 2)
+                    return ifclause ? count_run<true, 2>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused)
+                                    : count_run<false, 2>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused);
+                return ifclause ? count_run<true, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused)
+                                : count_run<false, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused);
+            };
+            if (w.type == nx_double) return weighted(run_col::doubles{w.p, w.width});
+            return weighted(w);
         });
     }
     const bool counted = !u;   // else count_run counted *nused
