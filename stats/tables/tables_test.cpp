@@ -239,6 +239,21 @@ double tab_value(int j, unsigned char type)
     }
 }
 
+// fill() the data and check() the tables with the records in sequence, then with neighbouring
+// observations exchanged over the first half and every value set again in observation order:
+// the same values, their records found through the map.
+template <class Fill, class Check>
+void in_sequence_and_through_the_map(int n, Fill fill, Check check)
+{
+    fill();
+    ASSERT_EQ(mapdirty, 0);
+    check(" in sequence");
+    for (int j = 1; j < n / 2; j += 2) exch(j, j + 1);
+    fill();
+    ASSERT_GT(mapdirty, 0);
+    check(" through the map");
+}
+
 TEST_F(Tabulate, CountsOfManyValuesInSequenceAndThroughTheMap)
 {
     constexpr int n = 30000;
@@ -278,15 +293,7 @@ TEST_F(Tabulate, CountsOfManyValuesInSequenceAndThroughTheMap)
                 }
             }
     };
-    fill();
-    ASSERT_EQ(mapdirty, 0);
-    check(" in sequence");
-    // Neighbouring observations exchanged over the first half, then every value set again in
-    // observation order: the same values, their records found through the map.
-    for (int j = 1; j < n / 2; j += 2) exch(j, j + 1);
-    fill();
-    ASSERT_GT(mapdirty, 0);
-    check(" through the map");
+    in_sequence_and_through_the_map(n, fill, check);
 }
 
 
@@ -340,7 +347,7 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
         std::vector<double> v;
         for (int r = 0; h.block && r < h.rows; ++r)
             for (int c = 0; c < h.cols; ++c) v.push_back(matel(&h, r, c));
-        return std::make_pair(v, h.block ? h.cols : 0);
+        return v;
     };
     auto check = [&](const char* how) {
         std::vector<std::array<int, 3>> cases;   // row type, column type, weight type (-1 none)
@@ -350,52 +357,45 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
             cases.push_back({a, (a + 1) % 5, (a + 2) % 5});
         }
         for (const auto& [a, b, w] : cases) {
-                    const int xa = sysfindvar((std::string("x") + types[a]).c_str());
-                    const int xb = b < 0 ? 0 : sysfindvar((std::string("x") + types[b]).c_str());
-                    const int wv = w < 0 ? 0 : sysfindvar((std::string("w") + types[w]).c_str());
-                    std::map<std::pair<double, double>, double> want;
-                    std::map<double, int> rows, cols;
-                    for (int j = 1; j <= n; ++j) {
-                        const double x = nexum_data(xa, j), y = xb ? nexum_data(xb, j) : 0, wt = wv ? nexum_data(wv, j) : 1;
-                        if (x >= misval || y >= misval || wt >= misval || wt == 0) continue;
-                        want[{x == 0 ? 0.0 : x, y == 0 ? 0.0 : y}] += wt;
-                        rows[x == 0 ? 0.0 : x];
-                        cols[y == 0 ? 0.0 : y];
-                    }
-                    std::string line = std::string("quietly tabulate x") + types[a] + (xb ? std::string(" x") + types[b] : "") +
-                                       (wv ? std::string(" [iweight = w") + types[w] + "]" : "") + ", matcell(F) matrow(R)" +
-                                       (xb ? " matcol(C)" : "");
-                    ASSERT_EQ(nxtest::run_line(line), 0) << line << how;
-                    const auto [f, fc] = matrix("F");
-                    const auto [r, rc] = matrix("R");
-                    ASSERT_EQ(r.size(), rows.size()) << line << how;
-                    ASSERT_EQ(f.size(), rows.size() * cols.size()) << line << how;
-                    size_t i = 0;
-                    for (const auto& [x, unused] : rows) {
-                        EXPECT_EQ(r[i], x) << line << how;
-                        size_t k = 0;
-                        for (const auto& [y, unused2] : cols) {
-                            const auto it = want.find({x, y});
-                            EXPECT_EQ(f[i * cols.size() + k], it == want.end() ? 0.0 : it->second) << line << how << " " << x << " " << y;
-                            ++k;
-                        }
-                        ++i;
-                    }
-                    if (xb) {
-                        const auto [c, cc] = matrix("C");
-                        ASSERT_EQ(c.size(), cols.size()) << line << how;
-                        size_t k = 0;
-                        for (const auto& [y, unused] : cols) EXPECT_EQ(c[k++], y) << line << how;
-                    }
+            const int xa = sysfindvar((std::string("x") + types[a]).c_str());
+            const int xb = b < 0 ? 0 : sysfindvar((std::string("x") + types[b]).c_str());
+            const int wv = w < 0 ? 0 : sysfindvar((std::string("w") + types[w]).c_str());
+            std::map<std::pair<double, double>, double> want;
+            std::map<double, int> rows, cols;
+            for (int j = 1; j <= n; ++j) {
+                const double x = nexum_data(xa, j), y = xb ? nexum_data(xb, j) : 0, wt = wv ? nexum_data(wv, j) : 1;
+                if (x >= misval || y >= misval || wt >= misval || wt == 0) continue;
+                want[{x == 0 ? 0.0 : x, y == 0 ? 0.0 : y}] += wt;
+                rows[x == 0 ? 0.0 : x];
+                cols[y == 0 ? 0.0 : y];
+            }
+            std::string line = std::string("quietly tabulate x") + types[a] + (xb ? std::string(" x") + types[b] : "") +
+                               (wv ? std::string(" [iweight = w") + types[w] + "]" : "") + ", matcell(F) matrow(R)" +
+                               (xb ? " matcol(C)" : "");
+            ASSERT_EQ(nxtest::run_line(line), 0) << line << how;
+            const std::vector<double> f = matrix("F"), r = matrix("R");
+            ASSERT_EQ(r.size(), rows.size()) << line << how;
+            ASSERT_EQ(f.size(), rows.size() * cols.size()) << line << how;
+            size_t i = 0;
+            for (const auto& [x, unused] : rows) {
+                EXPECT_EQ(r[i], x) << line << how;
+                size_t k = 0;
+                for (const auto& [y, unused2] : cols) {
+                    const auto it = want.find({x, y});
+                    EXPECT_EQ(f[i * cols.size() + k], it == want.end() ? 0.0 : it->second) << line << how << " " << x << " " << y;
+                    ++k;
+                }
+                ++i;
+            }
+            if (xb) {
+                const std::vector<double> c = matrix("C");
+                ASSERT_EQ(c.size(), cols.size()) << line << how;
+                size_t k = 0;
+                for (const auto& [y, unused] : cols) EXPECT_EQ(c[k++], y) << line << how;
+            }
         }
     };
-    fill();
-    ASSERT_EQ(mapdirty, 0);
-    check(" in sequence");
-    for (int j = 1; j < n / 2; j += 2) exch(j, j + 1);
-    fill();
-    ASSERT_GT(mapdirty, 0);
-    check(" through the map");
+    in_sequence_and_through_the_map(n, fill, check);
     nxtest::run_line("clear");
     nxtest::run_line("set memory 1m");
 }
