@@ -329,11 +329,13 @@ struct run_col {
         type = c.type;
     }
     double operator[](int i) const { return type ? nxget(type, p + i * width) : x[i]; }
-    // The same for a column known to be a double in the records, with no switch in the loop.
-    struct doubles {
+    // The same for a column known to be of storage type T in the records, with no switch in the
+    // loop.
+    template <unsigned char T>
+    struct of_type {
         const char* p;
         int64_t width;
-        double operator[](int i) const { return nxget(nx_double, p + i * width); }
+        double operator[](int i) const { return nxget(T, p + i * width); }
     };
     // value_index::near_of of the value at i, an integer type read without converting it.
     uint32_t place(int i) const

@@ -174,8 +174,9 @@ int count_plain(value_index& vx, const var_cursor& c, bool miss, long long* near
 // stops the count at its observation. Without weights cnt counts the observations of each
 // value (one left out of the if clause counts at maxvalues); with them (Wgt as table_rule's)
 // wsum adds their weights and *used counts them. T: the storage type read in sequence from the
-// records at p (0: the values in x); w: the weights, read in the same loop (W a run_col, or its
-// doubles, the usual weight variable, read without a switch: a tenth of the call).
+// records at p (0: the values in x); w: the weights, read in the same loop (W a run_col, or for
+// the usual weight variables, a double or a byte, its of_type, read without a switch: a fifth of
+// the call).
 template <unsigned char T, bool Sel, int Wgt, class W>
 [[gnu::noinline]] int count_run(value_index& vx, int j0, int n, const char* p, int64_t width, const double* x,
                                 const bool* sel, const W w, bool miss, long long* cnt, double* wsum,
@@ -273,7 +274,8 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
                 return ifclause ? count_run<true, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused)
                                 : count_run<false, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused);
             };
-            if (w.type == nx_double) return weighted(run_col::doubles{w.p, w.width});
+            if (w.type == nx_double) return weighted(run_col::of_type<nx_double>{w.p, w.width});
+            if (w.type == nx_byte) return weighted(run_col::of_type<nx_byte>{w.p, w.width});
             return weighted(w);
         });
     }
