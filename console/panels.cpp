@@ -119,6 +119,8 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
             row = a[0] - '1';
             break;
         }
+        spout21("Type 1, 2, 3 or 4.");
+        newline();
     }
     for (std::string a;;) {
         spout21("Always prompt before checking for updates [");
