@@ -102,9 +102,15 @@ int iline(input_state& st, int obs)
         std::snprintf(b, sizeof b, "%3d", obs);
         c_outlev = 1;
         spout20(b);
-        if (getreq(0, 0) != 0) {
+        int none;
+        {
+            // Ctrl-C or Break at the prompt ends the input as end does, with the Break.
+            break_ends_entry entry;
+            none = getreq(0, 0);
+        }
+        if (none) {
             c_outlev = 1;
-            newline();
+            if (!break_ended_line()) newline();
             return stopflag ? 1 : 612;
         }
         const char* t = gettok(prsenum);

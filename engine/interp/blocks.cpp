@@ -12,6 +12,7 @@
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/commands.h"
+#include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/lineplan_internal.h"
 #include "engine/interp/macros.h"
@@ -100,6 +101,18 @@ int endsinbrace(const char* text)
     return n > 0 && text[n - 1] == '{';
 }
 
+namespace {
+
+// The next line of a block's body; 1 when none comes. Typed at the keyboard, the block ends at a
+// Break, at its prompt or in a command of the body, as a do-file's or a program's does.
+int block_line()
+{
+    break_ends_entry entry;
+    return getreq(1, 0);
+}
+
+}  // namespace
+
 // The body of a block under version 8: lines up to the closing brace, alone on its line.
 int block8()
 {
@@ -110,8 +123,8 @@ int block8()
             procflg = 0;
             result = 1;
         }
-        if (getreq(1, 0)) {
-            if (!result) result = no_match();
+        if (block_line()) {
+            if (!result) result = stopflag ? 1 : no_match();
             break;
         }
         char* p = console;
@@ -175,7 +188,11 @@ int block7()
                 if (!result) result = globalrc;
             }
         }
-        if (ended || getreq(1, 0)) break;
+        if (ended) break;
+        if (block_line()) {
+            if (stopflag && !result) result = 1;
+            break;
+        }
     }
     if (!(sb == 0 && breakdetail != 0)) procflg = sp;
     syselseflg = se;

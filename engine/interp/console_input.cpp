@@ -386,8 +386,10 @@ int setstr(char* line, int dodirectives, int passunknown)
 // ---- reading a line ------------------------------------------------------------------------------
 
 namespace {
-bool abandoned = false;   // the last line read was a Break that abandoned a block
+bool abandoned = false;   // the last line read was ended by a Break that abandoned what was typed
 }  // namespace
+
+bool break_ended_line() { return abandoned; }
 
 int getcons(int maxlen, int fromdo, int nlfirst)
 {

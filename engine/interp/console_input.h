@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/interp/interp_state.h"
+
 // Key codes of the ring above the character range.
 constexpr int key_break = 300;   // Break while waiting for a key
 // Puts one key (bits 0-7 the character, bits 8 and up the virtual key code) into the ring;
@@ -17,6 +19,23 @@ int gk();
 int keywait();
 // gk with the control keys translated for the line editor.
 int getvkey();
+// While one lives, a Break at the keyboard's prompt ends the line being read (readcons gives -1
+// with the Break still set) instead of being dropped: what the user is typing there (a block, the
+// observations of input, a Lumo statement) is abandoned. With on false a Break is dropped again,
+// at a prompt where nothing is under way, even inside a block typed at the console.
+class break_ends_entry {
+public:
+    explicit break_ends_entry(bool on = true) : saved_(block_entry) { block_entry = on ? saved_ + 1 : 0; }
+    ~break_ends_entry() { block_entry = saved_; }
+    break_ends_entry(const break_ends_entry&) = delete;
+    break_ends_entry& operator=(const break_ends_entry&) = delete;
+
+private:
+    int saved_;
+};
+// The last line asked for was ended by a Break at the keyboard's prompt, which ended the prompt's
+// line as well.
+bool break_ended_line();
 // Reads one logical line into `console` (at most maxlen - 1 characters); returns its length,
 // or -1 at the end of input.
 int readcons(int maxlen, int fromdo, int passunknown, int nlfirst);

@@ -52,8 +52,9 @@ extern int kbhead;                  // where the next key is written
 extern int kbtail;                  // the next key to take; empty when kbhead == kbtail
 extern int modifier;                // bits 8 and up of the key last taken
 extern unsigned char nexum_waiting; // a -more- prompt waits for one key
-extern int block_entry;             // the lines of a block are being read at its numbered prompt:
-                                    // a Break there abandons the block
+extern int block_entry;             // what is being typed at the keyboard is read (a block's lines,
+                                    // input's observations, a Lumo statement's continuation): a
+                                    // Break at the prompt abandons it (break_ends_entry)
 extern unsigned char morebtnpush;   // the next key request answers a blank at once
 extern char* revbuf;                // review ring, conslen + 1 bytes; byte 1 marks revloc
 extern int revloc;

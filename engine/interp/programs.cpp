@@ -498,10 +498,7 @@ int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const 
         }
     }
     if (!(brace && reading_cls_pgm)) {
-        ++block_entry;
-        struct leave_entry {
-            ~leave_entry() { --block_entry; }
-        } leave;
+        break_ends_entry entry;
         for (;;) {
             if (brace && depth <= 0) break;
             if (s_outlev <= 2) {

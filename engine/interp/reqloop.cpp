@@ -189,7 +189,7 @@ inline int getreq_prog()
     for (;;) {
         if (fromprog && runprog) return getreq_prog();
         next_plan = nullptr;
-        if (dofilep && stopflag) return 1;
+        if (stopflag && (dofilep || block_entry)) return 1;
         unsigned char busy = nexum_busy;
         nexum_busy = 0;
         enablecmdbtns();

@@ -202,7 +202,14 @@ int m_getline_u(bool first, bool nlfirst)
             newline();
         }
     }
-    if (nx_getline()) return 1;
+    int none;
+    {
+        // Ctrl-C or Break at the continuation prompt abandons the statement being typed; at the
+        // first prompt nothing is under way, and it is dropped.
+        break_ends_entry entry(!first);
+        none = nx_getline();
+    }
+    if (none) return 1;
     if (procflg) {
         if (nexum_trace_flg && nexum_trace_exp) {
             uint32_t before = cmdhash(console);

@@ -383,7 +383,8 @@ void m_nlokay()
         if (!m_mayreadcons) mexit(3000);
         char* line = m_getline();
         if (!line) {
-            if (stopflag) breakout();
+            // A Break at the continuation prompt abandons the statement; the mode says so once.
+            if (stopflag && lumo_state == 2) throw cc_error{1};
             mexit(612);
         }
         ++m_linenum;

@@ -352,8 +352,8 @@ def case_update_question():
 
 
 def case_update_question_typed_command():
-    # A command typed at the question is no answer: the choices come again, and the y/n
-    # question asks again; nothing typed there runs.
+    # A command typed at the question is no answer: the question says what to type and the
+    # choices come again, and the y/n question asks again; nothing typed there runs.
     work = tempfile.mkdtemp()
     env = {"NEXUM_SITE": work + "/nosite"}
     s = Session(work, env, rows=40, args=())
@@ -367,6 +367,8 @@ def case_update_question_typed_command():
         lines = plain(s.out).split("\n")
         if lines.count("  1. Check for updates now") != 2:
             fail("update question, typed command: the choices are not shown again: %r" % lines)
+        if "Type 1, 2, 3 or 4." not in lines:
+            fail("update question, typed command: the choices question does not say its answers: %r" % lines)
         if "Type y or n." not in lines:
             fail("update question, typed command: the y/n question does not say its answers: %r" % lines)
         if "42" in lines or "1" in lines:
@@ -405,6 +407,64 @@ def case_block_break():
             shutil.rmtree(work, ignore_errors=True)
 
 
+def case_entry_break():
+    # Ctrl-C ends what is being typed at the other prompts of entry too: input's observations
+    # (those typed kept), a block the console runs line by line (at its prompt, or while a
+    # command of it runs), so that quietly no longer hides what comes after, and a Lumo
+    # definition at the continuation prompt, after which Lumo's prompt comes back.
+    work = tempfile.mkdtemp()
+    s = Session(work, rows=60)
+    try:
+        prompt_then(s, "input x y\r")
+        prompt_then(s, "1 2\r", b"  1. ")
+        prompt_then(s, "\x03", b"  2. ")
+        s.expect("--Break--")
+        s.expect("r(1);")
+        prompt_then(s, 'display "obs " _N\r')
+        s.expect("obs 1")
+        for opening, body in (("quietly {", 'display "hidden"'), ("if 1 {", None)):
+            prompt_then(s, opening + "\r")
+            if body:
+                prompt_then(s, body + "\r")
+            prompt_then(s, "\x03")
+            s.expect("--Break--")
+            s.expect("r(1);")
+            prompt_then(s, 'display "after %s"\r' % opening)
+            s.expect("after %s" % opening)
+        prompt_then(s, "if 1 {\r")
+        prompt_then(s, "sleep 100000\r")
+        s.expect("sleep 100000")
+        s.send("\x03")
+        s.expect("r(1);")
+        prompt_then(s, 'display "after sleep"\r')
+        s.expect("after sleep")
+        prompt_then(s, "lumo\r")
+        prompt_then(s, "real scalar f(real scalar x)\r", b": ")
+        prompt_then(s, "{\r", b"> ")
+        prompt_then(s, "\x03", b"> ")
+        s.expect("r(1);")
+        prompt_then(s, "1+1\r", b": ")
+        s.expect("  2")
+        prompt_then(s, "end\r", b": ")
+        prompt_then(s, "clear\r")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        shown = plain(s.out)
+        lines = shown.split("\n")
+        if "cannot be read as a number" in shown:
+            fail("Ctrl-C at input's prompt: a later line was read as data: %r" % lines)
+        if "hidden" in lines:
+            fail("Ctrl-C in quietly {: the block's command showed its output: %r" % lines)
+        if "r(3000);" in lines or "r(198);" in lines:
+            fail("Ctrl-C at a prompt left something open: %r" % lines)
+        lumo = shown[shown.rfind(". lumo"):]
+        if lumo.count("--Break--") != 1:
+            fail("Ctrl-C at Lumo's continuation prompt: not one Break: %r" % lumo)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_panel_prompts():
     # A file panel and the folder chooser are questions at the terminal: the answer is typed on
     # the question's own line, with no command prompt there; the macro gets the answer.
@@ -434,6 +494,7 @@ case_ctrl_d()
 case_update_question()
 case_update_question_typed_command()
 case_block_break()
+case_entry_break()
 case_panel_prompts()
 case_lumo()
 case_more()

@@ -66,6 +66,23 @@ has '--Break--' "Break at a block's numbered prompt"
 has 'after' "Break at a block's numbered prompt"
 lacks 'in body' "Break at a block's numbered prompt"
 has 'unrecognized command:  } invalid command name' "Break at a block's numbered prompt"
+# Break at input's observation prompt ends the input as end does, the observations typed kept;
+# at the prompt of a block the console runs as it is typed it ends the block, so quietly's no
+# longer hides what follows; at Lumo's continuation prompt it abandons the definition and Lumo's
+# own prompt comes back.
+run 'input x y' '1 2' "@@ click toolbar $brk" 'display "obs " _N'
+has 'r(1);' "Break at input's prompt"
+has 'obs 1' "Break at input's prompt"
+for opening in 'quietly {' 'if 1 {'; do
+    run "$opening" "@@ click toolbar $brk" 'display "after"'
+    has 'r(1);' "Break in $opening"
+    has 'after' "Break in $opening"
+    lacks 'r(198);' "Break in $opening"
+done
+run 'lumo' 'real scalar f(real scalar x)' '{' "@@ click toolbar $brk" '1+1' 'end' 'display "out"'
+has 'r(1);' "Break at Lumo's continuation prompt"
+has '  2' "Break at Lumo's continuation prompt"
+lacks 'r(3000);' "Break at Lumo's continuation prompt"
 
 # The command a dialog's OK, Submit or Return puts in runs before the script's next command line.
 for answer in '@@ click dialog btn:ok' '@@ click dialog btn:submit' '@@ focus dialog main.ed|@@ key Return'; do
