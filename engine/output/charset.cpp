@@ -75,29 +75,6 @@ void tpl_append_text(std::string& out, const unsigned char* runs, const char* te
 
 // ---- engine bytes shown as UTF-8 (a UTF-8 terminal, a window) ----------------------------------
 
-size_t utf8_sequence(const unsigned char* s, size_t n)
-{
-    unsigned char c = s[0];
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;   // bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;          // no overlong forms
-        if (c == 0xED) hi = 0x9F;          // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;          // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (n < len || s[1] < lo || s[1] > hi) return 0;
-    for (size_t i = 2; i < len; ++i)
-        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
-    return len;
-}
-
 void append_utf8(std::string& out, const std::string& line, size_t from, size_t to, int latin1)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(line.data());

@@ -10,6 +10,7 @@
 
 #include "engine/base/frontend.h"
 #include "engine/base/text.h"
+#include "engine/base/textcols.h"
 #include "engine/output/output_state.h"
 
 // ---- console output and output levels ------------------------------------------------
@@ -155,6 +156,14 @@ const char* tpl_text(const packaged_line* line);
 int tpl_textlen(const packaged_line* line);
 int tpl_continuation(const packaged_line* line);
 int tpl_renpiece(const unsigned char* runs, int column, unsigned char* attr_out);
+// The cell (column) where each byte of a line's text stands, and the line's width at [len]: a
+// charset letter takes one, other bytes go by engine/base/textcols.h, so the bytes of a UTF-8
+// character share the cell of its first; a wide character takes two. Front ends that place text
+// by cells place it by these.
+std::vector<int> tpl_cells(const unsigned char* runs, const char* text, int len);
+// The byte shown at a cell of a line (cells from tpl_cells): the first of the character that
+// covers it; past the text, the text's length plus the cells beyond.
+int tpl_cell_byte(const std::vector<int>& cells, int column);
 int tpl_has_wide(const unsigned char* runs);
 void tpl_make_ascii(const unsigned char* runs, char* text);
 // Attribute bit of a packaged line's cell: a letter the markup coded in `set charset`.
@@ -165,8 +174,6 @@ void tpl_append_text(std::string& out, const unsigned char* runs, const char* te
 // The Unicode code point of a byte of the markup's character set (latin1 0: Mac Roman).
 unsigned charset_codepoint(unsigned char byte, int latin1);
 void put_utf8(std::string& out, unsigned cp);   // code points below 0x10000
-// Length of the well-formed UTF-8 sequence of two to four bytes at s (n bytes left), else 0.
-size_t utf8_sequence(const unsigned char* s, size_t n);
 // Appends line[from, to) to out as UTF-8. Well-formed UTF-8 sequences of the whole line pass
 // unchanged (text typed as UTF-8); every other byte above 127 is recoded from the character set.
 void append_utf8(std::string& out, const std::string& line, size_t from, size_t to, int latin1);

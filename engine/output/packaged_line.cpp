@@ -4,8 +4,10 @@
 // (count, records of start/end/kind/target length/target, two zero bytes), then the
 // tag list, the attribute runs (count k, k + 1 pairs of start and attribute, end column)
 // and the text with its NUL. See doc/packaged_line.md.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/output/vml.h"
 
@@ -37,6 +39,37 @@ int tpl_renpiece(const unsigned char* runs, int column, unsigned char* attr_out)
     while (i > 0 && runs[1 + 2 * i] > column) --i;
     *attr_out = runs[2 + 2 * i];
     return i < k ? runs[1 + 2 * (i + 1)] : end;
+}
+
+std::vector<int> tpl_cells(const unsigned char* runs, const char* text, int len)
+{
+    std::vector<int> cells(static_cast<size_t>(len) + 1, 0);
+    int col = 0;
+    for (int at = 0; at < len;) {
+        unsigned char a;
+        int end = std::min(tpl_renpiece(runs, at, &a), len);
+        if (end <= at) end = len;
+        while (at < end) {
+            int w = 1;
+            int n = a & attr_charset ? 1 : static_cast<int>(text_char(text + at, static_cast<size_t>(end - at), &w));
+            for (int i = 0; i < n; ++i) cells[static_cast<size_t>(at + i)] = col;
+            col += w;
+            at += n;
+        }
+    }
+    cells[static_cast<size_t>(len)] = col;
+    return cells;
+}
+
+int tpl_cell_byte(const std::vector<int>& cells, int column)
+{
+    const int len = static_cast<int>(cells.size()) - 1;
+    if (column >= cells.back()) return len + (column - cells.back());
+    // The last byte whose cell starts at or before the column, then the first of its character.
+    int i = static_cast<int>(std::upper_bound(cells.begin(), cells.end() - 1, column) - cells.begin()) - 1;
+    if (i < 0) return 0;
+    while (i > 0 && cells[static_cast<size_t>(i - 1)] == cells[static_cast<size_t>(i)]) --i;
+    return i;
 }
 
 int tpl_has_wide(const unsigned char* runs)

@@ -65,7 +65,8 @@ struct vml_context {
     unsigned char link_kind;
     char link_target[256];         // target of the open link, kept for reopening it
     char link_arg[256];            // target text of the link being built
-    int text_len;
+    int text_len;                  // bytes of text
+    int text_cols;                 // columns they take (textcols.h; a charset letter one)
     unsigned char line_empty;      // the line holds no text of its own
     unsigned char hard_blanks;     // {bind:}: blanks of the text being laid out are hard
     unsigned char links[765];
@@ -95,6 +96,8 @@ void dispatchpartialline(vml_context* ctx);
 void vml_inner(vml_context* ctx, const char* text);
 
 // ---- layout (vml_layout.cpp) ---------------------------------------------------------
+// Lines are laid out by the columns their text takes (text_cols), not its bytes: UTF-8 text
+// lines up with ASCII, and a line holds at most 255 bytes whatever its width.
 const char* addchars(vml_context* ctx, const char* from, const char* to);
 void addonechar(vml_context* ctx, char c);
 void addwidechar(vml_context* ctx, char c);

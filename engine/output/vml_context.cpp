@@ -236,6 +236,7 @@ void vmlreinitialize(vml_context* ctx)
     ctx->blank_attr = 2;
     ctx->last_nl = 0;
     ctx->text_len = 0;
+    ctx->text_cols = 0;
     ctx->runs[0] = 0;
     ctx->runs[1] = 0;
     ctx->runs[2] = 2;
@@ -559,7 +560,7 @@ static void do_tab(vml_context* ctx)
 {
     if (ctx->mode != 2) return;
     static const char eight[] = "        ";
-    int n = 8 - ctx->text_len % 8;
+    int n = 8 - ctx->text_cols % 8;
     addchars_u_long(ctx, eight, eight + n);
 }
 
@@ -803,7 +804,10 @@ static void scratch_put(vml_context* c)
 
 static long lenevaluator(void* user, const packaged_line* line, int code)
 {
-    if (code == 1 && line) *static_cast<long*>(user) += tpl_textlen(line);
+    if (code == 1 && line) {
+        int len = tpl_textlen(line);
+        *static_cast<long*>(user) += tpl_cells(tpl_runs(line), tpl_text(line), len).back();
+    }
     return 0;
 }
 
@@ -814,7 +818,8 @@ static long lenevaluator2(void* user, const packaged_line* line, int code)
         if (len > 0) {
             const char* t = tpl_text(line);
             const void* b = std::memchr(t, ' ', static_cast<size_t>(len));
-            *static_cast<long*>(user) = b ? static_cast<const char*>(b) - t : len;
+            int end = b ? static_cast<int>(static_cast<const char*>(b) - t) : len;
+            *static_cast<long*>(user) = tpl_cells(tpl_runs(line), t, len)[static_cast<size_t>(end)];
         }
     }
     return 0;
@@ -836,7 +841,7 @@ static long measure(const char* text, const char* end, vml_callback cb)
 long lenofvml(const char* text, const char* end)
 {
     if (end <= text) return 0;
-    if (!std::memchr(text, '{', static_cast<size_t>(end - text))) return end - text;
+    if (!std::memchr(text, '{', static_cast<size_t>(end - text))) return text_columns(text, static_cast<size_t>(end - text));
     long r = measure(text, end, lenevaluator);
     return r < 0 ? end - text : r;
 }
@@ -846,7 +851,7 @@ long lenofvmlword(const char* text, const char* end)
     if (end <= text) return 0;
     if (!std::memchr(text, '{', static_cast<size_t>(end - text))) {
         const void* b = std::memchr(text, ' ', static_cast<size_t>(end - text));
-        return b ? static_cast<const char*>(b) - text : end - text;
+        return text_columns(text, static_cast<size_t>((b ? static_cast<const char*>(b) : end) - text));
     }
     long r = measure(text, end, lenevaluator2);
     return r < 0 ? end - text : r;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/textcols.h"
 #include "engine/output/vml.h"
 
 static const unsigned char blanks[256] = {
@@ -33,6 +34,8 @@ static void put(vml_context* ctx, const unsigned char* from, int n, unsigned cha
     }
     unsigned char* dst = ctx->text + ctx->text_len;
     std::memcpy(dst, from, static_cast<size_t>(n));
+    // A letter of the markup's character set is one column, whatever byte stands for it.
+    ctx->text_cols += a & attr_charset ? n : text_columns(reinterpret_cast<const char*>(dst), static_cast<size_t>(n));
     if (ctx->mode == 3) {
         // Hard spaces hold words together only until they are laid out.
         for (int i = 0; i < n; ++i)
@@ -53,16 +56,33 @@ void addchars_u_short(vml_context* ctx, const char* from, int n)
     ctx->line_empty = 0;
 }
 
+// Bytes of the n at from that fit in the columns and bytes left on the line, whole characters.
+static int fitting(const vml_context* ctx, const char* from, int n)
+{
+    int room = std::max(0, ctx->width - ctx->text_cols);
+    int bytes = 255 - ctx->text_len;
+    if (ctx->attr & attr_charset) return std::min({n, room, bytes});
+    int fit = static_cast<int>(text_fit(from, static_cast<size_t>(std::min(n, bytes)), room));
+    // Cut short by the bytes left: back to the start of the character.
+    if (fit == bytes && fit < n)
+        while (fit > 0 && (static_cast<unsigned char>(from[fit]) & 0xC0) == 0x80) --fit;
+    return fit;
+}
+
 void addchars_u_long(vml_context* ctx, const char* from, const char* to)
 {
     int rem = static_cast<int>(to - from);
-    while (ctx->text_len + rem > ctx->width) {
-        int fit = ctx->width - ctx->text_len;
+    for (;;) {
+        int fit = fitting(ctx, from, rem);
+        if (fit >= rem) break;
+        // A character wider than a whole line still goes on one, alone.
+        if (fit == 0 && ctx->line_empty) fit = std::max(1, static_cast<int>(text_fit(from, static_cast<size_t>(rem), 2)));
         if (fit > 0) {
             addchars_u_short(ctx, from, fit);
             from += fit;
             rem -= fit;
         }
+        if (rem <= 0) return;
         dispatchline(ctx);
         initline(ctx, 1);
     }
@@ -98,6 +118,7 @@ void addwidechar(vml_context* ctx, char c) { addspecialchar(ctx, static_cast<uns
 static void reset_runs(vml_context* ctx)
 {
     ctx->text_len = 0;
+    ctx->text_cols = 0;
     ctx->runs[0] = 0;
     ctx->runs[1] = 0;
     ctx->runs[2] = ctx->attr;
@@ -175,13 +196,33 @@ static void append_word(vml_context* ctx)
     ctx->blank_count = 0;
 }
 
+// Columns of the pending word: its charset letters one each, the rest by textcols.h.
+static int word_cols(const vml_context* ctx)
+{
+    int cols = 0;
+    for (int i = 0; i < ctx->word_len;) {
+        int j = i;
+        bool charset = ctx->word_attr[i] & attr_charset;
+        while (j < ctx->word_len && bool(ctx->word_attr[j] & attr_charset) == charset) ++j;
+        cols += charset ? j - i : text_columns(reinterpret_cast<const char*>(ctx->word_text) + i, static_cast<size_t>(j - i));
+        i = j;
+    }
+    return cols;
+}
+
+// Whether the pending word, after b blanks and w more columns, passes the end of the line.
+static bool word_passes(const vml_context* ctx, int b, int w)
+{
+    return ctx->text_cols + b + word_cols(ctx) + w > ctx->width || ctx->text_len + b + ctx->word_len > 255;
+}
+
 // Places the pending word after the separating blanks, or at the start of a new line when
 // it does not fit (addchars_u_wordsep).
 static void place_word(vml_context* ctx)
 {
     if (!ctx->line_empty) {
         int b = sep_blanks(ctx);
-        if (ctx->text_len + b + ctx->word_len > ctx->width) {
+        if (word_passes(ctx, b, 0)) {
             dispatchline(ctx);
             initline(ctx, 0);
         } else {
@@ -200,7 +241,7 @@ void flush_pwbuf1(vml_context* ctx, int w)
 {
     if (!ctx->line_empty) {
         int b = sep_blanks(ctx);
-        if (ctx->text_len + b + ctx->word_len + w > ctx->width) {
+        if (word_passes(ctx, b, w)) {
             dispatchline(ctx);
             initline(ctx, 0);
         } else {

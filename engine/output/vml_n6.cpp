@@ -15,14 +15,14 @@ static void addchars_n6(vml_context* ctx, const char* from, const char* to)
         if (!q) q = to;
         addchars_u_long(ctx, from, q);
         if (q == to) break;
-        addchars_u_long(ctx, eight, eight + (8 - ctx->text_len % 8));
+        addchars_u_long(ctx, eight, eight + (8 - ctx->text_cols % 8));
         from = q + 1;
     }
 }
 
 static void olddivline_n6(vml_context* ctx)
 {
-    int n = ctx->width - ctx->text_len;
+    int n = ctx->width - ctx->text_cols;
     if (n <= 0) return;
     std::string dashes(static_cast<size_t>(n), '-');
     unsigned char save = ctx->attr;

@@ -148,6 +148,33 @@ TEST(VmlLayout, HardWrapWithContinuationMark)
     EXPECT_EQ(render({std::string(300, 'y') + "\n"}, 300, false)[0].size(), 255u);
 }
 
+// UTF-8 text is laid out by the columns it takes: a line of 40 columns in more bytes stays whole,
+// a wrap never divides a character, and {col}, {ralign} and paragraph words count columns.
+TEST(VmlLayout, Utf8TextTakesItsColumns)
+{
+    const std::string u = "\u00fc", wide = "\u65e5";   // one column in 2 bytes, two in 3
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += u;
+    lines out = render({line + "\n"}, 40, false);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], line);
+    out = render({"x" + std::string(wide) + wide + std::string(37, 'y') + wide + "\n"}, 40, false);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], "x" + wide + wide + std::string(35, 'y'));
+    EXPECT_EQ(out[1], "> yy" + wide);
+    EXPECT_EQ(render({"Z" + u + "rich{col 10}|\n", "Bern{col 10}|\n"}, 79, false),
+              (lines{"Z" + u + "rich   |", "Bern     |"}));
+    EXPECT_EQ(render({"{ralign 8:" + wide + wide + "}|\n"}, 79, false), (lines{"    " + wide + wide + "|"}));
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "Gen" + u + "ve ";
+    out = render({"{p}\n", words + "\n", "\n"}, 40, false);
+    EXPECT_GT(text_columns(out[0]), 33);   // five words of seven columns and their blanks
+    for (const auto& l : out) EXPECT_LE(text_columns(l), 40) << l;
+    const std::string t = "{res:Z" + u + "rich} {bf:" + wide + "}";
+    EXPECT_EQ(lenofvml(t.data(), t.data() + t.size()), 9);
+    EXPECT_EQ(lenofvmlword(t.data(), t.data() + t.size()), 6);
+}
+
 TEST(VmlLayout, ParagraphWordWrap)
 {
     // A source line end after a sentence gives two blanks, one blank gives one.

@@ -277,13 +277,13 @@ static int cmd_hline(vml_parser* ps, int)
     const char* t = vmlgettok(ps, ' ');
     if (!*t) {
         if (ctx->mode != 2) return 1;
-        graphics(ctx, '-', ctx->width - ctx->text_len);
+        graphics(ctx, '-', ctx->width - ctx->text_cols);
         return 0;
     }
     int err;
     long v = mksigneddecimalnumber(t, &err);
     if (err || vmlgeteol(ps) || v > 255) return 1;
-    long n = v < 0 ? ctx->width - ctx->text_len + v : v;
+    long n = v < 0 ? ctx->width - ctx->text_cols + v : v;
     graphics(ctx, '-', static_cast<int>(std::max(0L, n)));
     return 0;
 }
@@ -293,7 +293,7 @@ static int cmd_divline(vml_parser* ps, int)
     if (chk_std_syntax(ps, nullptr)) return 1;
     vml_context* ctx = ps->ctx;
     finishline(ctx);
-    int n = ctx->width - ctx->text_len;
+    int n = ctx->width - ctx->text_cols;
     if (n <= 0) return 1;
     unsigned char save = ctx->attr;
     ctx->attr = static_cast<unsigned char>(ctx->attr | attr_graphic);
@@ -336,7 +336,7 @@ static int cmd_tab(vml_parser* ps, int)
 {
     if (chk_std_syntax(ps, nullptr)) return 1;
     vml_context* ctx = ps->ctx;
-    if (ctx->mode == 2) blanks(ctx, 8 - ctx->text_len % 8);
+    if (ctx->mode == 2) blanks(ctx, 8 - ctx->text_cols % 8);
     return 0;
 }
 
@@ -351,14 +351,14 @@ static int cmd_col(vml_parser* ps, int)
     int target = v <= 0 ? 0 : static_cast<int>(v) - 1;
     t = vmlgettok(ps, ':');
     if (!*t) {
-        if (target > ctx->text_len) blanks(ctx, target - ctx->text_len);
+        if (target > ctx->text_cols) blanks(ctx, target - ctx->text_cols);
         return 0;
     }
     if (!is_tok(t, ":") || ps->cur >= ps->end) return 1;
-    while (ctx->text_len < target) {
-        int before = ctx->text_len;
+    while (ctx->text_cols < target) {
+        int before = ctx->text_cols;
         render_rest(ps);
-        if (ctx->text_len <= before) break;
+        if (ctx->text_cols <= before) break;
     }
     return 0;
 }
@@ -376,11 +376,11 @@ static int cmd_right(vml_parser* ps, int)
     vml_context* ctx = ps->ctx;
     if (ctx->mode == 2) {
         int w = static_cast<int>(lenofvml(ps->cur, ps->end));
-        if (ctx->text_len + w <= ctx->width) {
-            blanks(ctx, ctx->width - w - ctx->text_len);
+        if (ctx->text_cols + w <= ctx->width) {
+            blanks(ctx, ctx->width - w - ctx->text_cols);
         } else {
             finishline(ctx);
-            if (ctx->text_len + w <= ctx->width) blanks(ctx, ctx->width - w - ctx->text_len);
+            if (ctx->text_cols + w <= ctx->width) blanks(ctx, ctx->width - w - ctx->text_cols);
         }
     }
     render_rest(ps);
@@ -411,10 +411,10 @@ static int cmd_center(vml_parser* ps, int odd_left)
         blanks(ctx, free - left);
         return 0;
     }
-    int free = ctx->width - ctx->text_len - w;
+    int free = ctx->width - ctx->text_cols - w;
     if (free < 0 && !ctx->line_empty) {
         finishline(ctx);
-        free = ctx->width - ctx->text_len - w;
+        free = ctx->width - ctx->text_cols - w;
     }
     if (free > 0) blanks(ctx, odd_left ? (free + 1) / 2 : free / 2);
     render_rest(ps);
@@ -447,14 +447,14 @@ static int cmd_title(vml_parser* ps, int)
         return 0;
     }
     unsigned char bits = static_cast<unsigned char>((2 << 3) | (ctx->can_underline ? attr_ul : 0));
-    int c0 = ctx->text_len;
+    int c0 = ctx->text_cols;
     render_with(ctx, attr_font | attr_ul, bits, ps->cur, ps->end);
     if (ctx->can_underline) return 0;
-    int w = ctx->text_len >= c0 ? ctx->text_len - c0 : static_cast<int>(lenofvml(ps->cur, ps->end));
+    int w = ctx->text_cols >= c0 ? ctx->text_cols - c0 : static_cast<int>(lenofvml(ps->cur, ps->end));
     dispatchline(ctx);
     initline(ctx, 0);
     if (c0 > 0) blanks(ctx, c0);
-    graphics(ctx, '-', std::min(w, ctx->width - ctx->text_len));
+    graphics(ctx, '-', std::min(w, ctx->width - ctx->text_cols));
     return 0;
 }
 
@@ -726,8 +726,8 @@ static int cmd_p2col(vml_parser* ps, int dent)
         return 1;
     render_rest(ps);
     flush_pwbuf1(ctx, 0);
-    if (ctx->text_len < second - 1) {
-        for (long i = ctx->text_len; i < second - 1; ++i) addspecialchar(ctx, hard_space, false);
+    if (ctx->text_cols < second - 1) {
+        for (long i = ctx->text_cols; i < second - 1; ++i) addspecialchar(ctx, hard_space, false);
     } else {
         finishline(ctx);
         ctx->para_lines = 0;
@@ -754,7 +754,7 @@ static int cmd_p2line(vml_parser* ps, int variant)
     long r = ctx->p2_right + rightadd;
     if (n > 255 || r >= 256) return 1;
     if (n > 0) blanks(ctx, static_cast<int>(n));
-    int m = ctx->width - static_cast<int>(std::max(0L, r)) - ctx->text_len;
+    int m = ctx->width - static_cast<int>(std::max(0L, r)) - ctx->text_cols;
     graphics(ctx, '-', m);
     return 0;
 }
@@ -1003,12 +1003,12 @@ static int cmd_dlgtab(vml_parser* ps, int)
     long indent = std::max(0L, v[0]);
     long rm = std::max(0L, v[1]);
     int w = static_cast<int>(lenofvml(ps->cur, ps->end));
-    long avail = ctx->width - ctx->text_len;
+    long avail = ctx->width - ctx->text_cols;
     if (avail < w + indent + rm + 8) {
         rm = 0;
         if (avail < w + indent + 8) indent = std::max(0L, avail - w - 8);
     }
-    int c0 = ctx->text_len;
+    int c0 = ctx->text_cols;
     blanks(ctx, static_cast<int>(indent + 4));
     addspecialchar(ctx, 8, true);
     graphics(ctx, '-', w + 2);
@@ -1022,7 +1022,7 @@ static int cmd_dlgtab(vml_parser* ps, int)
     render_rest(ps);
     blanks(ctx, 1);
     addspecialchar(ctx, 6, true);
-    graphics(ctx, '-', ctx->width - static_cast<int>(rm) - ctx->text_len);
+    graphics(ctx, '-', ctx->width - static_cast<int>(rm) - ctx->text_cols);
     return 0;
 }
 

@@ -1,0 +1,30 @@
+// engine/base/textcols.h: the columns text takes where each character has cells of one width,
+// at a terminal, in a window or a log: how output tables pad and cut text. A well-formed UTF-8
+// character takes its display width: 2 when it is wide (East Asian), none when it is a combining
+// mark or a format character, else 1; every other byte takes 1, so that 8-bit text (Latin-1, Mac
+// Roman) keeps a column a byte. Stored text, and what the string functions count, stay bytes.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Length of the well-formed UTF-8 sequence of two to four bytes at s (n bytes left), else 0.
+size_t utf8_sequence(const unsigned char* s, size_t n);
+
+// The character at s (n > 0 bytes left): its bytes, its columns in *columns.
+size_t text_char(const char* s, size_t n, int* columns);
+// Columns of the n bytes at s. Text without bytes above 127 counts its bytes.
+int text_columns(const char* s, size_t n);
+inline int text_columns(std::string_view s) { return text_columns(s.data(), s.size()); }
+
+// Bytes of the longest start of s that takes at most `columns` columns: it never ends inside a
+// character, and a character's combining marks stay with it.
+size_t text_fit(const char* s, size_t n, int columns);
+inline size_t text_fit(std::string_view s, int columns) { return text_fit(s.data(), s.size(), columns); }
+// Bytes of the longest end of s within `columns` columns, beginning with a whole character that
+// is no combining mark.
+size_t text_fit_end(std::string_view s, int columns);
+
+// s cut to at most `columns` columns (text_fit), then blanks added up to `columns`: on the left
+// (right-justified) or on the right.
+std::string text_pad(std::string_view s, int columns, bool left_justify = false);

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/textcols.h"
+
+// The columns of text and the cuts that keep whole characters: accented letters (one column, two
+// bytes), CJK (two columns), a combining accent (none), Latin-1 and stray bytes (one each).
+TEST(TextColumns, CountsAndCutsByCharacters)
+{
+    const std::string latin1 = "Z\xfcrich";   // Latin-1 u umlaut: no UTF-8
+    struct {
+        std::string text;
+        int columns;
+        int fit;             // columns to fit into
+        std::string start;   // text_fit's start
+        std::string end;     // text_fit_end's end
+    } cases[] = {
+        {"Bern", 4, 3, "Ber", "ern"},
+        {"Z\u00fcrich", 6, 2, "Z\u00fc", "ch"},
+        {"Gen\u00e8ve", 6, 4, "Gen\u00e8", "n\u00e8ve"},
+        {"\u65e5\u672c", 4, 3, "\u65e5", "\u672c"},
+        {"\u65e5\u672c", 4, 1, "", ""},
+        {"Ae\u0301b", 3, 2, "Ae\u0301", "e\u0301b"},   // e + combining acute: one column
+        {"e\u0301", 1, 0, "", ""},
+        {latin1, 6, 2, "Z\xfc", "ch"},
+        {"\xe6\x97", 2, 1, "\xe6", "\x97"},            // a sequence cut short: two bytes
+        {"", 0, 3, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_columns(c.text), c.columns) << c.text;
+        EXPECT_EQ(c.text.substr(0, text_fit(c.text, c.fit)), c.start) << c.text;
+        EXPECT_EQ(c.text.substr(c.text.size() - text_fit_end(c.text, c.fit)), c.end) << c.text;
+    }
+}
+
+TEST(TextColumns, PadsToColumns)
+{
+    EXPECT_EQ(text_pad("Z\u00fcrich", 8), "  Z\u00fcrich");
+    EXPECT_EQ(text_pad("\u65e5\u672c", 5, true), "\u65e5\u672c ");
+    EXPECT_EQ(text_pad("\u65e5\u672c", 3), " \u65e5");   // a wide character that does not fit goes whole
+    EXPECT_EQ(text_pad("Bern", 2), "Be");
+}
