@@ -135,14 +135,11 @@ size_t text_fit_end(std::string_view s, int columns)
     return bytes;
 }
 
-std::string text_pad(std::string_view s, int columns, bool left_justify)
+void text_pad(std::string& out, std::string_view s, int columns, bool left_justify)
 {
     size_t keep = text_fit(s, columns);
-    int blanks = columns - text_columns(s.data(), keep);
-    std::string out;
-    out.reserve(keep + static_cast<size_t>(std::max(blanks, 0)));
-    if (!left_justify && blanks > 0) out.append(static_cast<size_t>(blanks), ' ');
+    size_t blanks = static_cast<size_t>(std::max(0, columns - text_columns(s.data(), keep)));
+    if (!left_justify) out.append(blanks, ' ');
     out.append(s.data(), keep);
-    if (left_justify && blanks > 0) out.append(static_cast<size_t>(blanks), ' ');
-    return out;
+    if (left_justify) out.append(blanks, ' ');
 }

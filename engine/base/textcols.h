@@ -25,6 +25,6 @@ inline size_t text_fit(std::string_view s, int columns) { return text_fit(s.data
 // is no combining mark.
 size_t text_fit_end(std::string_view s, int columns);
 
-// s cut to at most `columns` columns (text_fit), then blanks added up to `columns`: on the left
-// (right-justified) or on the right.
-std::string text_pad(std::string_view s, int columns, bool left_justify = false);
+// Appends s to out, cut to at most `columns` columns (text_fit), with blanks up to `columns`
+// before it (right-justified) or after it (left_justify).
+void text_pad(std::string& out, std::string_view s, int columns, bool left_justify = false);

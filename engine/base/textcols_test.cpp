@@ -36,8 +36,20 @@ TEST(TextColumns, CountsAndCutsByCharacters)
 
 TEST(TextColumns, PadsToColumns)
 {
-    EXPECT_EQ(text_pad("Z\u00fcrich", 8), "  Z\u00fcrich");
-    EXPECT_EQ(text_pad("\u65e5\u672c", 5, true), "\u65e5\u672c ");
-    EXPECT_EQ(text_pad("\u65e5\u672c", 3), " \u65e5");   // a wide character that does not fit goes whole
-    EXPECT_EQ(text_pad("Bern", 2), "Be");
+    struct {
+        std::string text;
+        int columns;
+        bool left;
+        std::string want;
+    } cases[] = {
+        {"Z\u00fcrich", 8, false, "  Z\u00fcrich"},
+        {"\u65e5\u672c", 5, true, "\u65e5\u672c "},
+        {"\u65e5\u672c", 3, false, " \u65e5"},   // a wide character that does not fit goes whole
+        {"Bern", 2, false, "Be"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "|";
+        text_pad(out, c.text, c.columns, c.left);
+        EXPECT_EQ(out, "|" + c.want) << c.text;
+    }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/data/list.h"
 #include "engine/expr/expr.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-char cellbuf[512];   // the text handed out by the column printers
+std::string cellbuf;   // the text handed out by the column printers
 
 // The value of column c at obs (operated elements through their recipe).
 double colvalue(const list_col& c, int obs)
@@ -27,13 +28,13 @@ double colvalue(const list_col& c, int obs)
 
 bool leftfmt(int var) { return fmtlist[var - 1][1] == '-'; }
 
-// Unjustified, uncut text of a cell into dest (at least 512 bytes); returns its length.
+// Unjustified, uncut text of a cell into dest (at least 512 bytes); returns the columns it takes.
 int rawcell(const list_options& o, const list_col& c, int obs, char* dest)
 {
     int v = c.var;
     if (isstrtype(typlist[v - 1])) {
         snexum_data(v, obs, dest);
-        return static_cast<int>(std::strlen(dest));
+        return text_columns(dest, std::strlen(dest));
     }
     double x = colvalue(c, obs);
     if (!o.dotz && x == misval_z) {
@@ -47,30 +48,23 @@ int rawcell(const list_options& o, const list_col& c, int obs, char* dest)
     char* b = skipblnk(dest);
     if (b != dest) std::memmove(dest, b, std::strlen(b) + 1);
     trimblnk(dest);
-    return static_cast<int>(std::strlen(dest));
+    return text_columns(dest, std::strlen(dest));
 }
 
-// Cuts text to width (the last two characters becoming "..") and justifies it into cellbuf.
+// Cuts text to width columns (the last two becoming "..") and justifies it into cellbuf.
 char* justify(const char* text, int width, bool left)
 {
-    int len = static_cast<int>(std::strlen(text));
+    const size_t len = std::strlen(text);
     if (width > 510) width = 510;
-    if (len > width) {
-        std::memcpy(cellbuf, text, width);
-        if (width >= 2) cellbuf[width - 1] = cellbuf[width - 2] = '.';
-        cellbuf[width] = '\0';
-        return cellbuf;
-    }
-    int pad = width - len;
-    if (left) {
-        std::memcpy(cellbuf, text, len);
-        std::memset(cellbuf + len, ' ', pad);
+    cellbuf.clear();
+    if (text_columns(text, len) > width) {
+        const int dots = width >= 2 ? 2 : 0;
+        text_pad(cellbuf, std::string_view(text, len), width - dots, true);
+        cellbuf.append(static_cast<size_t>(dots), '.');
     } else {
-        std::memset(cellbuf, ' ', pad);
-        std::memcpy(cellbuf + pad, text, len);
+        text_pad(cellbuf, std::string_view(text, len), width, left);
     }
-    cellbuf[width] = '\0';
-    return cellbuf;
+    return cellbuf.data();
 }
 
 // The summary text of a column before justification.
@@ -95,7 +89,7 @@ std::string headertext(const list_options& o, const list_col& c, int width)
         const char* t = nxcharptr(varlist[c.var - 1], "varname");
         std::string ch = t ? t : "";
         if (!ch.empty()) {
-            if (width >= 1 && width <= 32 && static_cast<int>(ch.size()) > width) ch.resize(width);
+            if (width >= 1 && width <= 32) ch.resize(text_fit(ch, width));
             return ch;
         }
     }
@@ -185,7 +179,7 @@ int setdesc(list_options& o, list_columns& s)
                 for (int k : {list_mean, list_sum, list_n})
                     if (s.sumflags[c] & kindbit(k)) {
                         sumtext(s, c, k, t);
-                        m = std::max(m, static_cast<int>(std::strlen(t)));
+                        m = std::max(m, text_columns(t, std::strlen(t)));
                     }
             if (m < 1) m = 1;
             if ((isstr || col.labels) && o.strwidth && m > o.strwidth) {
@@ -199,7 +193,7 @@ int setdesc(list_options& o, list_columns& s)
         if (c == o.labvar_pos && !s.is_constants && m < 4) m = 4;
         int hw = std::max(m, o.abbrev);
         col.head = headertext(o, col, hw);
-        col.width = std::max({m, static_cast<int>(col.head.size()), 1});
+        col.width = std::max({m, text_columns(col.head), 1});
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/parse/parse.h"
 
@@ -15,8 +16,8 @@ bool ends(const char* s, size_t slen, const char* tail, size_t n)
     return slen >= n && std::memcmp(s + slen - n, tail, n) == 0;
 }
 
-// True when at most one variable begins with the name's first P characters, ends with its
-// last T characters and is at least P + T long.
+// True when at most one variable begins with the name's first P bytes, ends with its last T
+// bytes and is at least P + T bytes long.
 bool abvar_try(const char* name, int len, int P, int T)
 {
     int hits = 0;
@@ -40,8 +41,28 @@ void abvar_mk(const char* name, int len, int P, int T)
     abvarret[k + T] = '\0';
 }
 
-// The two-tilde form: first character, ~, the W-4 characters after the longest beginning the
-// name shares with another variable, ~, last character.
+// Bytes of the start of the name that takes `columns` columns, and of its end.
+int head(const char* name, int L, int columns) { return static_cast<int>(text_fit(name, static_cast<size_t>(L), columns)); }
+int tail(const char* name, int L, int columns)
+{
+    return static_cast<int>(text_fit_end(std::string_view(name, static_cast<size_t>(L)), columns));
+}
+
+// Bytes of the first and of the last character.
+int first_char(const char* name, int L)
+{
+    int w;
+    return static_cast<int>(text_char(name, static_cast<size_t>(L), &w));
+}
+int last_char(const char* name, int L)
+{
+    int at = 0;
+    for (int n = 0; at + (n = first_char(name + at, L - at)) < L;) at += n;
+    return L - at;
+}
+
+// The two-tilde form: first character, ~, the W-4 columns after the longest beginning the name
+// shares with another variable, ~, last character.
 bool abvar_spec(const char* name, int L, int W)
 {
     int K = 0;
@@ -52,13 +73,15 @@ bool abvar_spec(const char* name, int L, int W)
         while (k < L && vn[k] && vn[k] == name[k]) ++k;
         if (k > K) K = k;
     }
-    if (K < 2 || L - 1 - K <= W - 4) return false;
-    std::string cand;
-    cand += name[0];
+    // A beginning shared up to part of a character shares none of it.
+    while (K > 0 && (static_cast<unsigned char>(name[K]) & 0xC0) == 0x80) --K;
+    const int first = first_char(name, L), last = last_char(name, L);
+    if (K < 2 || K < first || text_columns(name + K, static_cast<size_t>(L - K - last)) <= W - 4) return false;
+    std::string cand(name, static_cast<size_t>(first));
     cand += '~';
-    cand.append(name + K, static_cast<size_t>(W - 4));
+    cand.append(name + K, static_cast<size_t>(head(name + K, L - K, W - 4)));
     cand += '~';
-    cand += name[L - 1];
+    cand.append(name + L - last, static_cast<size_t>(last));
     std::string pat = cand;
     for (char& c : pat)
         if (c == '~') c = '*';
@@ -74,6 +97,8 @@ bool abvar_spec(const char* name, int L, int W)
 
 }  // namespace
 
+// Widths and the P and T of the forms count columns (a name may hold UTF-8 letters); the
+// name is cut only between characters.
 const char* abvar(const char* name0, int width)
 {
     int W = width < 5 ? 5 : width > 32 ? 32 : width;
@@ -81,7 +106,7 @@ const char* abvar(const char* name0, int width)
     std::strncpy(name, name0, 32);
     name[32] = '\0';
     int L = static_cast<int>(std::strlen(name));
-    if (L <= W) {
+    if (text_columns(name, static_cast<size_t>(L)) <= W) {
         std::strcpy(abvarret, name);
         return abvarret;
     }
@@ -91,36 +116,38 @@ const char* abvar(const char* name0, int width)
         while (s > 0 && isdig(name[s - 1])) --s;
         int T = L - s;
         int P = W - 1 - T;
-        if (P >= 1 && abvar_try(name, L, P, T)) {
-            abvar_mk(name, L, P, T);
+        if (P >= 1 && abvar_try(name, L, head(name, L, P), T)) {
+            abvar_mk(name, L, head(name, L, P), T);
             return abvarret;
         }
     }
     for (int P = W - 2; P >= 1; --P) {
         int T = W - 1 - P;
-        if (abvar_try(name, L, P, T)) {
-            abvar_mk(name, L, P, T);
+        if (abvar_try(name, L, head(name, L, P), tail(name, L, T))) {
+            abvar_mk(name, L, head(name, L, P), tail(name, L, T));
             return abvarret;
         }
     }
     if (abvar_spec(name, L, W)) return abvarret;
+    const int start = head(name, L, W - 1), end = tail(name, L, W - 1);
     bool other = false;
     for (int v = 0; v < nvar && !other; ++v)
-        other = std::strcmp(varlist[v], name) != 0 && begins(varlist[v], name, static_cast<size_t>(W - 1));
+        other = std::strcmp(varlist[v], name) != 0 && begins(varlist[v], name, static_cast<size_t>(start));
     if (!other) {
-        abvar_mk(name, L, W - 1, 0);
+        abvar_mk(name, L, start, 0);
         return abvarret;
     }
     other = false;
     for (int v = 0; v < nvar && !other; ++v)
         other = std::strcmp(varlist[v], name) != 0 &&
-                ends(varlist[v], std::strlen(varlist[v]), name + L - (W - 1), static_cast<size_t>(W - 1));
+                ends(varlist[v], std::strlen(varlist[v]), name + L - end, static_cast<size_t>(end));
     if (!other) {
-        abvar_mk(name, L, 0, W - 1);
+        abvar_mk(name, L, 0, end);
         return abvarret;
     }
-    std::memcpy(abvarret, name, static_cast<size_t>(W - 2));
-    std::strcpy(abvarret + W - 2, "..");
+    const int cut = head(name, L, W - 2);
+    std::memcpy(abvarret, name, static_cast<size_t>(cut));
+    std::strcpy(abvarret + cut, "..");
     return abvarret;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/testdata.h"
 #include "engine/parse/parse.h"
 
@@ -48,6 +49,27 @@ TEST(Abvar, FallbackForms)
     EXPECT_TRUE(a == "abcd~" || a == "~efgh" || a == "abc.." || a.find('~') != std::string::npos) << a;
     vars({"abcdefgh", "abcdefgX", "Xbcdefgh", "abcdXfgh", "abXdefgh", "aXcdefgh", "abcXefgh", "abcdeXgh", "abcdefXh"});
     EXPECT_STREQ(abvar("abcdefgh", 5), "abc..");
+}
+
+// Names with UTF-8 letters are cut between characters, to the width in columns.
+TEST(Abvar, Utf8NamesByColumns)
+{
+    vars({"Z\u00fcrichbev\u00f6lkerung", "x\u65e5\u672c\u65e5\u672c\u65e5\u672c", "Z\u00fcrichfl\u00e4che"});
+    struct {
+        const char* name;
+        int width;
+        const char* want;
+    } cases[] = {
+        {"Z\u00fcrichbev\u00f6lkerung", 8, "Z\u00fcrich~g"},
+        {"Z\u00fcrichfl\u00e4che", 8, "Z\u00fcrich~e"},
+        {"x\u65e5\u672c\u65e5\u672c\u65e5\u672c", 8, "x\u65e5\u672c~"},   // no wide character fits in the one column left
+    };
+    for (const auto& c : cases) {
+        std::string a = abvar(c.name, c.width);
+        EXPECT_EQ(a, c.want) << c.name;
+        EXPECT_LE(text_columns(a), c.width) << a;
+        EXPECT_EQ(genfindvar(a.c_str()), sysfindvar(c.name)) << a;
+    }
 }
 
 TEST(Abvar, TimeSeriesNames)
