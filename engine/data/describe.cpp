@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -118,28 +119,31 @@ void descrvar(int mode, int number, const char* name, int type, const char* fmt,
 {
     char b[128];
     outvml(1, "{p 0 48}");
+    // Names and value-label names are padded by the columns they take.
+    auto padded = [](const char* text, int width) {
+        std::string t;
+        text_pad(t, text, std::max(width, text_columns(text, std::strlen(text))), true);
+        return "{bind:" + vml_escape(t) + "}";
+    };
     if (mode == 1) {
         std::snprintf(b, sizeof b, "{bind:%5d. }", number);
         outvml(1, b);
-        std::snprintf(b, sizeof b, "%-9s", abvar(name, 8));
-        outvml(0, ("{bind:" + vml_escape(b) + "}").c_str());
-    } else if (mode == 2 && std::strlen(name) > 15) {
+        outvml(0, padded(abvar(name, 8), 9).c_str());
+    } else if (mode == 2 && text_columns(name, std::strlen(name)) > 15) {
         outvml(0, vml_escape(name).c_str());
         outvml(0, "{p_end}\n{p 0 48}{space 15}");
     } else {
-        std::snprintf(b, sizeof b, "%-15s", mode == 2 ? name : abvar(name, 15));
-        outvml(0, ("{bind:" + vml_escape(b) + "}").c_str());
+        outvml(0, padded(mode == 2 ? name : abvar(name, 15), 15).c_str());
     }
     std::snprintf(b, sizeof b, "{bind: %-6s }", typeword(type));
     outvml(1, b);
     display_format(fmt, -11);
     outvml(1, "{space 1}");
-    if (std::strlen(vlab) > 8) {
+    if (text_columns(vlab, std::strlen(vlab)) > 8) {
         outvml(1, vml_escape(vlab).c_str());
         outvml(1, "{p_end}\n{p 0 48}{space 44}");
     } else {
-        std::snprintf(b, sizeof b, "%-9s", vlab);
-        outvml(1, ("{bind:" + vml_escape(b) + "}").c_str());
+        outvml(1, padded(vlab, 9).c_str());
     }
     outvml(1, notes ? "{bind:* }" : "{bind:  }");
     outvml(0, vml_escape(label).c_str());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/matrix/matrix.h"
@@ -70,19 +71,21 @@ int divarstub(const mstripe_element* stripe, int i, int count, int width)
         for (int k = 0; k < lnvar && !anyop; ++k) anyop = varlist_rcp[k].rcp != nullptr;
     }
     textlev();
+    // The name right-aligned by the columns it takes.
+    auto shown = [&] {
+        std::string buf;
+        text_pad(buf, abvar(name.c_str(), room < 12 ? room : 12), room);
+        spout21(buf.c_str());
+    };
     if (!anyop) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%*s", room, abvar(name.c_str(), room < 12 ? room : 12));
-        spout21(buf);
+        shown();
         return spoutvml(" {c |}");
     }
     // Rows of one variable are grouped under its name.
     std::string prev, prevop;
     if (i > 0) rowname(stripe, i - 1, &prev, &prevop);
     if (i == 0 || prev != name) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%*s", room, abvar(name.c_str(), room < 12 ? room : 12));
-        spout21(buf);
+        shown();
         spoutvml(" {c |}");
         if (op.empty()) return stopflag;
         newline();

@@ -1,7 +1,9 @@
 // engine/output/vlformat.cpp: numbers shown through their value labels, and display
 // formats widened so that labels fit.
 #include <cstring>
+#include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/output/format_internal.h"
 #include "engine/output/output.h"
@@ -19,18 +21,13 @@ bool labelled(char* dest, const char* fmt, const value_label_table* vl, double x
         w = s.width;
         just = s.just;
     }
-    if (!vlfindzval(vl, x, dest, w + 1)) return false;
-    int len = static_cast<int>(std::strlen(dest));
-    if (just != 0 && len < w) {
-        int pad = w - len;
-        if (just < 0) {
-            std::memset(dest + len, ' ', pad);
-        } else {
-            std::memmove(dest + pad, dest, len);
-            std::memset(dest, ' ', pad);
-        }
-        dest[w] = '\0';
-    }
+    char label[512];
+    if (!vlfindzval(vl, x, label, sizeof label)) return false;
+    // Cut and justified by the columns the label takes, never inside a character.
+    std::string t;
+    if (just != 0) text_pad(t, label, w, just < 0);
+    else t.assign(label, text_fit(label, std::strlen(label), w));
+    std::memcpy(dest, t.c_str(), t.size() + 1);
     return true;
 }
 
@@ -60,7 +57,13 @@ int reforml(const char* fmt, const value_label_table* vl, double x)
 int reformld(const char* fmt, const value_label_table* vl, int width, double x)
 {
     int w = width < 0 ? 0 : width > 511 ? 511 : width;
-    if (!vl || !vlfindzval(vl, x, outbuf, w + 1)) sreforms(fmt, x);
+    char label[512];
+    if (vl && vlfindzval(vl, x, label, sizeof label)) {
+        std::string t;
+        text_pad(t, label, w);
+        return spout21(t.c_str());
+    }
+    sreforms(fmt, x);
     rjust(outbuf, w);
     return spout21o();
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
@@ -475,7 +476,7 @@ int rpt2(const tas_table& t, const tas_options& o, const tb_list& rows, const tb
     }
     const std::string ylab = varlabel(t.yvar);
     std::vector<std::string> title;
-    if (list.size() + 4 + ylab.size() > 74) {
+    if (text_columns(list) + 4 + text_columns(ylab) > 74) {
         title.push_back(list);
         title.push_back("of " + ylab);
     } else {
@@ -483,7 +484,7 @@ int rpt2(const tas_table& t, const tas_options& o, const tb_list& rows, const tb
     }
     if (newline()) return 1;
     for (const std::string& line : title) {
-        dupblnk(std::max(0, (75 - static_cast<int>(line.size())) / 2));
+        dupblnk(std::max(0, (75 - text_columns(line)) / 2));
         txt(line.c_str());
         if (newline()) return 1;
     }
@@ -577,7 +578,7 @@ double siglev(int method, int groups, double df, double t)
 
 int centred(const std::string& line)
 {
-    dupblnk(std::max(0, (78 - static_cast<int>(line.size())) / 2));
+    dupblnk(std::max(0, (78 - text_columns(line)) / 2));
     txt(line.c_str());
     return newline();
 }
@@ -591,13 +592,13 @@ int dotitle(int yv, int gv)
     };
     const std::string y = text(yv), g = text(gv);
     const std::string one = "Comparison of " + y + " by " + g;
-    if (one.size() <= 77) return centred(one);
-    if (y.size() + 14 <= 77) {
+    if (text_columns(one) <= 77) return centred(one);
+    if (text_columns(y) + 14 <= 77) {
         if (centred("Comparison of " + y)) return 1;
     } else {
         if (centred("Comparison of") || centred(y)) return 1;
     }
-    if (g.size() <= 74) return centred("by " + g);
+    if (text_columns(g) <= 74) return centred("by " + g);
     return centred("by") || centred(g);
 }
 

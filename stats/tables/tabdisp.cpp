@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
@@ -178,7 +179,7 @@ int findtvarwid(const table_ctx& t, int slot)
     for (int k = 0; k < t.v[slot].count; ++k) {
         loadtvar(t, true, r, slot, t.v[slot].values[k]);
         if (t.totals) patchtotal(t, r, true);
-        w = std::max(w, static_cast<int>(r.text.size()));
+        w = std::max(w, text_columns(r.text));
     }
     return w;
 }
@@ -190,7 +191,7 @@ int setmincellwid(table_ctx& t)
     for (int j : t.sample) {
         for (int c = 0; c < t.ncell; ++c) {
             loadtvar(t, false, r, s_cell + c, j);
-            t.longest = std::max(t.longest, static_cast<int>(r.text.size()));
+            t.longest = std::max(t.longest, text_columns(r.text));
         }
         if (poll_break()) return 1;
     }
@@ -253,29 +254,30 @@ bool cellismiss(const table_ctx& t, int slot, int j)
 
 // ---- headers and text pieces ----------------------------------------------------------------------------------
 
+// Texts are cut, padded and centred by the columns they take (textcols.h).
 std::string cut(std::string s, int w)
 {
-    if (static_cast<int>(s.size()) > w) s.resize(static_cast<size_t>(std::max(w, 0)));
+    s.resize(text_fit(s, std::max(w, 0)));
     return s;
 }
 
 void rjustout(const std::string& s, int w)
 {
-    dupblnk(w - static_cast<int>(s.size()));
+    dupblnk(w - text_columns(s));
     spout21(s.c_str());
 }
 
 void ljustout(const std::string& s, int w)
 {
     spout21(s.c_str());
-    dupblnk(w - static_cast<int>(s.size()));
+    dupblnk(w - text_columns(s));
 }
 
 // Centred in w (cut when longer), the odd blank on the left.
 void dspstr(const std::string& text, int w)
 {
     const std::string s = cut(text, w);
-    const int pad = w - static_cast<int>(s.size());
+    const int pad = w - text_columns(s);
     dupblnk(pad - pad / 2);
     spout21(s.c_str());
     dupblnk(pad / 2);
@@ -286,7 +288,7 @@ std::string getheader(int var, int limit)
     char lab[400];
     getvarlab(var, lab);
     std::string h;
-    if (lab[0] && static_cast<int>(std::strlen(lab)) <= limit) h = lab;
+    if (lab[0] && text_columns(lab, std::strlen(lab)) <= limit) h = lab;
     else h = limit > 4 ? abvar(varlist[var - 1], limit) : varlist[var - 1];
     return cut(h, limit);
 }
@@ -302,8 +304,8 @@ std::string getstubheader(const table_ctx& t)
     return h + getheader(t.v[s_row].var, 80);
 }
 
-// The text cut at blanks into words packed greedily into lines of at most width characters;
-// a longer word fills lines of its own, width characters at a time.
+// The text cut at blanks into words packed greedily into lines of at most width columns; a
+// longer word fills lines of its own, width columns at a time.
 std::vector<std::string> breakintolines(const std::string& text, int width)
 {
     std::vector<std::string> lines;
@@ -318,15 +320,18 @@ std::vector<std::string> breakintolines(const std::string& text, int width)
         while (e < n && text[e] != ' ') ++e;
         std::string word = text.substr(i, e - i);
         i = e;
-        while (word.size() > w) {
+        while (text_columns(word) > static_cast<int>(w)) {
             if (!cur.empty()) lines.push_back(cur);
             cur.clear();
-            lines.push_back(word.substr(0, w));
-            word.erase(0, w);
+            // At least one whole character a line, however wide.
+            size_t take = text_fit(word, static_cast<int>(w));
+            if (!take) take = text_fit(word, 2);
+            lines.push_back(word.substr(0, take));
+            word.erase(0, take);
         }
         if (word.empty()) continue;
         if (cur.empty()) cur = word;
-        else if (cur.size() + 1 + word.size() <= w) cur += " " + word;
+        else if (text_columns(cur) + 1 + text_columns(word) <= static_cast<int>(w)) cur += " " + word;
         else {
             lines.push_back(cur);
             cur = word;
@@ -495,7 +500,7 @@ int tab1(table_ctx& t)
     if (t.dcell) {
         int w = std::max(10, t.mincell);
         for (int c = 0; c < k; ++c)
-            w = std::max(w, static_cast<int>(getheader(t.v[s_cell + c].var, 80).size()));
+            w = std::max(w, text_columns(getheader(t.v[s_cell + c].var, 80)));
         w = std::min(w, 20);
         if (!fits(w, t.csep) && fits(t.mincell, t.csep)) {
             w = t.mincell;
@@ -723,16 +728,11 @@ int tab3(table_ctx& t)
                 for (int g = 0; g < p; ++g) {
                     if (g) dupblnk(S);
                     std::string v = cattext(t, s_sc, first + g);
-                    int F = E - static_cast<int>(v.size());
+                    int F = E - text_columns(v);
                     // A value too long for its rule keeps a short rule on each side.
                     if (F <= 3) {
-                        if (E < 5) {
-                            v = cut(v, E - 2);
-                            F = 2;
-                        } else {
-                            v = cut(v, E - 4);
-                            F = 4;
-                        }
+                        v = cut(v, E < 5 ? E - 2 : E - 4);
+                        F = E - text_columns(v);
                     }
                     c_outlev = 1;
                     if (F - F / 2 - 1 > 0) spoutvmllev(("{hline " + std::to_string(F - F / 2 - 1) + "}").c_str());

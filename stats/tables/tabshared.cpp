@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/numerics/numerics.h"
@@ -245,35 +246,40 @@ int tabcomma(int a, double x)
 int tbreformstr(int var, int j, int width)
 {
     char buf[nx_strmax + 2];
-    std::string s = snexum_data(var, j, buf);
-    if (static_cast<int>(s.size()) > width) s.resize(static_cast<size_t>(width));
-    dupblnk(width - static_cast<int>(s.size()));
+    std::string s;
+    text_pad(s, snexum_data(var, j, buf), width);
     return spout21(s.c_str());
 }
 
 namespace {
-// The piece starting at or after *pos (blanks skipped); false when the text has no more.
+// The piece starting at or after *pos (blanks skipped), at most width columns; false when the
+// text has no more.
 bool getnextpiece(const std::string& text, size_t* pos, size_t width, bool hardcut, std::string* out)
 {
     size_t p = *pos;
     const size_t n = text.size();
     while (p < n && text[p] == ' ') ++p;
     if (p >= n) return false;
+    const size_t fit = text_fit(text.data() + p, n - p, static_cast<int>(width));
     size_t stop;
-    if (n - p <= width) {
+    if (p + fit == n) {
         stop = n;
-    } else if (text[p + width] == ' ') {
-        stop = p + width;
+    } else if (text[p + fit] == ' ') {
+        stop = p + fit;
     } else {
         size_t b = std::string::npos;
-        for (size_t q = p + width - 1; q > p; --q)
+        for (size_t q = p + fit - 1; q > p && q < n; --q)
             if (text[q] == ' ') {
                 b = q;
                 break;
             }
-        if (b != std::string::npos) stop = b;
-        else if (hardcut) stop = p + width;
-        else {
+        if (b != std::string::npos) {
+            stop = b;
+        } else if (hardcut) {
+            // A character wider than the piece goes whole on a piece of its own.
+            int cols;
+            stop = p + (fit ? fit : text_char(text.data() + p, n - p, &cols));
+        } else {
             stop = text.find(' ', p);
             if (stop == std::string::npos) stop = n;
         }
@@ -315,10 +321,10 @@ int tabstub(const char* rowtext, int w, const char* coltext, int c)
     for (int l = 0; l < lines; ++l) {
         const int rowpiece = l - (lines - i) + 1;   // 1..i on the last i lines
         if (rowpiece >= 1) {
-            std::string p = stringpiece(rowpiece, w - 1, rowtext, 1);
-            char buf[300];
-            std::snprintf(buf, sizeof buf, "%*s ", w - 1, p.c_str());
-            spout21(buf);
+            std::string buf;
+            text_pad(buf, stringpiece(rowpiece, w - 1, rowtext, 1), w - 1);
+            buf += ' ';
+            spout21(buf.c_str());
         } else {
             dupblnk(w);
         }
@@ -326,7 +332,7 @@ int tabstub(const char* rowtext, int w, const char* coltext, int c)
         const int colpiece = l - (lines - 1 - jn) + 1;   // 1..jn on the lines above the last
         if (jn && colpiece >= 1 && l < lines - 1) {
             std::string p = stringpiece(colpiece, c - 1, coltext, 1);
-            dupblnk((c - 1 - static_cast<int>(p.size())) / 2 + 1);
+            dupblnk((c - 1 - text_columns(p)) / 2 + 1);
             spout21(p.c_str());
         }
         if (l < lines - 1 && newline()) return 1;
