@@ -58,9 +58,11 @@ char* justify(const char* text, int width, bool left)
     if (width > 510) width = 510;
     cellbuf.clear();
     if (text_columns(text, len) > width) {
+        // The dots follow what is kept; a wide character that did not fit leaves a blank after.
         const int dots = width >= 2 ? 2 : 0;
-        text_pad(cellbuf, std::string_view(text, len), width - dots, true);
+        cellbuf.assign(text, text_fit(text, len, width - dots));
         cellbuf.append(static_cast<size_t>(dots), '.');
+        cellbuf.append(static_cast<size_t>(std::max(0, width - text_columns(cellbuf))), ' ');
     } else {
         text_pad(cellbuf, std::string_view(text, len), width, left);
     }
