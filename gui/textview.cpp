@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -49,7 +50,40 @@ QString shown(const std::string& text, const unsigned char* runs, int from, int 
     return QString::fromUtf8(u.data(), static_cast<int>(u.size()));
 }
 
+std::vector<int> line_cells(const packaged_line* line)
+{
+    return tpl_cells(tpl_runs(line), tpl_text(line), tpl_textlen(line));
+}
+
+// The cell where byte col of a line stands: past its text, one cell a column.
+int cell_of(const std::vector<int>& cells, int col)
+{
+    const int len = static_cast<int>(cells.size()) - 1;
+    return col <= len ? cells[static_cast<size_t>(std::max(col, 0))] : cells.back() + col - len;
+}
+
+// The end of the character (with its marks) that starts at byte c: the next byte in another cell.
+int char_end(const std::vector<int>& cells, int c, int to)
+{
+    int e = c + 1;
+    while (e < to && cells[static_cast<size_t>(e)] == cells[static_cast<size_t>(c)]) ++e;
+    return e;
+}
+
 }  // namespace
+
+int wi_column_at(wininfodf* wi, int index, int x)
+{
+    int cell = (x - wi->leftmargin) / std::max(1, wi->charwidth);
+    const packaged_line* line = cell >= 0 ? wi_line(wi, index) : nullptr;
+    return line ? tpl_cell_byte(line_cells(line), cell) : cell;
+}
+
+int wi_column_x(wininfodf* wi, int index, int col)
+{
+    const packaged_line* line = wi_line(wi, index);
+    return wi->leftmargin + wi->charwidth * (line ? cell_of(line_cells(line), col) : col);
+}
 
 NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -319,7 +353,7 @@ QPoint NXWinInfoView::cellCentre(int line, int col) const
 {
     if (!wi_) return {};
     int row = line - wi_base(wi_) - verticalScrollBar()->value();
-    QPoint p(wi_->leftmargin + wi_->charwidth * col + wi_->charwidth / 2, row * wi_->lineheight + wi_->lineheight / 2);
+    QPoint p(wi_column_x(wi_, line, col) + wi_->charwidth / 2, row * wi_->lineheight + wi_->lineheight / 2);
     return viewport()->mapTo(const_cast<NXWinInfoView*>(this), p);
 }
 
@@ -390,6 +424,8 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
     std::string text = plain(line);
     const unsigned char* runs = tpl_runs(line);
     int len = static_cast<int>(text.size());
+    const std::vector<int> cells = tpl_cells(runs, text.data(), len);
+    auto x_of = [&](int col) { return wi_->leftmargin + wi_->charwidth * cell_of(cells, col); };
     bool selected_line = wi_isinsellinerange(wi_, index);
     // Every occurrence of the find text gets a yellow ground while the find bar asks for it.
     if (wi_->findbar && !wi_->findbar->isHidden() && wi_->findhilite && wi_->findtext[0]) {
@@ -398,9 +434,10 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
             for (char& c : hay) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             for (char& c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
-            p.fillRect(wi_->leftmargin + wi_->charwidth * static_cast<int>(at), y,
-                       wi_->charwidth * static_cast<int>(needle.size()), wi_->lineheight, Qt::yellow);
+        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) {
+            const int from = static_cast<int>(at), to = static_cast<int>(at + needle.size());
+            p.fillRect(x_of(from), y, x_of(to) - x_of(from), wi_->lineheight, Qt::yellow);
+        }
     }
     for (int col = 0; col < len;) {
         unsigned char a;
@@ -416,17 +453,17 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
         QColor colour = pen_colour(wi_, pen);
         bool box = a & 0x80;
         if (selected_line) {
-            for (int c = col; c < end; ++c) {
-                int x = wi_->leftmargin + wi_->charwidth * c;
+            for (int c = col; c < end; c = char_end(cells, c, end)) {
+                const int e = char_end(cells, c, end);
                 bool sel = cellSelected(index, c);
-                if (sel) p.fillRect(x, y, wi_->charwidth, wi_->lineheight, palette().color(QPalette::Highlight));
-                drawCells(p, text, runs, c, c + 1, y, box, sel ? palette().color(QPalette::HighlightedText) : colour);
+                if (sel) p.fillRect(x_of(c), y, x_of(e) - x_of(c), wi_->lineheight, palette().color(QPalette::Highlight));
+                drawCells(p, text, runs, cells, c, e, y, box, sel ? palette().color(QPalette::HighlightedText) : colour);
             }
         } else if (box || bold) {
-            for (int c = col; c < end; ++c) drawCells(p, text, runs, c, c + 1, y, box, colour);
+            drawCells(p, text, runs, cells, col, end, y, box, colour);
         } else {
             p.setPen(colour);
-            p.drawText(wi_->leftmargin + wi_->charwidth * col, y + ascent_, shown(text, runs, col, end, a));
+            p.drawText(x_of(col), y + ascent_, shown(text, runs, col, end, a));
         }
         col = end;
     }
@@ -440,20 +477,22 @@ QFont NXWinInfoView::cellFont(bool bold, bool italic, bool underline) const
     return f;
 }
 
-// One cell at a time, box-drawing codes as strokes that join across cells and rows.
-void NXWinInfoView::drawCells(QPainter& p, const std::string& text, const unsigned char* runs, int from, int to,
-                              int y, bool box, const QColor& colour)
+// One character at a time, each in its cells; box-drawing codes as strokes that join across cells
+// and rows.
+void NXWinInfoView::drawCells(QPainter& p, const std::string& text, const unsigned char* runs,
+                              const std::vector<int>& cells, int from, int to, int y, bool box, const QColor& colour)
 {
     p.setPen(colour);
     int cw = wi_->charwidth, lh = wi_->lineheight;
-    for (int c = from; c < to; ++c) {
-        int left = wi_->leftmargin + cw * c, right = left + cw;
+    for (int c = from, e; c < to; c = e) {
+        e = char_end(cells, c, to);
+        int left = wi_->leftmargin + cw * cell_of(cells, c), right = left + cw;
         int xm = left + cw / 2, ym = y + wi_->charheight / 2;
         char ch = text[static_cast<size_t>(c)];
         if (!box || !(std::strchr("\x01\x02\x03\x04\x05\x06\x07\x08+-|", ch) && ch)) {
             unsigned char a;
             tpl_renpiece(runs, c, &a);
-            p.drawText(left, y + ascent_, shown(text, runs, c, c + 1, a));
+            p.drawText(left, y + ascent_, shown(text, runs, c, e, a));
             continue;
         }
         p.save();
@@ -506,7 +545,7 @@ int wi_hittest(wininfodf* wi, int x, int y)
 {
     if (!wi || wi->lineheight <= 0 || wi->charwidth <= 0 || QApplication::overrideCursor()) return 0;
     int index = y / wi->lineheight + wi_base(wi);
-    int col = (x - wi->leftmargin) / wi->charwidth;
+    int col = wi_column_at(wi, index, x);
     const packaged_line* line = wi_line(wi, index);
     int which = -1;
     const unsigned char* rec = line && col >= 0 ? tpl_clickable(tpl_links(line), col, &which) : nullptr;
@@ -531,7 +570,7 @@ int wi_onwm_lbuttondown(wininfodf* wi, int x, int y)
     wi->dragrow = row;
     wi->anchorline = wi->endline = row + wi_base(wi);
     if (y < 0) return 1;
-    int col = (x - wi->leftmargin) / wi->charwidth;
+    int col = wi_column_at(wi, wi->anchorline, x);
     if (const packaged_line* line = wi_line(wi, wi->anchorline)) {
         int index = -1;
         if (tpl_clickable(tpl_links(line), col, &index)) {
@@ -547,8 +586,8 @@ void wi_onwm_mousemove(wininfodf* wi, int x, int y)
 {
     wi->selon = 1;
     int row = y / wi->lineheight;
-    int col = std::max(0, (x - wi->leftmargin) / wi->charwidth);
     wi->endline = row + wi_base(wi);
+    int col = std::max(0, wi_column_at(wi, wi->endline, std::max(x, wi->leftmargin)));
     wi->endcol = col;
     if (wi->view) wi->view->viewport()->update();
     wi->dragrow = row;
@@ -569,7 +608,7 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
     const packaged_line* line = wi_line(wi, line_index);
     if (!line) return;
     int index = -1;
-    const unsigned char* rec = tpl_clickable(tpl_links(line), (x - wi->leftmargin) / wi->charwidth, &index);
+    const unsigned char* rec = tpl_clickable(tpl_links(line), wi_column_at(wi, line_index, x), &index);
     if (!rec || index != wi->linkindex) return;
     int kind = 0;
     std::string target = tpl_clickable_contents(rec, &kind);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -71,8 +72,8 @@ protected:
 
 private:
     void drawLine(QPainter& p, const packaged_line* line, int index, int y);
-    void drawCells(QPainter& p, const std::string& text, const unsigned char* runs, int from, int to, int y,
-                   bool box, const QColor& colour);
+    void drawCells(QPainter& p, const std::string& text, const unsigned char* runs, const std::vector<int>& cells,
+                   int from, int to, int y, bool box, const QColor& colour);
     bool cellSelected(int line, int col) const;
     void updateScrollBar();
 
@@ -90,6 +91,11 @@ private:
 // The selection tests of a record.
 int wi_isinsellinerange(const wininfodf* wi, int line);
 int wi_isinselcolrange(const wininfodf* wi, int col, int line);
+// Text is placed by cells (tpl_cells): a UTF-8 character takes its display width, while
+// selections and links keep byte columns. The byte column of line index under x, and the left
+// edge of byte column col; past the text, a column a cell.
+int wi_column_at(wininfodf* wi, int index, int x);
+int wi_column_x(wininfodf* wi, int index, int col);
 // The link under a point: its description in status field 0 and the pointing hand; 1 when found.
 int wi_hittest(wininfodf* wi, int x, int y);
 int wi_onwm_lbuttondown(wininfodf* wi, int x, int y);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
+#include "engine/base/textcols.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "gui/textview.h"
@@ -69,7 +71,7 @@ int nx_draw_text(text_painter& p, int h, int v, const char* text, int first, int
     bool smooth = smooth_text(size);
     std::string s = utf8_of(text + first, count, false);
     p.glyphs(h, v, s, advance, colour, face & face_italic, smooth);
-    int end = h + count * advance;
+    int end = h + text_columns(text + first, static_cast<size_t>(count)) * advance;
     if (face & face_bold) {
         p.glyphs(h + 1, v, s, advance, colour, face & face_italic, smooth);
         end += 1;
@@ -90,12 +92,14 @@ void wi_cbctextout(draw_ctx& c, int x, int y, const char* text, int len, bool ru
 {
     const wininfodf* wi = c.wi;
     int cw = wi->charwidth, lh = wi->lineheight;
-    for (int i = 0; i < len; ++i) {
-        int x0 = x + i * cw, x1 = x0 + cw, xm = x0 + cw / 2, ym = y + wi->charheight / 2, yb = y + lh;
+    // A character at a time, in the cells it takes.
+    for (int i = 0, n, cols, x0 = x; i < len; i += n, x0 += cols * cw) {
+        n = static_cast<int>(text_char(text + i, static_cast<size_t>(len - i), &cols));
+        int x1 = x0 + cw, xm = x0 + cw / 2, ym = y + wi->charheight / 2, yb = y + lh;
         unsigned char ch = static_cast<unsigned char>(text[i]);
         bool rule = rules && ((ch >= 1 && ch <= 8) || ch == '+' || ch == '-' || ch == '|');
         if (!rule) {
-            nx_draw_text(*c.p, x0, y + c.ascent, text, i, 1, face, colour, c.size, cw);
+            nx_draw_text(*c.p, x0, y + c.ascent, text, i, n, face, colour, c.size, cw);
             continue;
         }
         auto& p = *c.p;
@@ -123,10 +127,19 @@ void wi_drawaline(draw_ctx& c, const packaged_line* line, int n, int y)
     std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
     int len = static_cast<int>(text.size());
     int cw = wi->charwidth;
+    // Text stands in cells by the columns it takes (tpl_cells); a character never divides.
+    const std::vector<int> cells = tpl_cells(runs, text.data(), len);
+    auto x_of = [&](int col) { return wi->leftmargin + cells[static_cast<size_t>(std::min(col, len))] * cw; };
+    auto char_end = [&](int col) {
+        int e = col + 1;
+        while (e < len && cells[static_cast<size_t>(e)] == cells[static_cast<size_t>(col)]) ++e;
+        return e;
+    };
     unsigned char attr = 0;
     if (c.selection && wi_isinsellinerange(wi, n)) {
         bool black = wi->pen[0].pred == 0 && wi->pen[0].pgreen == 0 && wi->pen[0].pblue == 0;
-        for (int col = 0; col < len; ++col) {
+        for (int col = 0, e = 0; col < len; col = e) {
+            e = char_end(col);
             if (tpl_renpiece(runs, col, &attr) == 0) break;
             rgb ground = pen_rgb(wi, 0), ink = text_rgb(wi, attr & 7);
             if (wi_isinselcolrange(wi, col, n)) {
@@ -140,9 +153,8 @@ void wi_drawaline(draw_ctx& c, const packaged_line* line, int n, int y)
                         break;
                     }
             }
-            int x = wi->leftmargin + col * cw;
-            c.p->fill(x, y, cw, wi->lineheight, ground);
-            wi_cbctextout(c, x, y, text.data() + col, 1, attr & 0x80, face_of(wi, attr), ink);
+            c.p->fill(x_of(col), y, x_of(e) - x_of(col), wi->lineheight, ground);
+            wi_cbctextout(c, x_of(col), y, text.data() + col, e - col, attr & 0x80, face_of(wi, attr), ink);
         }
         return;
     }
@@ -153,7 +165,7 @@ void wi_drawaline(draw_ctx& c, const packaged_line* line, int n, int y)
             end = std::min(end, len);
             int hs = 0, he = 0;
             for (int from = col; from < end && next_hit(c, text, from, end, &hs, &he); from = he)
-                c.p->fill(wi->leftmargin + hs * cw, y, (std::min(he, end) - hs) * cw, wi->lineheight, yellow);
+                c.p->fill(x_of(hs), y, x_of(std::min(he, end)) - x_of(hs), wi->lineheight, yellow);
         }
     }
     for (int col = 0, end = 0; col < len; col = end) {
@@ -162,7 +174,7 @@ void wi_drawaline(draw_ctx& c, const packaged_line* line, int n, int y)
         end = std::min(end, len);
         int face = face_of(wi, attr);
         rgb ink = text_rgb(wi, attr & 7);
-        int x = wi->leftmargin + col * cw;
+        int x = x_of(col);
         if (!(face & face_bold) && !(attr & 0x80))
             nx_draw_text(*c.p, x, y + c.ascent, text.data(), col, end - col, face, ink, c.size, cw);
         else wi_cbctextout(c, x, y, text.data() + col, end - col, attr & 0x80, face, ink);

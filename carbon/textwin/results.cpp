@@ -209,7 +209,7 @@ text_window::text_window(wininfodf* wi, window_info* rec) : wi_(wi), rec_(rec)
                           std::to_string(wi_->endline) + "," + std::to_string(wi_->endcol));
     };
     hooks.cell = [this](int line, int col) {
-        return QPoint(wi_->leftmargin + col * wi_->charwidth + wi_->charwidth / 2,
+        return QPoint(wi_column_x(wi_, line, col) + wi_->charwidth / 2,
                       (line - wi_->topline) * wi_->lineheight + wi_->topmargin + wi_->lineheight / 2);
     };
     hooks.held_lines = [this] {
@@ -594,7 +594,7 @@ int text_window::lbuttondown(int x, int y)
         wi_->selon = 0;
         repaint_band(wi_->topmargin, textbottom());
     }
-    int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
+    int lh = std::max(1, wi_->lineheight);
     int row = floordiv(y - wi_->topmargin, lh), line = row + wi_->topline;
     wi_->dragrow = row;
     wi_->anchorline = wi_->endline = line;
@@ -602,7 +602,7 @@ int text_window::lbuttondown(int x, int y)
         wi_->anchorline = wi_->endline = -1;
         return 1;
     }
-    int col = std::max(0, (x - wi_->leftmargin) / cw);
+    int col = std::max(0, wi_column_at(wi_, line, std::max(x, wi_->leftmargin)));
     if (const packaged_line* l = wi_line(wi_, line)) {
         int id = -1;
         if (tpl_clickable(tpl_links(l), col, &id)) {
@@ -621,7 +621,7 @@ void text_window::mousemove(int x, int y, bool down)
         return;
     }
     if (wi_->anchorline < 0 || wi_->anchorline < base()) return;
-    int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
+    int lh = std::max(1, wi_->lineheight);
     int limit = textbottom();
     if (x != last_x_ || y != last_y_) {
         last_x_ = x;
@@ -635,7 +635,7 @@ void text_window::mousemove(int x, int y, bool down)
         } else if (row < 0) {
             row = 0;
         } else {
-            col = std::max(0, (cx - wi_->leftmargin) / cw);
+            col = std::max(0, wi_column_at(wi_, row + wi_->topline, std::max(cx, wi_->leftmargin)));
         }
         wi_->endcol = col;
         wi_->endline = row + wi_->topline;
@@ -688,7 +688,8 @@ void text_window::hover(int x, int y)
 {
     if (QApplication::overrideCursor()) return;
     int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
-    int line = floordiv(y - wi_->topmargin, lh) + wi_->topline, col = floordiv(x - wi_->leftmargin, cw);
+    int line = floordiv(y - wi_->topmargin, lh) + wi_->topline;
+    int col = x >= wi_->leftmargin ? wi_column_at(wi_, line, x) : floordiv(x - wi_->leftmargin, cw);
     const packaged_line* l = line >= base() && col >= 0 ? wi_line(wi_, line) : nullptr;
     int id = -1;
     const unsigned char* rec = l ? tpl_clickable(tpl_links(l), col, &id) : nullptr;
@@ -724,8 +725,8 @@ void text_window::lbuttonup(int x, int y)
     } else if (wi_->selon) {
         wi_selection_shown(wi_, window());
     }
-    int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
-    int line = floordiv(y - wi_->topmargin, lh) + wi_->topline, col = (x - wi_->leftmargin) / cw;
+    int lh = std::max(1, wi_->lineheight);
+    int line = floordiv(y - wi_->topmargin, lh) + wi_->topline, col = wi_column_at(wi_, line, x);
     if (wi_->linkline < 0 || line != wi_->linkline) return;
     const packaged_line* l = wi_line(wi_, line);
     if (!l) return;

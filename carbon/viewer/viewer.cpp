@@ -588,8 +588,8 @@ private:
 
     bool on_link(QPoint at)
     {
-        int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
-        int line = at.y() / lh + wi_->topline, col = (at.x() - wi_->leftmargin) / cw;
+        int lh = std::max(1, wi_->lineheight);
+        int line = at.y() / lh + wi_->topline, col = at.x() >= wi_->leftmargin ? wi_column_at(wi_, line, at.x()) : -1;
         const packaged_line* l = col >= 0 ? wi_line(wi_, line) : nullptr;
         int id = -1;
         return l && tpl_clickable(tpl_links(l), col, &id);

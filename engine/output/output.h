@@ -158,8 +158,8 @@ int tpl_continuation(const packaged_line* line);
 int tpl_renpiece(const unsigned char* runs, int column, unsigned char* attr_out);
 // The cell (column) where each byte of a line's text stands, and the line's width at [len]: a
 // charset letter takes one, other bytes go by engine/base/textcols.h, so the bytes of a UTF-8
-// character share the cell of its first; a wide character takes two. Front ends that place text
-// by cells place it by these.
+// character share the cell of its first, a wide character takes two and a combining mark stands
+// in its letter's. Front ends that place text by cells place it by these.
 std::vector<int> tpl_cells(const unsigned char* runs, const char* text, int len);
 // The byte shown at a cell of a line (cells from tpl_cells): the first of the character that
 // covers it; past the text, the text's length plus the cells beyond.

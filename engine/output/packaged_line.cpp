@@ -44,7 +44,7 @@ int tpl_renpiece(const unsigned char* runs, int column, unsigned char* attr_out)
 std::vector<int> tpl_cells(const unsigned char* runs, const char* text, int len)
 {
     std::vector<int> cells(static_cast<size_t>(len) + 1, 0);
-    int col = 0;
+    int col = 0, last = 0;   // the next cell, the cell of the last character that took one
     for (int at = 0; at < len;) {
         unsigned char a;
         int end = std::min(tpl_renpiece(runs, at, &a), len);
@@ -52,7 +52,10 @@ std::vector<int> tpl_cells(const unsigned char* runs, const char* text, int len)
         while (at < end) {
             int w = 1;
             int n = a & attr_charset ? 1 : static_cast<int>(text_char(text + at, static_cast<size_t>(end - at), &w));
-            for (int i = 0; i < n; ++i) cells[static_cast<size_t>(at + i)] = col;
+            // A combining mark stands in the cell of the letter it marks.
+            const int cell = w == 0 && at > 0 ? last : col;
+            for (int i = 0; i < n; ++i) cells[static_cast<size_t>(at + i)] = cell;
+            if (w > 0) last = col;
             col += w;
             at += n;
         }

@@ -289,6 +289,22 @@ TEST(PackagedLine, ByteLayout)
     EXPECT_EQ(idx, -1);
 }
 
+// Where the bytes of a line stand in cells, and which byte a cell shows: a front end places and
+// hits text by these. A charset letter (attr_charset) is one cell whatever its byte.
+TEST(PackagedLine, CellsOfUtf8Text)
+{
+    const std::string text = "Z\u00fc\u65e5e\u0301x\xe9";   // the last byte a charset letter
+    const int len = static_cast<int>(text.size());
+    const unsigned char runs[] = {1, 0, 2, static_cast<unsigned char>(len - 1), 2 | attr_charset,
+                                  static_cast<unsigned char>(len)};
+    const std::vector<int> cells = tpl_cells(runs, text.data(), len);
+    EXPECT_EQ(cells, (std::vector<int>{0, 1, 1, 2, 2, 2, 4, 4, 4, 5, 6, 7}));
+    struct {
+        int cell, byte;
+    } hits[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 6}, {5, 9}, {6, 10}, {7, 11}, {9, 13}};
+    for (const auto& h : hits) EXPECT_EQ(tpl_cell_byte(cells, h.cell), h.byte) << h.cell;
+}
+
 TEST(PackagedLine, GraphicsAndTags)
 {
     ctx_guard g;
