@@ -10,6 +10,7 @@
 #include <QtCore/qnamespace.h>
 
 #include "engine/base/frontend.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data_state.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
@@ -147,7 +148,8 @@ int edit_grid::fmtlen(int v) const
 {
     format_spec spec{};
     int w = chkfmt(fmtlist[v - 1], 3, &spec) == 0 ? spec.width : 9;
-    w = std::max(w, static_cast<int>(std::strlen(abvar(varlist[v - 1], 12))));
+    const char* name = abvar(varlist[v - 1], 12);
+    w = std::max(w, text_columns(name, std::strlen(name)));
     if (!isstrtype(typlist[v - 1]) && lbllist[v - 1][0]) w = std::max(w, 8);
     return w + 2;
 }
@@ -304,11 +306,21 @@ std::string edit_grid::cell_display(int v, int o, const value_label_table* vl) c
     char b[strslot];
     std::string s = snexum_data(v, o, b);
     int w = strfmtwid(fmtlist[v - 1]);
-    if (static_cast<int>(s.size()) > w) {
+    if (text_columns(s) > w) {
         int n = w < 5 ? w + 3 : w < 8 ? 8 : w;
-        s = s.substr(0, static_cast<size_t>(std::max(0, n - 3))) + "...";
+        s = s.substr(0, text_fit(s, std::max(0, n - 3))) + "...";
     }
     return s;
+}
+
+int edit_grid::text_right_x(int c, const std::string& t) const
+{
+    return static_cast<int>(pr.col_right[c] - 1 - (text_columns(t) + 1) * pr.char_width);
+}
+
+int edit_grid::text_centre_x(int c, const std::string& t) const
+{
+    return static_cast<int>((pr.col_right[c] + pr.col_right[c - 1] - text_columns(t) * pr.char_width) * 0.5);
 }
 
 std::string edit_grid::varname_at(int col) const

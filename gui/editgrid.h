@@ -80,6 +80,10 @@ public:
     // The text drawn in a cell (numbers through the display format and the label table).
     std::string cell_display(int v, int o, const value_label_table* vl) const;
     std::string varname_at(int col) const;    // header text of a visible column
+    // Where text starts when drawn in visible column c, right-aligned in its cell or centred in
+    // its header: by the columns the text takes, a UTF-8 letter one, an East Asian one two.
+    int text_right_x(int c, const std::string& t) const;
+    int text_centre_x(int c, const std::string& t) const;
     std::string cell_label() const;           // "name[obs] = " of the cursor
     std::string editable_text(int col, int row) const;   // of a visible cell
     // What Variable Properties shows for variable v: name, label and format; for v 0 (a column

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/frontend.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "engine/data/testdata.h"
@@ -76,6 +77,30 @@ TEST(EditGrid, CellTextsAndColumns)
     std::strcpy(fmtlist[3], "%3s");
     edit_grid g;
     EXPECT_EQ(g.cell_display(4, 1, nullptr), "abc...");
+}
+
+// Texts stand in the grid by the columns they take: Zürich (7 bytes) and 日本 (6 bytes, two wide
+// letters) end where Bern ends; a cut keeps whole letters.
+TEST(EditGrid, Utf8TextsAlignByColumns)
+{
+    dataset d(4, {});
+    ASSERT_EQ(addvar("city", 12), 0);
+    lnvar = nvar;
+    varlist_vr[0] = 1;
+    const char* cities[] = {"Z\u00fcrich", "Bern", "\u65e5\u672c", "Gen\u00e8ve Z\u00fcrich"};
+    for (int j = 0; j < 4; ++j) sstore(1, j + 1, cities[j]);
+    std::strcpy(fmtlist[0], "%9s");
+    edit_grid g;
+    ASSERT_EQ(g.setup(true, true), 0);
+    g.set_font_metrics(7, 15, 12);
+    const int right = g.text_right_x(1, "Bern") + 4 * 7;   // where every text ends
+    for (int j = 1; j <= 3; ++j) {
+        const std::string t = g.cell_display(1, j, nullptr);
+        EXPECT_EQ(g.text_right_x(1, t) + text_columns(t) * 7, right) << t;
+    }
+    EXPECT_EQ(g.cell_display(1, 4, nullptr), "Gen\u00e8ve...");   // 9 columns: six letters and the dots
+    EXPECT_EQ(g.text_centre_x(1, "Z\u00fcrich"), g.text_centre_x(1, "Zurich"));
+    g.teardown();
 }
 
 TEST(EditGrid, GeometryFromTheFont)

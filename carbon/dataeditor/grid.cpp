@@ -15,6 +15,7 @@
 #include "carbon/app/prefs.h"
 #include "carbon/dataeditor/dataeditor.h"
 #include "engine/base/frontend.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "engine/files/files.h"
@@ -105,7 +106,7 @@ void edit_grid_view::paintEvent(QPaintEvent*)
         if (g.column_var(i) > 0) {
             int w = (pr.col_right[i] - pr.col_right[i - 1]) / std::max(1, static_cast<int>(pr.char_width)) - 2;
             std::string name = abvar(g.varname_at(i).c_str(), std::max(1, w));
-            int nx = static_cast<int>((pr.col_right[i] + pr.col_right[i - 1] - name.size() * pr.char_width - 1) / 2);
+            int nx = static_cast<int>((pr.col_right[i] + pr.col_right[i - 1] - text_columns(name) * pr.char_width - 1) / 2);
             text(name, nx, pr.text_offset, Qt::black);
         }
     }
@@ -130,7 +131,7 @@ void edit_grid_view::paintEvent(QPaintEvent*)
             if (!edit_grid::obs_exists(o)) continue;
             std::string t = g.cell_display(v, o, vl);
             QColor col = hi ? Qt::white : isstrtype(typlist[v - 1]) ? rgb(colstr) : vl ? rgb(collab) : Qt::black;
-            int x = static_cast<int>(pr.col_right[c] - 1 - (t.size() + 1) * pr.char_width);
+            int x = g.text_right_x(c, t);
             // A text wider than its column (a format narrower than the value) stays in its cell.
             p.setClipRect(cell);
             text(t, x, r * pr.row_pitch + pr.text_offset, col);

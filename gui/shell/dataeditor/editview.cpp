@@ -422,8 +422,7 @@ void NXEditView::paintEvent(QPaintEvent*)
         if (grid_.column_var(i) > 0) {
             int w = (pr.col_right[i] - pr.col_right[i - 1]) / std::max(1, static_cast<int>(pr.char_width)) - 2;
             std::string name = abvar(grid_.varname_at(i).c_str(), std::max(1, w));
-            int nx = static_cast<int>((pr.col_right[i] + pr.col_right[i - 1] - name.size() * pr.char_width) * 0.5);
-            drawText(name, nx, pr.text_offset, text);
+            drawText(name, grid_.text_centre_x(i, name), pr.text_offset, text);
         }
     }
     p.setPen(grey(0.5));
@@ -451,11 +450,10 @@ void NXEditView::paintEvent(QPaintEvent*)
             if (!edit_grid::obs_exists(o)) continue;
             std::string t = grid_.cell_display(v, o, vl);
             QColor col = sel ? palette().color(QPalette::HighlightedText) : cellColour(v, vl);
-            int x = static_cast<int>(pr.col_right[c] - 1 - (t.size() + 1) * pr.char_width);
             // A text wider than its column (a format narrower than the value) stays in its cell.
             p.setClipRect(cell);
             p.setRenderHint(QPainter::Antialiasing, true);
-            drawText(t, x, r * pr.row_pitch + pr.text_offset, col);
+            drawText(t, grid_.text_right_x(c, t), r * pr.row_pitch + pr.text_offset, col);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setClipping(false);
         }
