@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -50,10 +51,15 @@ bool piece_of(wininfodf* wi, int l, int first, int from, int last, int to, std::
     const packaged_line* line = wi_line(wi, l);
     if (!line) return false;
     std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
-    tpl_make_ascii(tpl_runs(line), text.data());
     int n = static_cast<int>(text.size());
     int end = n;
-    if (l == last) end = std::min(n, to + 1);
+    if (l == last && to + 1 < n) {
+        // The selection ends on the first byte of its last character: the character goes whole.
+        const std::vector<int> cells = tpl_cells(tpl_runs(line), text.data(), n);
+        end = to + 1;
+        while (end < n && cells[static_cast<size_t>(end)] == cells[static_cast<size_t>(to)]) ++end;
+    }
+    tpl_make_ascii(tpl_runs(line), text.data());
     int start = l == first ? std::min(n, from) : 0;
     *out = start < end ? text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)) : std::string();
     return true;

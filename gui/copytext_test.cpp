@@ -81,6 +81,22 @@ TEST(CopyText, PlainCopiesEndEveryLineOfSeveralButNotAPartOfOne)
     EXPECT_EQ(wi_selection_bytes(&r.rec, 0, form), "first line\rsecond line\r");
 }
 
+// A click stands on the first byte of a character: the copy keeps the character whole, an
+// accented or wide letter and a letter with its combining mark.
+TEST(CopyText, ASelectionEndingOnALetterOfSeveralBytesCopiesItWhole)
+{
+    record r("{txt}Z\u00fcrich \u65e5\u672c e\u0301t\n");
+    wi_copy_form form;
+    struct {
+        int from, to;
+        const char* want;
+    } cases[] = {{0, 1, "Z\u00fc"}, {8, 11, "\u65e5\u672c"}, {15, 15, "e\u0301"}, {15, 18, "e\u0301t"}};
+    for (const auto& c : cases) {
+        r.select(0, c.from, 0, c.to);
+        EXPECT_EQ(wi_selection_bytes(&r.rec, 0, form), c.want) << c.from << ".." << c.to;
+    }
+}
+
 TEST(CopyText, HtmlHasOneRowPerLineEscapedCellsAndItsOffsets)
 {
     std::string html = texttohtml("a\tb<c\n1\t2&3\n", '\n');
