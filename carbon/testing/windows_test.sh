@@ -3,6 +3,7 @@
 # windows_test.sh NEXUM_CARBON [xvfb]
 set -u
 carbon=$(realpath "$1")
+bars_line_up=$(realpath "$(dirname "$0")/../../tests/gui/bars_line_up.py")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
@@ -60,6 +61,12 @@ PY
     [ "$fails" -eq 0 ] && echo "all passed"
     exit $((fails > 0))
 fi
+
+# UTF-8 values stand in the cells the columns of their text take: the bars of a list of Zürich,
+# Genève, Bern and 日本 end every row at one x.
+printf 'city,n\nZürich,1\nGenève,2\nBern,3\n日本,4\n' > cities.csv
+run 'insheet using cities.csv, clear' 'list' '@@ shot results l.ppm'
+python3 "$bars_line_up" l.ppm || fail "list of UTF-8 values in the Results window"
 
 # The Results store after a command; Select All then Copy puts every line with a carriage
 # return; part of one line is copied exactly.

@@ -18,6 +18,12 @@ yellow = sum(1 for i in range(0, w * h * 3, 3) if px[i] > 180 and px[i + 1] > 18
 assert yellow > 10, f"{yellow} yellow pixels"
 PY
 
+# UTF-8 values stand in the cells the columns of their text take: the bars of a list of Zürich,
+# Genève, Bern and 日本 end every row at one x.
+printf 'city,n\nZürich,1\nGenève,2\nBern,3\n日本,4\n' > cities.csv
+run 'insheet using cities.csv, clear' 'list' '@@ shot results l.ppm'
+python3 "$(dirname "$0")/bars_line_up.py" l.ppm || fail "list of UTF-8 values in the Results window"
+
 # set linegap: rows grow by the gap, c(linegap) answers it, the console page is two rows fewer
 # than the window shows, and -more- stops after a page.
 run 'display c(linegap) " " c(pagesize)' 'set linegap 0' 'display c(linegap) " " c(pagesize)' \
