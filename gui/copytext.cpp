@@ -56,8 +56,7 @@ bool piece_of(wininfodf* wi, int l, int first, int from, int last, int to, std::
     if (l == last && to + 1 < n) {
         // The selection ends on the first byte of its last character: the character goes whole.
         const std::vector<int> cells = tpl_cells(tpl_runs(line), text.data(), n);
-        end = to + 1;
-        while (end < n && cells[static_cast<size_t>(end)] == cells[static_cast<size_t>(to)]) ++end;
+        end = tpl_char_end(cells, to, n);
     }
     tpl_make_ascii(tpl_runs(line), text.data());
     int start = l == first ? std::min(n, from) : 0;

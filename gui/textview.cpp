@@ -62,14 +62,6 @@ int cell_of(const std::vector<int>& cells, int col)
     return col <= len ? cells[static_cast<size_t>(std::max(col, 0))] : cells.back() + col - len;
 }
 
-// The end of the character (with its marks) that starts at byte c: the next byte in another cell.
-int char_end(const std::vector<int>& cells, int c, int to)
-{
-    int e = c + 1;
-    while (e < to && cells[static_cast<size_t>(e)] == cells[static_cast<size_t>(c)]) ++e;
-    return e;
-}
-
 }  // namespace
 
 int wi_column_at(wininfodf* wi, int index, int x)
@@ -453,8 +445,8 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
         QColor colour = pen_colour(wi_, pen);
         bool box = a & 0x80;
         if (selected_line) {
-            for (int c = col; c < end; c = char_end(cells, c, end)) {
-                const int e = char_end(cells, c, end);
+            for (int c = col, e; c < end; c = e) {
+                e = tpl_char_end(cells, c, end);
                 bool sel = cellSelected(index, c);
                 if (sel) p.fillRect(x_of(c), y, x_of(e) - x_of(c), wi_->lineheight, palette().color(QPalette::Highlight));
                 drawCells(p, text, runs, cells, c, e, y, box, sel ? palette().color(QPalette::HighlightedText) : colour);
@@ -485,7 +477,7 @@ void NXWinInfoView::drawCells(QPainter& p, const std::string& text, const unsign
     p.setPen(colour);
     int cw = wi_->charwidth, lh = wi_->lineheight;
     for (int c = from, e; c < to; c = e) {
-        e = char_end(cells, c, to);
+        e = tpl_char_end(cells, c, to);
         int left = wi_->leftmargin + cw * cell_of(cells, c), right = left + cw;
         int xm = left + cw / 2, ym = y + wi_->charheight / 2;
         char ch = text[static_cast<size_t>(c)];

@@ -130,16 +130,11 @@ void wi_drawaline(draw_ctx& c, const packaged_line* line, int n, int y)
     // Text stands in cells by the columns it takes (tpl_cells); a character never divides.
     const std::vector<int> cells = tpl_cells(runs, text.data(), len);
     auto x_of = [&](int col) { return wi->leftmargin + cells[static_cast<size_t>(std::min(col, len))] * cw; };
-    auto char_end = [&](int col) {
-        int e = col + 1;
-        while (e < len && cells[static_cast<size_t>(e)] == cells[static_cast<size_t>(col)]) ++e;
-        return e;
-    };
     unsigned char attr = 0;
     if (c.selection && wi_isinsellinerange(wi, n)) {
         bool black = wi->pen[0].pred == 0 && wi->pen[0].pgreen == 0 && wi->pen[0].pblue == 0;
         for (int col = 0, e = 0; col < len; col = e) {
-            e = char_end(col);
+            e = tpl_char_end(cells, col, len);
             if (tpl_renpiece(runs, col, &attr) == 0) break;
             rgb ground = pen_rgb(wi, 0), ink = text_rgb(wi, attr & 7);
             if (wi_isinselcolrange(wi, col, n)) {

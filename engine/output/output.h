@@ -164,6 +164,9 @@ std::vector<int> tpl_cells(const unsigned char* runs, const char* text, int len)
 // The byte shown at a cell of a line (cells from tpl_cells): the first of the character that
 // covers it; past the text, the text's length plus the cells beyond.
 int tpl_cell_byte(const std::vector<int>& cells, int column);
+// The end of the character (its marks with it) that starts at byte `at`: the next byte in
+// another cell, at most `to`.
+int tpl_char_end(const std::vector<int>& cells, int at, int to);
 int tpl_has_wide(const unsigned char* runs);
 void tpl_make_ascii(const unsigned char* runs, char* text);
 // Attribute bit of a packaged line's cell: a letter the markup coded in `set charset`.

@@ -64,6 +64,13 @@ std::vector<int> tpl_cells(const unsigned char* runs, const char* text, int len)
     return cells;
 }
 
+int tpl_char_end(const std::vector<int>& cells, int at, int to)
+{
+    int e = at + 1;
+    while (e < to && cells[static_cast<size_t>(e)] == cells[static_cast<size_t>(at)]) ++e;
+    return e;
+}
+
 int tpl_cell_byte(const std::vector<int>& cells, int column)
 {
     const int len = static_cast<int>(cells.size()) - 1;

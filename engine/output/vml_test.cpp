@@ -303,6 +303,11 @@ TEST(PackagedLine, CellsOfUtf8Text)
         int cell, byte;
     } hits[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 6}, {5, 9}, {6, 10}, {7, 11}, {9, 13}};
     for (const auto& h : hits) EXPECT_EQ(tpl_cell_byte(cells, h.cell), h.byte) << h.cell;
+    // A character ends where the next cell starts: ü after two bytes, 日 after three, e with its mark.
+    struct {
+        int at, end;
+    } chars[] = {{0, 1}, {1, 3}, {3, 6}, {6, 9}, {9, 10}, {10, 11}};
+    for (const auto& c : chars) EXPECT_EQ(tpl_char_end(cells, c.at, len), c.end) << c.at;
 }
 
 TEST(PackagedLine, GraphicsAndTags)
