@@ -118,6 +118,15 @@ void set_frame_columns(QWidget* window, int base, int cell, int cols, const QRec
     place_window_frame(window, frame, within);
 }
 
+void window_to_front(QWidget* window)
+{
+    if (!window) return;
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 bool frame_size_holds(const QWidget* window, double width, double height)
 {
     if (!(width >= 1 && height >= 1)) return false;

@@ -51,6 +51,9 @@ bool window_frames_settled();
 void note_requested_size(QWidget* window, const QSize& size);
 // The size last asked for (invalid: none).
 QSize requested_size(const QWidget* window);
+// Shows a window in front and gives it the key: a minimized one is restored first, since
+// raising it alone leaves it an icon.
+void window_to_front(QWidget* window);
 // Whether a stored whole frame of that size (points) can show the window: a point or more on each
 // side (a size that is not a number is none) and no less than the least size the window takes.
 bool frame_size_holds(const QWidget* window, double width, double height);

@@ -23,6 +23,7 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/fitting.h"
+#include "gui/frames.h"
 
 namespace {
 
@@ -604,9 +605,5 @@ void dialog_close_sheets() {}
 
 void nx_window_to_front(void* hwnd)
 {
-    if (QWidget* w = as_widget(hwnd)) {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    window_to_front(as_widget(hwnd));
 }

@@ -18,6 +18,7 @@
 #include "dialogs/dlg_internal.h"
 #include "engine/base/frontend.h"
 #include "gui/fitting.h"
+#include "gui/frames.h"
 #include "gui/panels.h"
 
 namespace {
@@ -653,10 +654,7 @@ void nx_window_to_front(void* hwnd)
 {
     QObject* o = nx_object(hwnd);
     auto* c = dynamic_cast<NXDialogWindowController*>(o);
-    if (c && c->window()) {
-        c->window()->raise();
-        c->window()->activateWindow();
-    }
+    if (c) window_to_front(c->window());
 }
 
 void* nx_window_first_responder(void* hwnd)

@@ -402,6 +402,29 @@ QPoint dialog_place(QWidget* w, double x, double y)
     return (screenful ? fit_inside(f, s) : f).topLeft();
 }
 
+// The page in front: the tab view's current page, else the window's one page.
+QWidget* front_page(NXDialogWindow* w)
+{
+    for (QObject* o : w->children())
+        if (auto* t = dynamic_cast<NXDialogTabView*>(o)) return t->currentWidget();
+    for (QObject* o : w->children())
+        if (auto* p = dynamic_cast<NXDialogContainerView*>(o)) return p;
+    return nullptr;
+}
+
+// A dialog opens with the keyboard in the first control of its page that Tab reaches, as the
+// older build's do, so that what is typed at once goes into its first field.
+void focus_first_control(NXDialogWindow* w)
+{
+    QWidget* page = front_page(w);
+    if (!page) return;
+    for (QWidget* c : page->findChildren<QWidget*>())
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(w) && c->isEnabled()) {
+            c->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 }  // namespace
 
 void* dlgwin_create(const char* title, int width, int height, int modal)
@@ -550,6 +573,7 @@ void dlgwin_show(void* win, int how, void* parent)
     }
     w->show();
     c->applyTopLeft();
+    focus_first_control(w);
     w->raise();
     w->activateWindow();
 }

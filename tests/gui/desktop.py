@@ -21,8 +21,10 @@ brought it forward, though its bar was left with a title highlighted. Then a Vie
 Do-file Editor, a graph window and the Data Editor open in that order: each shows the menu bar,
 whose menus open with a click, lies on the screen at a place of its own, and every window's title
 bar keeps a stretch in sight that no window above it covers. Copies of several lines reach the
-clipboard with line feeds between them, no carriage returns. In nexum64 a dialog's field of
-variables takes a name typed into it and a name clicked in the Variables window once each.
+clipboard with line feeds between them, no carriage returns. A dialog takes the keys typed right
+after it opens into its first field, and one minimized comes back in front when shown again. In
+nexum64 a dialog's field of variables takes a name typed into it and a name clicked in the
+Variables window once each.
 
 Then each program runs again for its editors: a line dragged over in Results is the primary
 selection, and after Escape hands the keys to the Command window Ctrl+C still copies it; text lies
@@ -415,6 +417,71 @@ def check_varlist(p, folder):
     ran = [l for l in log.splitlines() if l.startswith(". summarize")]
     if ran != [". summarize v2 v3"]:
         fail(f"{p.name}: the dialog's OK ran {ran}")
+
+
+# A dialog whose first control is a field: OK shows what it holds in brackets.
+TYPED_DIALOG = """VERSION 10.0
+POSITION . . 300 100
+OK ok1
+CANCEL can1
+DIALOG main, label("Typed")
+BEGIN
+  TEXT tx 10 10 280 ., label("Dependent variable:")
+  EDIT dv 10 30 200 .
+  CHECKBOX ck 10 60 200 ., label("Robust")
+END
+PROGRAM command
+BEGIN
+  put `"display "["' main.dv `"]""'
+END
+"""
+
+
+def check_dialog_keys(p, folder):
+    """A dialog takes the keys typed right after it opens into its first field (Return is OK, so
+    the log shows the text); minimized, it comes back in front when it is shown again."""
+    with open(os.path.join(p.work, "typed.dlg"), "w") as f:
+        f.write(TYPED_DIALOG)
+    command(p, "log using typed, text replace")
+    time.sleep(0.5)
+    command(p, "_dialog show typed")
+    try:
+        wait_for("the dialog", lambda: p.window("Typed"), 10)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    p.desk.x("xdotool", "type", "--delay", "8", "mpg")
+    time.sleep(0.5)
+    p.keep(p.desk.shot(), "dialog-typed", folder)
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1.2)
+    command(p, "_dialog show typed")
+    try:
+        wid = wait_for("the dialog again", lambda: (p.window("Typed") or [None] * 3)[2], 10)
+        p.desk.x("xdotool", "windowminimize", "--sync", wid)
+        wait_for("the dialog minimized", lambda: not p.window("Typed"), 5)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+    command(p, "_dialog show typed")
+    try:
+        wait_for("the minimized dialog shown again", lambda: p.window("Typed"), 5)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+    time.sleep(0.5)
+    p.keep(p.desk.shot(), "dialog-restored", folder)
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(0.8)
+    command(p, "log close")
+    time.sleep(1)
+    try:
+        log = open(os.path.join(p.work, "typed.log")).read()
+    except OSError:
+        fail(f"{p.name}: no log of the typed dialog's command")
+        return
+    if "\n[mpg]\n" not in log:
+        fail(f"{p.name}: the keys typed into the new dialog gave {log[-300:]!r}")
+    if p.window("Typed"):
+        fail(f"{p.name}: Escape left the restored dialog up")
 
 
 def check_output(p, folder):
@@ -2046,6 +2113,7 @@ def main():
                 check_close_results(p)
                 check_output(p, folder)
                 check_typing_after_scroll(p, folder)
+                check_dialog_keys(p, folder)
                 if p.name == "nexum64":
                     check_varlist(p, folder)
                 check_documents(p, folder)
