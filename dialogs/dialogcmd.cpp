@@ -196,6 +196,7 @@ int dialog_create(dlg_resource& r, int debug, int from_ui, int is_child, const c
         r.synchronous_only = 0;
         r.modal = 0;
         r.is_child = is_child ? 1 : 0;
+        r.debug = debug ? 1 : 0;
         char iname[33];
         std::memcpy(iname, r.iname, sizeof iname);
         rc = dialog_wrk(r);

@@ -374,7 +374,7 @@ TEST_F(Dialogs, LargestLegalFileReadsAndBuilds)
     EXPECT_EQ(cls_arr_nels(cls_keyofnm("big_dlg.p999")), 499);
 }
 
-// One past each limit of the file: 1001 and a line that says which limit.
+// One past each limit of the file: 1001, a line that says which limit and one that says where.
 TEST_F(Dialogs, OnePastALimitSaysWhich)
 {
     nxtest::scratch_dir dir("dlglimit", true);
@@ -391,10 +391,11 @@ TEST_F(Dialogs, OnePastALimitSaysWhich)
     for (int c = 0; c < 201; ++c) controls += "EDIT e" + std::to_string(c) + " 10 +20 200 .\n";
     controls += "END\n";
     struct { std::string body, says; } cases[] = {
-        {blocks("DIALOG", 3000, 0), "dialog file has too many DIALOG tabs (at most 15)\n"},
-        {controls, "dialog file has too many controls in one DIALOG (at most 200)\n"},
-        {blocks("LIST", 301, 1), "dialog file has too many LISTs (at most 300)\n"},
-        {blocks("PROGRAM", 1, 501), "dialog file has too many lines in one block (at most 500)\n"},
+        {blocks("DIALOG", 3000, 0), "dialog file has too many DIALOG tabs (at most 15)\nerror in line 48 of ./lim.dlg\n"},
+        {controls, "dialog file has too many controls in one DIALOG (at most 200)\nerror in line 205 of ./lim.dlg\n"},
+        {blocks("LIST", 301, 1), "dialog file has too many LISTs (at most 300)\nerror in line 1203 of ./lim.dlg\n"},
+        {blocks("PROGRAM", 1, 501),
+         "dialog file has too many lines in one block (at most 500)\nerror in line 505 of ./lim.dlg\n"},
     };
     nxtest::run_line("global S_ADO \".\"");
     for (auto& c : cases) {

@@ -141,6 +141,7 @@ bool update_error(pgmdata& pd, int rc)
 {
     if (rc == 0) {
         pd.errname.clear();
+        pd.missing.clear();   // a lookup the statement could do without
         return false;
     }
     if (pd.rc == 0 || rc > 8999) {
@@ -428,6 +429,13 @@ int runguipgm_u(std::string& out, int len, cls_key program, cls_key dialog, bool
     if (!stopped) assemble(pd);
     out = pd.cmd;
     if (errname) *errname = pd.rcname;
+    // A control the program names that the dialog lacks stops it; the author is told which,
+    // since the dialog itself only stays as it was.
+    if (pd.rc && !pd.missing.empty()) {
+        const std::string file = get_str(dialog, "_dlg_rsrcfname");
+        errline(0, "control " + pd.missing + " not found: a PROGRAM of " + (file.empty() ? "the dialog" : file + ".dlg") +
+                       " names it");
+    }
     return pd.rc;
 }
 

@@ -260,7 +260,10 @@ int ifexp_name(pgmdata& pd, const std::string& text, bool* res)
         }
         return 0;
     }
-    return member_test(pd, text, res);
+    const int rc = member_test(pd, text, res);
+    // A bare name the dialog lacks (a member test's object names itself when missing).
+    if (rc == 9016 && pd.missing.empty()) pd.missing = name.empty() ? text : name;
+    return rc;
 }
 
 int tryfcn(pgmdata& pd, const std::string& word, const std::string& arg, bool* res)

@@ -33,6 +33,7 @@ struct pgmdata {
     std::string rcname;          // error name at the time it was recorded
     int lastrc = 0;              // last code of a `nexum hidden` command (_rc)
     long line = 0, nlines = 0;
+    std::string missing;         // a control the statement in hand named that the dialog lacks
     bool xi = false, allowxi = false, weight = false;
     pgm_line lt;
 

@@ -57,7 +57,10 @@ int findobj(pgmdata& pd, pgm_object& o, const std::string& name, bool allow_othe
     o.name = name.substr(0, 169);
     cls_key key = cls_keyofnm_findbelow(pd.dialog, name.c_str());
     if (!key) {
-        if (!quiet) pgm_debug("object " + name + " not found\n");
+        if (!quiet) {
+            pgm_debug("object " + name + " not found\n");
+            pd.missing = name;
+        }
         return 9016;
     }
     o.key = key;

@@ -32,13 +32,9 @@ enum {
     st_pgm_hdr = 7, st_pgm = 8, st_dialog_hdr = 9, st_dialog = 10,
 };
 
-void debug_note(const std::string& text)
-{
-    if (!nexum_debug) return;
-    outlev_guard lev;
-    c_outlev = outlev_error;
-    spout21(text.c_str());
-}
+// Why a statement is refused: said whatever the debug setting, as is where (the file and
+// line), since nothing else tells the author what to mend.
+int refuse(int rc, const std::string& text) { return errline(rc, text); }
 
 // A limit of the file format reached: said whatever the debug setting, since nothing else
 // tells why the dialog did not come up.
@@ -60,7 +56,15 @@ bool name_ok(const char* t)
     return true;
 }
 
-bool at_end() { return gettok(prsestd)[0] == '\0'; }
+// The end of the statement: 0, or 101 naming the first word too many.
+int end_of_statement()
+{
+    const std::string extra = gettok(prsestd);
+    return extra.empty() ? 0 : notalow(extra.c_str());
+}
+
+// A name of the file format, else 198 with the invalid-name message.
+int check_name(const std::string& name) { return name_ok(name.c_str()) ? 0 : badname(name.c_str()); }
 
 // A text option (maxlen characters, words joined by single blanks); "" when absent.
 std::string textopt(const char* name, int minlen, int maxlen, int words = many)
@@ -84,6 +88,11 @@ struct reader {
         return k ? cls_get_str(k) : nullptr;
     }
 
+    static int bad_position(const std::string& t)
+    {
+        return refuse(198, t.empty() ? "position values x y width height required" : "invalid position value " + t);
+    }
+
     // Four position values into pos; they become the previous position.
     int position(int* pos)
     {
@@ -98,13 +107,13 @@ struct reader {
             } else if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
                 int off;
                 if (cnvstoi(t.c_str() + 1, &off) != 0 || !std::isdigit(static_cast<unsigned char>(t[1])))
-                    return 198;
+                    return bad_position(t);
                 long long sum = static_cast<long long>(dlg_lastpos[i]) + (t[0] == '-' ? -1LL : 1LL) * off;
-                if (sum < INT_MIN || sum > INT_MAX) return 198;
+                if (sum < INT_MIN || sum > INT_MAX) return bad_position(t);
                 v[i] = static_cast<int>(sum);
             } else {
                 if (t.empty() || !std::isdigit(static_cast<unsigned char>(t[0])) || cnvstoi(t.c_str(), &v[i]) != 0)
-                    return 198;
+                    return bad_position(t);
             }
         }
         for (int i = 0; i < 4; ++i) pos[i] = dlg_lastpos[i] = v[i];
@@ -114,15 +123,10 @@ struct reader {
     int version_stmt()
     {
         dlg_newer_alerted = false;
-        if (std::strcmp(gettok(prsestd), "VERSION") != 0) {
-            debug_note("VERSION must be set at top of dialog file\n");
-            return 198;
-        }
+        if (std::strcmp(gettok(prsestd), "VERSION") != 0)
+            return refuse(198, "VERSION must be set at top of dialog file");
         std::string num = gettok(prsenum);
-        if (num.empty()) {
-            debug_note("VERSION statement missing version number\n");
-            return 198;
-        }
+        if (num.empty()) return refuse(198, "VERSION statement missing version number");
         // One or two digits, optionally a period and at most two more.
         size_t i = 0;
         while (i < num.size() && std::isdigit(static_cast<unsigned char>(num[i]))) ++i;
@@ -138,22 +142,20 @@ struct reader {
             if (ok && d - f == 2) value += num[f + 1] - '0';
         }
         const int newest = older_build() ? 1000 : 1010;   // the older build reads up to 10.00
-        if (!ok || value < 100 || value > newest) {
-            debug_note("VERSION " + num + " not supported\n");
+        if (!ok || value < 100) return refuse(9, "VERSION " + num + " not supported");
+        if (value > newest) {
             // A file written for a later version says so, rather than an error number alone.
             // Its VERSION is the dialog language's, which need not be the program's release (the
             // older build's language stops at 10.0 while it is release 10.1): both are named.
-            if (ok && value > newest) {
-                char release[32] = "";
-                cfcnstr("nexum_version", release, sizeof release);
-                char detail[240];
-                std::snprintf(detail, sizeof detail,
-                              "The file is marked VERSION %s, the version of the dialog language it is written in; "
-                              "Nexum %s, this program, reads dialog files marked up to VERSION %d.%d.",
-                              num.c_str(), release, newest / 100, newest % 100 / 10);
-                bigalert(0, (std::string(r.fname) + " dialog needs a newer version of Nexum").c_str(), detail, "", "");
-                dlg_newer_alerted = true;
-            }
+            char release[32] = "";
+            cfcnstr("nexum_version", release, sizeof release);
+            char detail[240];
+            std::snprintf(detail, sizeof detail,
+                          "The file is marked VERSION %s, the version of the dialog language it is written in; "
+                          "Nexum %s, this program, reads dialog files marked up to VERSION %d.%d.",
+                          num.c_str(), release, newest / 100, newest % 100 / 10);
+            bigalert(0, (std::string(r.fname) + " dialog needs a newer version of Nexum").c_str(), detail, "", "");
+            dlg_newer_alerted = true;
             return 9;
         }
         bool any = false, mac = false;
@@ -179,7 +181,7 @@ struct reader {
     int define_stmt()
     {
         std::string name = gettok(prsestd);
-        if (!name_ok(name.c_str())) return 198;
+        if (int rc = check_name(name)) return rc;
         std::string v = gettok(prsedlgnum);
         auto is = [&](const char* full, size_t min) {
             return v.size() >= min && v.size() <= std::strlen(full) && std::strncmp(v.c_str(), full, v.size()) == 0;
@@ -189,7 +191,7 @@ struct reader {
         else if (v == "@cx" || is("@xsize", 3)) v = std::to_string(dlg_lastpos[2]);
         else if (v == "@cy" || is("@ysize", 3)) v = std::to_string(dlg_lastpos[3]);
         else if (const char* d = defined(v.c_str())) v = d;
-        if (!at_end()) return 101;
+        if (int rc = end_of_statement()) return rc;
         return declare_or_set_str(r.defck, name.c_str(), v.c_str());
     }
 
@@ -197,28 +199,35 @@ struct reader {
     {
         if (r.files.size() >= static_cast<size_t>(dlg_maxfiles)) return error(1000);
         std::string name = gettok(prsestd);
-        if (!name_ok(name.c_str())) return badname(name.c_str());
-        if (!at_end()) return 101;
+        if (int rc = check_name(name)) return rc;
+        if (int rc = end_of_statement()) return rc;
         return open_file(name.c_str(), "idlg");
     }
 
+    // Opens NAME.SUFFIX found along the ado path as the innermost file. The dialog's own file
+    // not found says nothing (the caller's return code is the report); an include names itself.
     int open_file(const char* name, const char* suffix)
     {
         char path[512];
-        if (!srchado(name, suffix, 1, path)) return 601;
+        if (!srchado(name, suffix, 1, path)) {
+            if (r.files.empty()) return 601;
+            return refuse(601, std::string("file ") + name + "." + suffix + " not found");
+        }
         int rc = 0;
         dofile_reader* f = dofopen(path, &rc);
         if (!f) return rc ? rc : 601;
         r.files.push_back(f);
+        paths.emplace_back(path);
         r.eof = 0;
         return 0;
     }
 
     int button_stmt(int which)
     {
-        if (r.has_btn[which]) return 110;
+        static const char* const words[] = {"OK", "CANCEL", "SUBMIT", "RESET", "HELP", "COPY"};
+        if (r.has_btn[which]) return refuse(110, std::string(words[which]) + " already defined");
         std::string name = gettok(prsestd);
-        if (!name_ok(name.c_str())) return 198;
+        if (int rc = check_name(name)) return rc;
         if (int rc = parse_optsonly_afresh()) return rc;
         dlg_button& b = r.btn[which];
         b = dlg_button{};
@@ -249,7 +258,7 @@ struct reader {
     {
         if (r.ndialogs >= dlg_maxdialogs) return too_many("DIALOG tabs", dlg_maxdialogs);
         std::string name = gettok(prsestd);
-        if (!name_ok(name.c_str())) return 198;
+        if (int rc = check_name(name)) return rc;
         if (int rc = parse_optsonly_afresh()) return rc;
         auto d = std::make_unique<dlg_dialog>();
         d->name = name;
@@ -267,8 +276,8 @@ struct reader {
     {
         if (count >= limit) return too_many(what, limit);
         std::string name = gettok(prsestd);
-        if (!name_ok(name.c_str())) return 198;
-        if (!at_end()) return 101;
+        if (int rc = check_name(name)) return rc;
+        if (int rc = end_of_statement()) return rc;
         auto b = std::make_unique<dlg_block>();
         b->name = name;
         v.resize(count);
@@ -281,10 +290,7 @@ struct reader {
     {
         std::string w = gettok(prsestd);
         if (w == "POSITION") {
-            if (r.seen_position) {
-                debug_note("POSITION already defined\n");
-                return 110;
-            }
+            if (r.seen_position) return refuse(110, "POSITION already defined");
             if (int rc = position(r.pos)) return rc;
             r.seen_position = 1;
             return 0;
@@ -300,13 +306,14 @@ struct reader {
         if (w == "SCRIPT") return block_hdr(r.scripts, r.nscripts, dlg_maxscripts, st_script_hdr, "SCRIPTs");
         if (w == "LIST") return block_hdr(r.lists, r.nlists, dlg_maxlists, st_list_hdr, "LISTs");
         if (w == "PROGRAM") return block_hdr(r.programs, r.nprograms, dlg_maxprograms, st_pgm_hdr, "PROGRAMs");
-        return 198;
+        return refuse(198, "unknown statement " + w);
     }
 
     int begin_stmt(int next)
     {
-        if (std::strcmp(gettok(prsestd), "BEGIN") != 0) return 198;
-        if (!at_end()) return 101;
+        const std::string w = gettok(prsestd);
+        if (w != "BEGIN") return refuse(198, w + " found where BEGIN expected");
+        if (int rc = end_of_statement()) return rc;
         r.state = next;
         return 0;
     }
@@ -339,7 +346,7 @@ struct reader {
             else if (s.size() >= 4 && s.compare(0, 2, "`\"") == 0 && s.compare(s.size() - 2, 2, "\"'") == 0)
                 s = s.substr(2, s.size() - 4);
         }
-        if (s.size() > maxlen) return 1004;
+        if (s.size() > maxlen) return refuse(1004, "line longer than " + std::to_string(maxlen) + " characters");
         b.lines.push_back(std::move(s));
         return 0;
     }
@@ -378,19 +385,36 @@ struct reader {
     }
 
     // Reads the next line of the innermost file: 1 with a line, 0 when that file ended (it is
-    // then closed), or a return code as a negative number.
+    // then closed), or a return code as a negative number. The line's file and first line are
+    // kept for a refusal to name.
     int next_line()
     {
         dofile_reader* f = r.files.back();
+        at_path = paths.back();
+        at_line = dofile_lines(f) + 1;
         unsigned char eof = 0;
         rddofile(r.line.get(), f, conslen - 1, 0, &eof);
         if (!eof) return 1;
         // A line too long for the buffer also ends the reader; the file then still has bytes.
         int c = getdofc(f);
-        dofclos(f);
-        r.files.pop_back();
-        r.eof = 0;
+        close_innermost();
         return c >= 0 ? -1004 : 0;
+    }
+
+    void close_innermost()
+    {
+        dofclos(r.files.back());
+        r.files.pop_back();
+        paths.pop_back();
+        r.eof = 0;
+    }
+
+    // A refusal's place, after its reason: the line the statement began on and its file.
+    int where(int rc) const
+    {
+        if (at_path.empty()) return rc;
+        errline(0, "error in line " + std::to_string(at_line) + " of " + at_path);
+        return rc;
     }
 
     int loop()
@@ -406,7 +430,7 @@ struct reader {
                 return 0;
             }
             int got = next_line();
-            if (got < 0) return -got;
+            if (got < 0) return where(-got);
             if (got == 0) continue;
             if (nexum_debug) {
                 outlev_guard lev;
@@ -419,9 +443,19 @@ struct reader {
             while (*p == ' ') ++p;
             if (*p == '\0' || *p == '*') continue;
             settok(r.line.get());
-            if (int rc = statement()) return rc;
+            if (int rc = statement()) return where(rc);
         }
     }
+
+    // Closes every file still open, innermost first.
+    void close_files()
+    {
+        while (!r.files.empty()) close_innermost();
+    }
+
+    std::vector<std::string> paths{};   // of the open files, as r.files
+    std::string at_path{};              // the file of the line in hand
+    long at_line = 0;                   // where that line began
 };
 
 // Options every control of a value kind takes: default, option, tooltip and memory.
@@ -448,14 +482,14 @@ int reader::control_stmt(const std::string& word)
     int kind = 0;
     for (const auto& w : words)
         if (word == w.word) kind = w.kind;
-    if (!kind) return 198;
+    if (!kind) return refuse(198, "unknown control " + word);
     dlg_dialog& d = *r.dialogs.back();
     if (d.controls.size() >= static_cast<size_t>(dlg_maxcontrols)) return too_many("controls in one DIALOG", dlg_maxcontrols);
     auto c = std::make_unique<dlg_control>();
     c->kind = kind;
     c->varname = word == "VARNAME";
     c->name = gettok(prsestd);
-    if (!name_ok(c->name.c_str())) return 198;
+    if (int rc = check_name(c->name)) return rc;
     if (int rc = position(c->pos)) return rc;
     if (int rc = parse_optsonly_afresh()) return rc;
 
@@ -567,14 +601,6 @@ int reader::control_stmt(const std::string& word)
     return 0;
 }
 
-void close_files(dlg_resource& r)
-{
-    while (!r.files.empty()) {
-        dofclos(r.files.back());
-        r.files.pop_back();
-    }
-}
-
 }  // namespace
 
 void rsrc_zap(dlg_resource& r)
@@ -616,11 +642,20 @@ int dialog_wrk(dlg_resource& r)
         } catch (const std::bad_alloc&) {
             rc = 909;
         }
-        close_files(r);
+        rd.close_files();
     }
     if (r.defck) cls_unlink(r.defck);
     r.defck = nullkey;
     if (rc) {
+        // What was read before the refusal, the block it stopped in included, for the author
+        // who asked for the listing.
+        if (r.debug) {
+            r.ndialogs = static_cast<int>(r.dialogs.size());
+            r.nscripts = static_cast<int>(r.scripts.size());
+            r.nlists = static_cast<int>(r.lists.size());
+            r.nprograms = static_cast<int>(r.programs.size());
+            dump_resource(r);
+        }
         free_resource(r);
         return rc;
     }

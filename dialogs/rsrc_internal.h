@@ -88,10 +88,12 @@ struct dlg_resource {
     cls_key defck = nullkey;             // the DEFINE'd names while reading
     unsigned char synchronous_only = 0, modal = 0;
     unsigned char is_child = 0, child_submit = 0, child_copy = 0;
+    unsigned char debug = 0;             // a reading that fails lists what it read (set by the caller)
 };
 
 // Reads the file named by fname into the record: 0, or a return code after which the record
-// has been freed. The tokenizer is the caller's again on every return.
+// has been freed (with debug, once listed). A refusal names its file and line after its reason.
+// The tokenizer is the caller's again on every return.
 int dialog_wrk(dlg_resource& r);
 // Releases what the record owns and clears its names; a second call does nothing more.
 void free_resource(dlg_resource& r);

@@ -22,6 +22,7 @@ struct dofile_reader {
     int pos;
     int fill;
     int pushback;
+    long lines;   // line ends taken
     unsigned char buf[512];
 };
 
@@ -76,6 +77,7 @@ dofile_reader* dofopen(const char* path, int* rc)
     r->fd = fd;
     r->pos = 0;
     r->pushback = 0;
+    r->lines = 0;
     // The do-file a batch run starts with, typed at the keyboard level.
     if (nokbrd && nexum_level == 0 && !progress.reader) progress = {r, count_lines(fd), 0, -1};
     int n = nexum_read(fd, r->buf, sizeof r->buf);
@@ -106,11 +108,15 @@ int getdofc(dofile_reader* r)
 int getdofcm(dofile_reader* r)
 {
     int c = getdofc(r);
+    if (c == '\n') ++r->lines;
     if (c != '\r') return c;
     int d = getdofc(r);
     if (d != '\n' && d != -1) r->pushback = d;
+    ++r->lines;
     return '\n';
 }
+
+long dofile_lines(const dofile_reader* r) { return r ? r->lines : 0; }
 
 void ungetdofc(dofile_reader* r, int c) { r->pushback = c; }
 

@@ -105,6 +105,9 @@ int getdofc(dofile_reader* r);     // next byte 0-255, -1 at the end or on a rea
 int getdofcm(dofile_reader* r);    // as getdofc, CR LF and a lone CR come back as LF
 void ungetdofc(dofile_reader* r, int c);
 void dofclos(dofile_reader* r);
+// The line ends getdofcm has taken (a line read by rddofile from its start: its first line is
+// this count + 1).
+long dofile_lines(const dofile_reader* r);
 // In a batch run, the percentage of its do-file's lines read so far (the front end is told
 // each change through drawdockstatus); -1 when no batch do-file is open.
 long batch_percent();

@@ -166,7 +166,8 @@ run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
     '_dialog show t' '@@ move dialog 40 100' '@@ close dialog' '_dialog show t' '@@ dump dialog:t' \
     '@@ shot dialog t.png'
 win T2 267,507,544,405 "two pages: 24 wider, 50 higher"
-has '@@ tabs: focus "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
+has '@@ tabs: "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
+has '@@ main.ed: focus "" bounds=15,47,115,67' "the first page's first field has the keyboard"
 win T 40,100,520,355 "a moved dialog's place is where the next one opens"
 [ -s t.png ] || fail "no picture"
 # The picture: the button row and the texts of the controls drawn (not a blank window).
