@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
@@ -132,4 +135,65 @@ void grow_to_text(QWidget* w)
     }
     if (l && want.height() > g.height()) g.setHeight(want.height());
     if (g != w->geometry()) w->setGeometry(g);
+}
+
+void fit_label(QLabel* l, const QString& text)
+{
+    if (!l) return;
+    const bool elided_before = l->property("nx_elided").toBool();
+    l->setProperty("nx_full_text", text);
+    l->setProperty("nx_elided", false);
+    if (elided_before) l->setToolTip(QString());
+    if (l->property("nx_set_closer").toBool()) {
+        QFont f = l->font();
+        f.setLetterSpacing(QFont::PercentageSpacing, 100);
+        l->setFont(f);
+        l->setProperty("nx_set_closer", false);
+    }
+    l->setText(text);
+    grow_to_text(l);
+    QWidget* parent = l->parentWidget();
+    if (!parent || l->wordWrap()) return;
+    QRect g = l->geometry();
+    const Qt::Alignment a = l->alignment();
+    const int anchor = a & Qt::AlignRight ? g.right() : a & Qt::AlignHCenter ? g.center().x() : g.left();
+    int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == l || w->isWindow() || !w->isVisibleTo(parent)) continue;
+        const QRect r = w->geometry();
+        if (r.bottom() < g.top() || r.top() > g.bottom() || r.contains(g.center())) continue;
+        if (r.left() > anchor) hi = std::min(hi, r.left());
+        else if (r.right() < anchor) lo = std::max(lo, r.right() + 1);
+    }
+    // Never past its anchor, so that a label keeps at least the side its alignment holds.
+    QRect fitted = g;
+    if (fitted.right() >= hi) fitted.setRight(std::max(hi - 1, anchor));
+    if (fitted.left() < lo) fitted.setLeft(std::min(lo, anchor));
+    const QFontMetrics fm(l->font());
+    const int need = fm.horizontalAdvance(text);
+    if (fitted == g || need <= fitted.width()) return;   // the room holds it
+    l->setGeometry(fitted);
+    // A text a little wider than the room is set closer, by at most 3/4 of a pixel between
+    // letters, rather than cut: the fonts here run wider than those a file was measured in.
+    const double closer = text.size() > 1 ? double(need - fitted.width()) / double(text.size() - 1) : 1;
+    if (closer <= 0.75) {
+        QFont f = l->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -std::ceil(closer * 20) / 20);
+        if (QFontMetrics(f).horizontalAdvance(text) <= fitted.width()) {
+            l->setFont(f);
+            l->setProperty("nx_set_closer", true);
+            return;
+        }
+    }
+    l->setText(fm.elidedText(text, Qt::ElideRight, fitted.width()));
+    l->setToolTip(text);
+    l->setProperty("nx_elided", true);
+}
+
+void refit_label(QLabel* l)
+{
+    if (!l) return;
+    const QVariant full = l->property("nx_full_text");
+    fit_label(l, full.isValid() ? full.toString() : l->text());
 }

@@ -66,14 +66,13 @@ void align_text(QWidget* label, const QString& text, int align, int* x, int* w)
 }
 
 // A label shows its whole text: one wider than its control (a narrower one was aligned within it)
-// grows from the side its alignment keeps (gui/fitting.h).
+// grows from the side its alignment keeps, as far as its row leaves room (gui/fitting.h).
 void show_label_text(QLabel* l)
 {
     const int align = l->property("nx_align").toInt();
     const QString full = l->property("nx_label").toString();
     l->setAlignment((align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    l->setText(full);
-    if (QFontMetrics(l->font()).horizontalAdvance(full) > l->width()) grow_to_text(l);
+    fit_label(l, full);
 }
 
 void write_pos_xw(cls_key object, int x, int w)

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -553,6 +554,9 @@ void dlgwin_show(void* win, int how, void* parent)
             if (QAbstractButton* b = row_button(w, m)) titles << b->text();
         driver_shown("window", w->windowTitle(), QString(), titles);
     }
+    // Every control is made now: a label takes the room its row leaves it.
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->property("nx_label").isValid()) refit_label(l);
     MyShowWindow(w);
     w->show();
     w->raise();

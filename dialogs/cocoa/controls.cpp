@@ -592,8 +592,7 @@ void nx_ctl_set_label(void* control, const char* text)
         b->setText(t);
         grow_to_text(b);
     } else if (auto* l = qobject_cast<QLabel*>(o)) {
-        l->setText(t);
-        grow_to_text(l);
+        fit_label(l, t);
     }
     else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
     else if (QLineEdit* f = field_of(o)) f->setText(t);

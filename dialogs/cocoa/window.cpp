@@ -571,6 +571,8 @@ void dlgwin_show(void* win, int how, void* parent)
             if (QPushButton* b = c->rowButton(m)) titles << b->text();
         driver_shown("window", w->windowTitle(), QString(), titles);
     }
+    // Every control is made now: a label takes the room its row leaves it.
+    for (NXDialogStaticText* l : w->findChildren<NXDialogStaticText*>()) refit_label(l);
     w->show();
     c->applyTopLeft();
     focus_first_control(w);

@@ -98,6 +98,33 @@ for prog in "$nx64" "$carbon"; do
     read -r x r <<< "$(sed -n 's/^@@ main.ck: "Robust" bounds=\([0-9-]*\),[0-9]*,\([0-9-]*\),.*/\1 \2/p' out.txt | head -1)"
     [ "${x:-0}" -eq 10 ] && [ $((${r:-0} - 10)) -gt 40 ] || fail "$who: a check box grows to its title: $(grep '^@@ main.ck:' out.txt | head -1)"
     grep -q '^@@ main.b: focus ' out.txt || fail "$who: two Tabs from the field before the spinner: $(grep focus out.txt | tr '\n' '|')"
+    # A label the next control leaves too little room: a little short, its letters set closer; far
+    # short, cut with "…" at that control and its whole text the tooltip; set anew, refitted.
+    kept=$nx64 nx64=$prog
+    run '_dialog show lab' '@@ dump dialog' '@@ tip dialog main.tv' '@@ tip dialog main.tr' '@@ tip dialog main.ts' \
+        '.lab_dlg.main.tv.setlabel "Variable:"' '@@ dump dialog' '@@ tip dialog main.tv' '@@ click dialog btn:cancel'
+    nx64=$kept
+    /usr/bin/python3 - out.txt "$who" <<'PY' || fail "$who: the labels' room: $(grep -E '^@@ (main.t|tip)' out.txt | tr '\n' '|')"
+import re, sys
+out, who = open(sys.argv[1]).read(), sys.argv[2]
+dumps = out.split('@@ window "Labels"')[1:]
+def label(d, n):
+    m = re.search(r'^@@ main\.%s: "(.*)" bounds=(-?\d+),\d+,(-?\d+),' % n, d, re.M)
+    return m.group(1), int(m.group(2)), int(m.group(3))
+tips = re.findall(r'^@@ tip main\.(\w+) "(.*)"$', out, re.M)
+# Cocoa's field of variables starts at the file's x (120); the older build's a few pixels in.
+t, x, r = label(dumps[0], "tm")
+assert (t, x) == ("Marker colour:", 10) and r <= 110, (t, x, r)
+t, x, r = label(dumps[0], "tv")
+assert t.startswith("Variable of") and t.endswith("\u2026") and x == 10 and r <= 123, (t, x, r)
+# A right-aligned label grows to the left up to the field there (whole in the older build's font).
+t, x, r = label(dumps[0], "tr")
+cut = t.endswith("\u2026")
+assert (cut or t == "Dependent variable:") and x >= 90 and r == 210, (t, x, r)
+assert label(dumps[0], "ts")[0] == "Short"
+assert tips[:3] == [("tv", "Variable of interest:"), ("tr", "Dependent variable:" if cut else ""), ("ts", "")], tips
+assert label(dumps[1], "tv")[0] == "Variable:" and tips[3] == ("tv", ""), (label(dumps[1], "tv"), tips)
+PY
 done
 
 # ---- clicks, lists and combos ------------------------------------------------------------------
