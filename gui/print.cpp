@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <QDateTime>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 
 #include "engine/base/installdir.h"
@@ -37,7 +40,42 @@ bool lp_exists()
     return false;
 }
 
+std::optional<QPageLayout>& page_setup()
+{
+    static std::optional<QPageLayout> page;
+    return page;
+}
+
 }  // namespace
+
+QPageLayout printer_defaults()
+{
+    constexpr double inch = 72;
+    QPageSize paper(QPageSize::Letter);
+    QMarginsF border;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        if (const QPageSize own = info.defaultPageSize(); own.isValid()) paper = own;
+        QPrinter printer(info);
+        printer.setPageSize(paper);
+        QPageLayout own = printer.pageLayout();
+        own.setUnits(QPageLayout::Point);
+        border = own.minimumMargins();
+    }
+    const QMarginsF margins(std::max(inch, border.left()), std::max(inch, border.top()), std::max(inch, border.right()),
+                            std::max(inch, border.bottom()));
+    return QPageLayout(paper, QPageLayout::Portrait, margins, QPageLayout::Point);
+}
+
+QPageLayout page_setup_layout() { return page_setup() ? *page_setup() : printer_defaults(); }
+
+void set_page_setup_layout(const QPageLayout& page) { page_setup() = page; }
+
+void prepare_printer(QPrinter* printer, const QString& document)
+{
+    printer->setPageLayout(page_setup_layout());
+    printer->setDocName(document);
+}
 
 bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std::function<void()>& confirmed,
                       int last_page)

@@ -8,10 +8,23 @@
 
 #include <QList>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
+class QString;
 class QWidget;
+
+// The printer defaults every print starts from: the default printer's paper (US letter where no
+// printer is set up), upright, with margins of an inch, or the printer's unprintable border where
+// that is wider, so that nothing is printed where a printer cuts it.
+QPageLayout printer_defaults();
+// The page a program's Page Setup keeps for the prints after it: the printer defaults until then.
+QPageLayout page_setup_layout();
+void set_page_setup_layout(const QPageLayout& page);
+// A printer made ready for a job: that page, and the document's name, which the print dialog
+// offers for a PDF file (the name without its extension, then .pdf).
+void prepare_printer(QPrinter* printer, const QString& document);
 
 // The print dialog; false when cancelled (or nobody can answer). The driver's "print FILE.pdf"
 // names the job's file. Extra tabs join the dialog's options; confirmed runs while they still

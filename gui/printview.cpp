@@ -355,12 +355,20 @@ int wi_print_job(wininfodf* wi, wip_settings* w, bool dialog, bool selection)
         r.to = std::max(wi->anchorline, wi->endline) + 1;
     }
     QPrinter printer;
-    printer.setDocName(QString::fromUtf8(wi->prefname));
+    prepare_printer(&printer, QString::fromUtf8(wi->prefname));
+    // The pages of the printer's paper, as the dialog left it.
+    auto take_paper = [&] {
+        const QRectF paper = printer.pageLayout().fullRectPoints();
+        w->paperw = paper.width();
+        w->paperh = paper.height();
+    };
+    take_paper();
     if (dialog) {
         wip_panes panes(w);
         if (!run_print_dialog(&printer, {panes.header(), panes.output()}, [&panes] { panes.commit(); },
                               wi_print_pages(wi, w, r)))
             return 0;
+        take_paper();
     }
     if (printer.printRange() == QPrinter::PageRange) {
         r.first_page = printer.fromPage();

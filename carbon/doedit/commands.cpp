@@ -60,10 +60,11 @@ QRect CalculatePageRect(const QRectF& paper, const double m[4])
 
 void DoPrintDoFileEditor(doedit_document* doc, QPrinter& printer)
 {
-    // 2 cm on every side, kept with the document and limited on a copy.
+    // 2 cm on every side, kept with the document and limited on a copy, at least to the page's
+    // margins (the printer defaults', unless Page Setup or the print dialog changed them).
     static const double margins[4] = {56.69, 56.69, 56.69, 56.69};
     const QRectF paper = printer.pageLayout().fullRectPoints();
-    const QRectF page = printer.pageLayout().paintRectPoints();
+    const QRectF page = paper.marginsRemoved(printer.pageLayout().marginsPoints());
     double m[4];
     ValidateMargins(paper, page, margins, m);
     const QRect text = CalculatePageRect(paper, m);
@@ -91,7 +92,9 @@ void DoPrintDoFileEditor(doedit_document* doc, QPrinter& printer)
             p.setFont(header);
             const QString label = QString::asprintf("Page: %3ld", static_cast<long>(n));
             const double w = QFontMetricsF(header).horizontalAdvance(label);
-            const double b = paper.top();
+            // The two header lines stand in the top margin right above the text, where the
+            // margin keeps them from the paper's edge.
+            const double b = text.top() - 26;
             p.drawText(QPointF(text.right() + 1 - w, b + 10), label);
             if (!where.isEmpty()) p.drawText(QPointF(text.left(), b + 10), where);
             if (!date.isEmpty()) p.drawText(QPointF(text.left(), b + 22), date);
@@ -101,6 +104,9 @@ void DoPrintDoFileEditor(doedit_document* doc, QPrinter& printer)
             QAbstractTextDocumentLayout::PaintContext ctx;
             ctx.clip = QRectF(0, (n - 1) * text.height(), text.width(), text.height());
             p.setClipRect(ctx.clip);
+            // The layout draws a line that only touches the clip too: the next page's first line,
+            // hidden by the clip but still text of this page's PDF. It is left out.
+            ctx.clip.setHeight(ctx.clip.height() - 1);
             layout.documentLayout()->draw(&p, ctx);
             p.restore();
         }
@@ -211,6 +217,7 @@ QPrinter& doedit_printer(doedit_document* doc)
 {
     if (!doc->printer) {
         doc->printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+        prepare_printer(doc->printer.get(), QString());
         doc->printer->setFullPage(true);
         doc->printer->setResolution(72);
     }
@@ -220,9 +227,10 @@ QPrinter& doedit_printer(doedit_document* doc)
 void HandlePrintDoFileEditor(doedit_document* doc)
 {
     QPrinter& printer = doedit_printer(doc);
-    // Each job names its own file and range.
+    // Each job names its own file and range; a PDF is offered under the document's name.
     printer.setOutputFileName(QString());
     printer.setPrintRange(QPrinter::AllPages);
+    printer.setDocName(doc->wi.window->windowTitle());
     if (!doedit_print_dialog(&printer)) return;
     DoPrintDoFileEditor(doc, printer);
 }

@@ -35,6 +35,7 @@ bool graph_session(ginfo* gi)
     job_session = *s;
     job_format = *f;
     job_session->error = 0;
+    job_session->document = gi->name[0] ? gi->name : "Graph";
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -65,6 +66,35 @@ bool folder_exists(const std::string& path)
     return ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+page_format* new_format()
+{
+    auto* f = new page_format;
+    const QSizeF paper = printer_defaults().pageSize().size(QPageSize::Point);
+    f->width = paper.width();
+    f->height = paper.height();
+    return f;
+}
+
+// A printer for the dialogs: the printer defaults with the format's paper and orientation, and
+// the session's document name.
+void format_printer(QPrinter& printer, const print_session* session, const page_format* format)
+{
+    prepare_printer(&printer, QString::fromStdString(session ? session->document : std::string()));
+    if (!format) return;
+    printer.setPageSize(QPageSize(QSizeF(format->width, format->height), QPageSize::Point));
+    printer.setPageOrientation(format->orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+// The paper and orientation the dialog left.
+void take_format(const QPrinter& printer, page_format* format)
+{
+    const QPageLayout page = printer.pageLayout();
+    const QSizeF paper = page.pageSize().size(QPageSize::Point);
+    format->width = paper.width();
+    format->height = paper.height();
+    format->orientation = page.orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
 void drop_document(print_session* s)
 {
     if (s->cr) wip_flush(s->cr), cairo_destroy(s->cr);
@@ -92,7 +122,7 @@ int SetPrintSession(print_session** session, page_format** format)
     if (!*format) {
         if (long st = fault(1)) return static_cast<int>(fail(*session, st));
         if (long st = fault(2)) return static_cast<int>(fail(*session, st));
-        *format = new page_format;
+        *format = new_format();
     }
     return 0;
 }
@@ -104,12 +134,12 @@ bool PageSetup(print_session* session, page_format** format)
             DisplayPrintError(0, fail(session, st));
             return false;
         }
-        *format = new page_format;
+        *format = new_format();
     }
     QPrinter printer;
-    printer.setPageOrientation((*format)->orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    format_printer(printer, session, *format);
     if (!run_page_setup(&printer)) return false;
-    (*format)->orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    take_format(printer, *format);
     return true;
 }
 
@@ -127,9 +157,10 @@ int PrintDialog(print_session* session, page_format* format, print_settings** se
     print_settings* ps = *settings;
     if (!nodialog) {
         QPrinter printer;
-        printer.setPageOrientation(format && format->orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        format_printer(printer, session, format);
         if (!run_print_dialog(&printer)) return static_cast<int>(status_cancel);
         ps->file = printer.outputFileName().toStdString();
+        if (format) take_format(printer, format);
     } else if (out && *out) {
         const long st = folder_exists(out) ? fault(7) : file_not_found;
         if (st) {
@@ -180,7 +211,8 @@ int GetPaperRect(print_session* session, page_format* format, qdrect* rect)
         return static_cast<int>(st);
     }
     const bool landscape = format->orientation == 2;
-    const double w = (landscape ? 792 : 612) * format->hres / 72, h = (landscape ? 612 : 792) * format->vres / 72;
+    const double w = (landscape ? format->height : format->width) * format->hres / 72,
+                 h = (landscape ? format->width : format->height) * format->vres / 72;
     rect->top = 0;
     rect->left = 0;
     rect->bottom = static_cast<int16_t>(static_cast<int>(h));
@@ -227,8 +259,9 @@ int PMSessionBeginDocument(print_session* session, print_settings* settings, pag
         session->to_file = !settings->file.empty();
     }
     const bool landscape = format && format->orientation == 2;
-    session->width = landscape ? 792 : 612;
-    session->height = landscape ? 612 : 792;
+    const double w = format ? format->width : 612, h = format ? format->height : 792;
+    session->width = landscape ? h : w;
+    session->height = landscape ? w : h;
     session->pages = 0;
     session->surface = cairo_pdf_surface_create_for_stream(append, &session->pdf, session->width, session->height);
     if (cairo_surface_status(session->surface) != CAIRO_STATUS_SUCCESS) {

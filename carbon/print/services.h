@@ -24,10 +24,13 @@ struct print_session {
     double width = 612, height = 792;   // the paper in points
     bool page_open = false;
     int pages = 0;
+    std::string document;           // what the print dialog names a PDF after (set by the caller)
 };
+// Made with the printer defaults' paper (gui/print.h); Page Setup and the print dialog change it.
 struct page_format {
     double hres = 72, vres = 72;    // dots per inch
     int orientation = 1;            // 1 portrait, 2 landscape
+    double width = 612, height = 792;   // the paper upright, in points
 };
 struct print_settings {
     std::string file;               // the job's output file ("" the printer)

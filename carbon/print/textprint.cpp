@@ -156,6 +156,7 @@ bool start_job(text_job* j, void* window, wip_settings* w, int bypass, const cha
     j->session = *session;
     j->format = *format;
     j->session->error = 0;
+    j->session->document = static_cast<wininfodf*>(window)->prefname;
     if (!bypass && !wi_pset_dialog()) {
         isprinting = 0;
         gwip = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -108,27 +109,6 @@ bool save_asis(ginfo* gi, const std::string& path)
     return true;
 }
 
-// The logo 72 points wide, 18 points from the page's right and bottom edges, drawn at the
-// printer's resolution; the painter's origin is the corner of the page less its margins.
-void draw_page_logo(QPainter& p, QPrinter& pr)
-{
-    const double dots = pr.resolution() / 72.0, pad = 1;   // a point around it for the frame's line
-    const double w = 72, h = w * logo_aspect;
-    QImage img(int(std::ceil((w + 2 * pad) * dots)), int(std::ceil((h + 2 * pad) * dots)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    cairo_surface_t* s = cairo_image_surface_create_for_data(img.bits(), CAIRO_FORMAT_ARGB32, img.width(), img.height(),
-                                                             int(img.bytesPerLine()));
-    cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, dots, dots);
-    draw_logo(cr, pad, pad, w);
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-    const QRectF full = pr.pageLayout().fullRectPixels(pr.resolution());
-    const QRectF paint = pr.pageLayout().paintRectPixels(pr.resolution());
-    const QPointF at(full.width() - (18 + w + pad) * dots - paint.left(), full.height() - (18 + h + pad) * dots - paint.top());
-    p.drawImage(at, img);
-}
-
 }  // namespace
 
 bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int type)
@@ -206,29 +186,31 @@ void NXGraphWindowController::printDocument(bool show)
     ginfo* gi = gi_;
     if (!gi) return;
     QPrinter printer(QPrinter::HighResolution);
+    prepare_printer(&printer, QString::fromUtf8(gi->name[0] ? gi->name : "Graph"));
     if (show && !run_print_dialog(&printer)) return;
     gi->printing = 1;
-    gi_copyscheme(gi);   // the printer scheme, whose logo switch decides
-    const bool logo = gi->logo;
-    // The page's picture, fitted into the page less the margins. It is drawn at 300 dots per inch
-    // at most: a whole page at a printer's 1200 is an image of some 300 MB, slow to make and more
-    // than an image may hold.
-    run_print_job(&printer, [gi, logo](QPainter& p, QPrinter& pr) {
-        const QRectF page = pr.pageLayout().paintRectPixels(pr.resolution());
-        const double xs = gi->page_xsize > 0 ? gi->page_xsize : 5.5, ys = gi->page_ysize > 0 ? gi->page_ysize : 4;
-        const double scale = std::min(page.width() / (xs * pr.resolution()), page.height() / (ys * pr.resolution()));
-        const int pw = std::max(1, int(xs * pr.resolution() * scale)), ph = std::max(1, int(ys * pr.resolution() * scale));
-        const double dots = std::min(1.0, 300.0 / pr.resolution());
-        const int w = std::max(1, int(pw * dots)), h = std::max(1, int(ph * dots));
-        char tmp[] = "/tmp/nxprintXXXXXX";
-        int fd = ::mkstemp(tmp);
-        if (fd < 0) return;
-        ::close(fd);
-        std::string png = std::string(tmp) + ".png";
-        ::unlink(tmp);
-        if (savetobitmap(gi, png.c_str(), w, h, 30) == 0) p.drawImage(QRect(0, 0, pw, ph), QImage(QString::fromStdString(png)));
-        ::unlink(png.c_str());
-        if (logo) draw_page_logo(p, pr);
+    gi_copyscheme(gi);   // the printer scheme: the graph's size, its margins, the logo switch
+    // The page as the older build prints it (the graph at its size, at the printer preferences'
+    // margins from the paper's corner, the logo below it), as one picture of the paper at 300 dots
+    // per inch at most: a page at a printer's 1200 is an image of some 500 MB.
+    printer.setFullPage(true);
+    run_print_job(&printer, [gi](QPainter& p, QPrinter& pr) {
+        const QRectF paper = pr.pageLayout().fullRectPoints();
+        const double dots = std::min(300, pr.resolution());
+        QImage page(std::max(1, int(paper.width() * dots / 72)), std::max(1, int(paper.height() * dots / 72)),
+                    QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::transparent);
+        cairo_surface_t* s = cairo_image_surface_create_for_data(page.bits(), CAIRO_FORMAT_ARGB32, page.width(),
+                                                                 page.height(), int(page.bytesPerLine()));
+        cairo_surface_set_device_scale(s, dots / 72, dots / 72);   // the page is drawn in points
+        page_place at;
+        at.width = paper.width(), at.height = paper.height(), at.hres = at.vres = dots;
+        at.top = int(std::clamp(gi->vmargin, 0.0, paper.height() / 144) * dots);
+        at.left = int(std::clamp(gi->hmargin, 0.0, paper.width() / 144) * dots);
+        gi_replay_page(gi, nullptr, s, at, nullptr);
+        cairo_surface_flush(s);
+        cairo_surface_destroy(s);
+        p.drawImage(pr.pageLayout().fullRectPixels(pr.resolution()), page);
     });
     gi->printing = 0;
     gi_copyscheme(gi);

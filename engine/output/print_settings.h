@@ -19,6 +19,7 @@ struct wip_settings {
     char headertext[80], user[80], projecttext[80];  // at most 47 characters kept
     unsigned char logo, header, cmdnumber;
     double lmargin, tmargin, rmargin, bmargin;       // inches
+    double paperw = 0, paperh = 0;                   // the page in points as it prints; 0: US letter
     int fontsize;                                    // points
     char section[33];                                // its preferences section
 };

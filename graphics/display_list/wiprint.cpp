@@ -1,6 +1,6 @@
 // graphics/display_list/wiprint.cpp: printed pages of text. The lines of a markup, log or text
 // file, or of the Results or a Viewer window, are laid out by the paged renderer and drawn on
-// US-letter pages of a PDF in a fixed-pitch face, with the pens of the print scheme, box
+// pages of a PDF (the settings' paper, else US letter) in a fixed-pitch face, with the pens of the print scheme, box
 // characters drawn cell by cell, and the page header, footer and logo when asked for. The PDF
 // goes to the print-to-file target or to the printer.
 #include <cairo-pdf.h>
@@ -29,7 +29,12 @@ struct text_job {
     cairo_t* cr = nullptr;
     double line_h = 0, cell_w = 0, ascent = 0;
     int left_cols = 0, lines_pp = 0, chars_pp = 0;
-    double top = 0, bottom = 0;   // margins in points
+    double top = 0, bottom = 0, left = 0, right = 0;   // margins in points
+    double paper_w = paper_width, paper_h = paper_height;
+
+    // The header, footer and logo stand in the margins, half a margin from the paper's edge
+    // (a quarter inch at least), where no printer cuts them.
+    static double from_edge(double margin) { return std::max(18.0, margin / 2); }
     int lino = 0, page = 0;
     bool page_open = false;
     int first_page = 0, last_page = 0;   // pages drawn (0: no bound); the others are laid out only
@@ -78,7 +83,7 @@ void begin_page(text_job* j)
         if (w->headertext[0]) h += gi_text_utf8(w->headertext) + "   ";
         if (w->user[0]) h += "User: " + gi_text_utf8(w->user) + "   ";
         if (w->projecttext[0]) h += "Project: " + gi_text_utf8(w->projecttext);
-        if (!h.empty()) small_text(j->cr, h, 18, 18 + 9, false);
+        if (!h.empty()) small_text(j->cr, h, text_job::from_edge(j->left), text_job::from_edge(j->top) + 9, false);
     }
 }
 
@@ -96,11 +101,12 @@ void end_page(text_job* j)
         char date[160];
         std::snprintf(date, sizeof date, "%s, %s %d, %d %02d:%02d   Page %d", day_name(tm.tm_wday),
                       month_name(tm.tm_mon + 1), tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, j->page);
-        small_text(j->cr, date, paper_width / 2, paper_height - 18 - 4, true);
+        small_text(j->cr, date, j->paper_w / 2, j->paper_h - text_job::from_edge(j->bottom) - 4, true);
     }
     if (w->logo) {
         const double lw = 72, lh = lw * 1.4 / 4.775;
-        draw_logo(j->cr, paper_width - 18 - lw, paper_height - 18 - lh - 14, lw);
+        draw_logo(j->cr, j->paper_w - text_job::from_edge(j->right) - lw, j->paper_h - text_job::from_edge(j->bottom) - lh - 14,
+                  lw);
     }
     cairo_show_page(j->cr);
 }
@@ -147,7 +153,10 @@ int open_job(text_job* j, wip_settings* w, std::string* pdf)
     // The pens of the chosen print scheme.
     if (w->scheme >= 0 && w->scheme < print_nschemes) std::memcpy(w->pens, w->schemes[w->scheme], sizeof w->pens);
     j->font_size = std::clamp(w->fontsize, 1, 200);
-    j->surface = cairo_pdf_surface_create_for_stream(cairo_to_string, pdf, paper_width, paper_height);
+    // A page the printer gave, within what a page can be: 1 to 200 inches a side.
+    if (w->paperw >= 72 && w->paperh >= 72 && w->paperw <= 14400 && w->paperh <= 14400)
+        j->paper_w = w->paperw, j->paper_h = w->paperh;
+    j->surface = cairo_pdf_surface_create_for_stream(cairo_to_string, pdf, j->paper_w, j->paper_h);
     j->cr = cairo_create(j->surface);
     if (cairo_status(j->cr) != CAIRO_STATUS_SUCCESS) return transerr(4);
     // Line height and cell width from the face: "Wg" is as tall as a line and two cells wide.
@@ -162,10 +171,12 @@ int open_job(text_job* j, wip_settings* w, std::string* pdf)
     auto margin = [](double inches) { return std::clamp(inches, 0.0, 5.0) * 72; };
     j->top = margin(w->tmargin);
     j->bottom = margin(w->bmargin);
+    j->left = margin(w->lmargin);
+    j->right = margin(w->rmargin);
     j->left_cols = static_cast<int>(margin(w->lmargin) / j->cell_w);
     const int right_cols = static_cast<int>(margin(w->rmargin) / j->cell_w);
-    j->lines_pp = static_cast<int>((paper_height - j->top - j->bottom) / j->line_h);
-    j->chars_pp = static_cast<int>(paper_width / j->cell_w) - (j->left_cols + right_cols);
+    j->lines_pp = static_cast<int>((j->paper_h - j->top - j->bottom) / j->line_h);
+    j->chars_pp = static_cast<int>(j->paper_w / j->cell_w) - (j->left_cols + right_cols);
     return 0;
 }
 

@@ -264,6 +264,13 @@ grep -qE "^$work/p\.do +Page:   3\$" p.txt || fail "page 3's header"
 grep -q '^display 100$' p.txt || fail "the last line printed"
 ! grep -q '^display 1$' p.txt || fail "page 1 printed"
 grep -qE '^Untitled2\.do +Page:   1$' u.txt || fail "an untitled document's header: $(head -2 u.txt)"
+# On the printer defaults' page, the text within its margins of an inch and the header lines in the
+# top margin, half an inch or more from the paper's edge.
+read -r size l t r b <<< "$(pdf_margins p.pdf)"
+[ "$size" = 612x792 ] && [ "$l" -ge 72 ] && [ "$t" -ge 36 ] && [ "$r" -ge 72 ] && [ "$b" -ge 72 ] ||
+    fail "the do-file's page and margins: $size $l $t $r $b"
+read -r size l t r b <<< "$(pdf_margins p.pdf '^display$')"
+[ "$t" -ge 72 ] || fail "the do-file's text within the top margin: $t"
 
 # Open Recent Do-file: opened and saved files join it, it is kept from run to run, and choosing an
 # entry opens the file in an editor.

@@ -35,6 +35,7 @@ w, h, px = int(parts[1]), int(parts[2]), parts[4]
 ink = [(x, y) for y in range(h) for x in range(w) if px[y * w + x] < 128]
 assert ink, "nothing printed"
 assert min(x for x, _ in ink) >= 71 and min(y for _, y in ink) >= 71, (min(x for x, _ in ink), min(y for _, y in ink))
+assert max(x for x, _ in ink) < w - 71 and max(y for _, y in ink) < h - 71, (max(x for x, _ in ink), max(y for _, y in ink))
 PY
 fi
 menu=$(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')
@@ -66,6 +67,13 @@ assert cell > 3 and abs((first[0] - one[0]) - 2 * cell) < 0.01, (first, one, ten
 head = [r for r in runs if "Page 1" in r[2]][0]
 assert head[1] > one[1], (head, one)
 PY
+# The lines within the margins of an inch (the left one in whole columns), the header and numbers
+# half an inch or more from the paper's edge.
+read -r size l t r b <<< "$(pdf_margins res.pdf)"
+[ "$size" = 612x792 ] && [ "$l" -ge 36 ] && [ "$t" -ge 36 ] && [ "$r" -ge 36 ] && [ "$b" -ge 36 ] ||
+    fail "the Results page's edges: $size $l $t $r $b"
+read -r size l t r b <<< "$(pdf_margins res.pdf '^(first|second)$')"
+[ "$l" -ge 66 ] && [ "$t" -ge 72 ] || fail "the Results lines within the margins: $l $t"
 
 # Cancel in the print settings dialog keeps the switches read at its opening and restores the
 # texts; OK stores the three texts (79 characters at most) and the three switches.

@@ -226,6 +226,11 @@ mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 has '@@ beep' "Find of a phrase found nowhere"
 pdftotext -layout p.pdf - 2>/dev/null | grep -q 've\.do' && pdftotext p.pdf - | grep -q 'display 7' &&
     pdftotext p.pdf - | grep -q 'Page 1' || fail "printed page: $(pdftotext p.pdf - 2>&1 | head -5)"
+# On the printer defaults' page (US letter without a printer), every word, header and footer too,
+# within its margins of an inch.
+read -r size l t r b <<< "$(pdf_margins p.pdf)"
+[ "$size" = 612x792 ] && [ "$l" -ge 72 ] && [ "$t" -ge 72 ] && [ "$r" -ge 72 ] && [ "$b" -ge 72 ] ||
+    fail "the do-file's page and margins: $size $l $t $r $b"
 
 # Picture: the text's pixels and the placard's; the placard's number shows (its right half
 # changes from line 1 to line 4).

@@ -155,28 +155,28 @@ assert png.format == "PNG" and png.size == size, (png.format, png.size)
 assert len(set(png.convert("L").getdata())) > 1, "a blank picture"
 PY
 
-# printgr prints the front graph window: one page with the graph, and the printer scheme's logo
-# 72 points wide and 18 points from the page's right and bottom edges; none when the logo is off.
+# printgr prints the front graph window: one page with the graph at the printer preferences'
+# margins of an inch, and the printer scheme's logo just below it, as the older build prints it;
+# nothing within an inch of the paper's edges; no logo when the logo is off.
 run "${draw[@]}" 'printgr' "@@ print $work/p.pdf" 'translator set gph2prn logo off' 'printgr' "@@ print $work/q.pdf" 'display _rc'
 [ "$(pdfinfo p.pdf 2>/dev/null | sed -n 's/^Pages: *//p')" = 1 ] || fail "printgr: $(pdfinfo p.pdf 2>&1 | head -3)"
 pdftocairo -png -r 72 -singlefile p.pdf p && pdftocairo -png -r 72 -singlefile q.pdf q || fail "rendering the pages"
-$py - "$work" <<'PY' || fail "the printed logo"
+$py - "$work" <<'PY' || fail "the printed page"
 import sys
 from PIL import Image
 def ink(f):
     im = Image.open(f).convert("L")
     W, H = im.size
-    # The corner below the graph: the right half of the page's bottom 60 points.
-    pts = [(x, y) for x in range(W // 2, W) for y in range(H - 60, H) if im.getpixel((x, y)) < 128]
-    return W, H, pts
-W, H, pts = ink(sys.argv[1] + "/p.png")
-assert pts, "no logo"
-x0, x1 = min(p[0] for p in pts), max(p[0] for p in pts) + 1
-y1 = max(p[1] for p in pts) + 1
-assert abs((x1 - x0) - 72) <= 1.5 and abs((W - x1) - 18) <= 1.5 and abs((H - y1) - 18) <= 1.5, (W, H, x0, x1, y1)
-assert not ink(sys.argv[1] + "/q.png")[2], "a logo with the logo off"
-page = Image.open(sys.argv[1] + "/p.png").convert("L")
-assert any(page.getpixel((x, y)) < 200 for x in range(0, W, 2) for y in range(0, H // 2, 2)), "no graph on the page"
+    px = im.load()
+    return W, H, {(x, y) for x in range(W) for y in range(H) if px[x, y] < 128}
+W, H, with_logo = ink(sys.argv[1] + "/p.png")
+_, _, graph = ink(sys.argv[1] + "/q.png")
+logo = with_logo - graph
+assert graph, "no graph on the page"
+assert logo, "no logo"
+xs, ys = [p[0] for p in with_logo], [p[1] for p in with_logo]
+assert (W, H) == (612, 792) and min(xs) >= 71 and min(ys) >= 71 and max(xs) < W - 71 and max(ys) < H - 71, (W, H, min(xs), min(ys), max(xs), max(ys))
+assert min(p[1] for p in logo) > max(p[1] for p in graph), "the logo is not below the graph"
 PY
 # One picture under a real X server: the view shows drawn pixels.
 if command -v xvfb-run >/dev/null; then

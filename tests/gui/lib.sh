@@ -51,6 +51,24 @@ data_editor_edits() {
     order=$(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")
     [ "$order" = "Accept Changes|Don't Exit|Discard Changes|" ] || fail "closing question's buttons: $order"
 }
+# pdf_margins FILE [REGEX]: the least distance in points from the words of a printed PDF (those
+# matching the regular expression, all by default) to each edge of their page, every page
+# counted, as "PAGE-WIDTHxHEIGHT LEFT TOP RIGHT BOTTOM" (pdftotext -bbox).
+pdf_margins() {
+    pdftotext -bbox "$1" - 2>/dev/null | /usr/bin/python3 -c '
+import re, sys
+pattern = re.compile(sys.argv[1])
+least, size = None, ""
+for w, h, body in re.findall(r"<page width=\"([\d.]+)\" height=\"([\d.]+)\">(.*?)</page>", sys.stdin.read(), re.S):
+    w, h, size = float(w), float(h), "%gx%g" % (float(w), float(h))
+    for a, b, c, d, t in re.findall(r"<word xMin=\"([\d.]+)\" yMin=\"([\d.]+)\" xMax=\"([\d.]+)\" yMax=\"([\d.]+)\">(.*?)</word>", body):
+        if not pattern.search(t):
+            continue
+        m = (float(a), float(b), w - float(c), h - float(d))
+        least = m if least is None else tuple(map(min, least, m))
+print(size, " ".join("%.0f" % v for v in least) if least else "none")
+' "${2:-.}"
+}
 finish() {
     [ "$fails" -eq 0 ] && echo "all passed"
     exit $((fails > 0))

@@ -50,6 +50,13 @@ has '@@ shown print "Print" "" buttons="Print|Cancel"' "print dialog"
 [ -f p.pdf ] || fail "no p.pdf"
 text=$(pdftotext -layout p.pdf - 2>/dev/null)
 grep -q second <<< "$text" && grep -q third <<< "$text" && ! grep -q first <<< "$text" || fail "selected lines: $text"
+# The lines within the margins of an inch (the left one in whole columns, 5.4 points each at 9
+# points); the header, footer and logo half an inch or more from the paper's edge.
+read -r size l t r b <<< "$(pdf_margins p.pdf)"
+[ "$size" = 612x792 ] && [ "$l" -ge 36 ] && [ "$t" -ge 36 ] && [ "$r" -ge 36 ] && [ "$b" -ge 36 ] ||
+    fail "the printed page's edges: $size $l $t $r $b"
+read -r size l t r b <<< "$(pdf_margins p.pdf '^(second|third)$')"
+[ "$l" -ge 66 ] && [ "$t" -ge 72 ] || fail "the printed lines within the margins: $l $t"
 ! grep -q 'Page 1' <<< "$text" || fail "footer with the header off: $text"
 grep -q '^@@ tabs: .*|Nexum Headers and Footers|Nexum Output Settings"' out.txt || fail "the dialog's panes"
 grep -q '^@@ doheaderButton: hidden "Print header"' out.txt || fail "doheader kept off"

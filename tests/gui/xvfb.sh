@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# nexum64 on a real X server (Xvfb): the Results picture shows the typed line's text.
+# nexum64 on a real X server (Xvfb): the Results picture shows the typed line's text; in both
+# programs the print dialog offers a PDF named after the document printed.
+# xvfb.sh NEXUM64 NEXUM NEXUM-CARBON
 source "$(dirname "$0")/lib.sh"
 command -v xvfb-run > /dev/null || { echo "xvfb-run missing"; exit 1; }
 export QT_QPA_PLATFORM=xcb
@@ -15,4 +17,21 @@ px = parts[3]
 bright = sum(1 for i in range(0, w * h * 3, 3) if max(px[i:i + 3]) > 150)
 assert bright > 200, f"{bright} text pixels"
 PY
+
+# The file the print dialog offers (the desktop's platform names it after the document).
+printf 'display 1\n' > ve.do
+carbon=$(readlink -f "${3:-}")
+for prog in "$nx64" "$carbon"; do
+    [ -x "$prog" ] || { fail "no nexum-carbon to run"; continue; }
+    if [ "$prog" = "$nx64" ]; then
+        editor=('@@ focus doedit:ve.do text' '@@ action printDocument:') results=('@@ focus results text' '@@ action printDocument:')
+    else
+        editor=('@@ focus title:ve.do text' '@@ action prnt') results=('@@ action PrnR' '@@ click modal 1')
+    fi
+    printf '%s\n' 'doedit ve.do' "${editor[@]}" '@@ dump modal' '@@ print cancel' "${results[@]}" '@@ dump modal' \
+        '@@ print cancel' 'set obs 2' 'gen x = _n' 'graph7 x x' 'printgr' '@@ dump modal' '@@ print cancel' > in.txt
+    timeout 120 xvfb-run -a "$prog" -q < in.txt > out.txt 2> err.txt
+    offered=$(sed -n 's|^@@ filename: [a-z,]* *"\(.*\)" bounds=.*|\1|p' out.txt | tr '\n' '|')
+    [ "$offered" = "$HOME/ve.pdf|$HOME/Results.pdf|$HOME/Graph.pdf|" ] || fail "$(basename "$prog"): the PDFs offered: $offered"
+done
 finish

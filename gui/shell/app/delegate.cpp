@@ -101,10 +101,12 @@ std::vector<void (*)()>& unhide_actions()
     return list;
 }
 
-QPrinter& page_setup_printer()
+// The application's page setup: the page every print after it starts from.
+void run_page_layout()
 {
-    static QPrinter printer;
-    return printer;
+    QPrinter printer;
+    printer.setPageLayout(page_setup_layout());
+    if (run_page_setup(&printer)) set_page_setup_layout(printer.pageLayout());
 }
 
 }  // namespace
@@ -425,7 +427,7 @@ void build_delegate_menus()
                     {[](int) { NXFileMenuDelegate::saveAndOutputFilename(false); }, rule("saveDocument:")});
     register_action(nullptr, "saveDocumentAs:",
                     {[](int) { NXFileMenuDelegate::saveAndOutputFilename(true); }, rule("saveDocumentAs:")});
-    register_action(nullptr, "runPageLayout:", always([] { run_page_setup(&page_setup_printer()); }));
+    register_action(nullptr, "runPageLayout:", always(run_page_layout));
     register_action(nullptr, "printResults:", always(printResults));
     register_action(nullptr, "copyTableOptions:", always(copyTableOptions));
     register_action(nullptr, "translateAction:", unless_modal(get_translate_command));

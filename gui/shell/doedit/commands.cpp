@@ -312,7 +312,7 @@ void doedit_find_panel(NXDoEditView* view, int tag)
 void NXDoEditDocument::printDocument()
 {
     QPrinter printer;
-    printer.setDocName(displayName());
+    prepare_printer(&printer, displayName());
     if (!run_print_dialog(&printer)) return;
     QStringList lines = text_->toPlainText().split(QChar('\n'));
     int tab = doedit_text::tab_width(gPrefs.teTabsize);
