@@ -127,6 +127,27 @@ assert label(dumps[1], "tv")[0] == "Variable:" and tips[3] == ("tv", ""), (label
 PY
 done
 
+# ---- the example of the help page on writing dialogs, in both programs -------------------------------
+/usr/bin/python3 "$here/helpexample.py" --dialog "$here/../../system/ado/base/d/dialog_programming.nxhlp" > mysum.dlg
+for prog in "$nx64" "$carbon"; do
+    [ -x "$prog" ] || continue
+    kept=$nx64 nx64=$prog
+    run 'set obs 3' 'gen price = _n' 'gen mpg = 10 * _n' '_dialog show mysum' '@@ focus dialog main.vars' '@@ type price mpg' \
+        '@@ click dialog main.ck_det' '@@ focus dialog main.sp_sep' '@@ key Ctrl+A' '@@ type 2' '@@ key Tab' \
+        '@@ click dialog btn:submit' '@@ click dialog main.ck_mean' '@@ click dialog btn:submit' '@@ key Return' \
+        '@@ click dialog main.ck_det' '@@ click dialog main.ck_if' '@@ click dialog btn:submit' '@@ key Return' \
+        '@@ focus dialog main.ed_if' '@@ type mpg > 10' '@@ click dialog btn:ok' 'display "done"'
+    nx64=$kept
+    who=$(basename "$prog")
+    ran=$(grep '^\. summarize' out.txt | tr '\n' '|')
+    [ "$ran" = ". summarize price mpg, detail separator(2)|. summarize price mpg if mpg > 10, meanonly|" ] ||
+        fail "$who: the help page's dialog ran: $ran"
+    grep -q '^@@ shown alert "Percentiles and only the mean cannot go together."' out.txt ||
+        fail "$who: the help page's dialog: no stop box"
+    grep -q '^@@ shown alert .*\\"the condition\\" must be filled in' out.txt ||
+        fail "$who: the help page's dialog: no required condition: $(grep '^@@ shown alert' out.txt)"
+done
+
 # ---- clicks, lists and combos ------------------------------------------------------------------
 run '_dialog show t' '@@ click dialog main.r3' "$(v lg2)" "$(v r2)" "$(v r3)" '@@ click dialog main.r3' "$(v lg2)" \
     '@@ click dialog main.ck' "$(v ck)" "$(v lg1)" \

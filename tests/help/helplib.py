@@ -252,15 +252,16 @@ def commands_of(lines):
 
 
 DOFILE = "{* do-file}{...}"
+DIALOGFILE = "{* dialog-file}{...}"
 
 
-def dofile_blocks(path):
-    """The do-file blocks of a help file, marked {* do-file}{...}: each a list of its lines as a
-    user copies them into a do-file."""
+def dofile_blocks(path, marker=DOFILE):
+    """The do-file blocks of a help file, marked {* do-file}{...} (or the dialog files, marked
+    {* dialog-file}{...}): each a list of its lines as a user copies them into the file."""
     lines = read_lines(path)
     blocks = []
     for i, line in enumerate(lines):
-        if line == DOFILE and i + 1 < len(lines) and lines[i + 1] == "{asis}" and "{veml}" in lines[i + 2 :]:
+        if line == marker and i + 1 < len(lines) and lines[i + 1] == "{asis}" and "{veml}" in lines[i + 2 :]:
             blocks.append(lines[i + 2 : lines.index("{veml}", i + 2)])
     return blocks
 
