@@ -374,20 +374,41 @@ def ink_bands(picture, rect):
     return bands_of(picture, (x + 4, y, min(w, 120) - 4, h - 4), max(set(edge), key=edge.count))
 
 
+def open_dialog(p, name, text, title, log):
+    """Writes NAME.dlg, starts the text log LOG.log and shows the dialog: its window as
+    Program.window gives it, or None after a failure."""
+    with open(os.path.join(p.work, name + ".dlg"), "w") as f:
+        f.write(text)
+    command(p, f"log using {log}, text replace")
+    time.sleep(0.5)
+    command(p, f"_dialog show {name}")
+    try:
+        return wait_for("the dialog", lambda: p.window(title), 10)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return None
+
+
+def closed_log(p, name, what):
+    """Closes the text log NAME.log open at the Command window and returns its text; None, after
+    a failure naming what it should hold, when there is none."""
+    command(p, "log close")
+    time.sleep(1)
+    try:
+        return open(os.path.join(p.work, name + ".log")).read()
+    except OSError:
+        fail(f"{p.name}: no log of {what}")
+        return None
+
+
 def check_varlist(p, folder):
     """nexum64's dialog field of variables (VARLIST): a name typed into it, then a click on a variable
     in the Variables window, then a click on OK: the command names each once. Leaving the field, for
     the Variables window or the OK button, is no choice of the typed name from its list."""
-    with open(os.path.join(p.work, "sumv.dlg"), "w") as f:
-        f.write(VARLIST_DIALOG)
-    command(p, "log using varlist, text replace")
-    time.sleep(0.5)
-    command(p, "_dialog show sumv")
-    try:
-        client = wait_for("the dialog", lambda: (p.window("Summarize") or [None])[0], 10)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    shown = open_dialog(p, "sumv", VARLIST_DIALOG, "Summarize", "varlist")
+    if not shown:
         return
+    client = shown[0]
     time.sleep(1)
     # The field lies 30 to 52 pixels down the dialog, the OK button at its bottom right.
     p.desk.x("xdotool", "mousemove", str(client[0] + 150), str(client[1] + 41), "click", "1")
@@ -407,12 +428,8 @@ def check_varlist(p, folder):
     p.keep(p.desk.shot(), "varlist", folder)
     p.desk.x("xdotool", "mousemove", str(client[0] + client[2] - 46), str(client[1] + client[3] - 18), "click", "1")
     time.sleep(1.5)
-    command(p, "log close")
-    time.sleep(1)
-    try:
-        log = open(os.path.join(p.work, "varlist.log")).read()
-    except OSError:
-        fail(f"{p.name}: no log of the dialog's command")
+    log = closed_log(p, "varlist", "the dialog's command")
+    if log is None:
         return
     ran = [l for l in log.splitlines() if l.startswith(". summarize")]
     if ran != [". summarize v2 v3"]:
@@ -440,15 +457,7 @@ END
 def check_dialog_keys(p, folder):
     """A dialog takes the keys typed right after it opens into its first field (Return is OK, so
     the log shows the text); minimized, it comes back in front when it is shown again."""
-    with open(os.path.join(p.work, "typed.dlg"), "w") as f:
-        f.write(TYPED_DIALOG)
-    command(p, "log using typed, text replace")
-    time.sleep(0.5)
-    command(p, "_dialog show typed")
-    try:
-        wait_for("the dialog", lambda: p.window("Typed"), 10)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    if not open_dialog(p, "typed", TYPED_DIALOG, "Typed", "typed"):
         return
     p.desk.x("xdotool", "type", "--delay", "8", "mpg")
     time.sleep(0.5)
@@ -471,12 +480,8 @@ def check_dialog_keys(p, folder):
     p.keep(p.desk.shot(), "dialog-restored", folder)
     p.desk.x("xdotool", "key", "Escape")
     time.sleep(0.8)
-    command(p, "log close")
-    time.sleep(1)
-    try:
-        log = open(os.path.join(p.work, "typed.log")).read()
-    except OSError:
-        fail(f"{p.name}: no log of the typed dialog's command")
+    log = closed_log(p, "typed", "the typed dialog's command")
+    if log is None:
         return
     if "\n[mpg]\n" not in log:
         fail(f"{p.name}: the keys typed into the new dialog gave {log[-300:]!r}")
