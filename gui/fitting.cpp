@@ -137,41 +137,41 @@ void grow_to_text(QWidget* w)
     if (g != w->geometry()) w->setGeometry(g);
 }
 
-void fit_label(QLabel* l, const QString& text)
+namespace {
+
+// The label's text in the box it was asked for, grown as far as its row leaves room.
+void fit_in(QLabel* l, const QString& text, const QRect& asked)
 {
-    if (!l) return;
-    const bool elided_before = l->property("nx_elided").toBool();
-    l->setProperty("nx_full_text", text);
+    if (l->property("nx_elided").toBool()) l->setToolTip(QString());
     l->setProperty("nx_elided", false);
-    if (elided_before) l->setToolTip(QString());
     if (l->property("nx_set_closer").toBool()) {
         QFont f = l->font();
         f.setLetterSpacing(QFont::PercentageSpacing, 100);
         l->setFont(f);
         l->setProperty("nx_set_closer", false);
     }
+    l->setGeometry(asked);
     l->setText(text);
+    const QFontMetrics fm(l->font());
+    const int need = fm.horizontalAdvance(text);
+    if (need <= asked.width()) return;
     grow_to_text(l);
     QWidget* parent = l->parentWidget();
     if (!parent || l->wordWrap()) return;
-    QRect g = l->geometry();
-    const Qt::Alignment a = l->alignment();
-    const int anchor = a & Qt::AlignRight ? g.right() : a & Qt::AlignHCenter ? g.center().x() : g.left();
+    // What stands beside the box on its row; what the file put inside the box is the author's.
+    const QRect g = l->geometry();
     int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w == l || w->isWindow() || !w->isVisibleTo(parent)) continue;
         const QRect r = w->geometry();
-        if (r.bottom() < g.top() || r.top() > g.bottom() || r.contains(g.center())) continue;
-        if (r.left() > anchor) hi = std::min(hi, r.left());
-        else if (r.right() < anchor) lo = std::max(lo, r.right() + 1);
+        if (r.bottom() < g.top() || r.top() > g.bottom()) continue;
+        if (r.left() > asked.right()) hi = std::min(hi, r.left());
+        else if (r.right() < asked.left()) lo = std::max(lo, r.right() + 1);
     }
-    // Never past its anchor, so that a label keeps at least the side its alignment holds.
     QRect fitted = g;
-    if (fitted.right() >= hi) fitted.setRight(std::max(hi - 1, anchor));
-    if (fitted.left() < lo) fitted.setLeft(std::min(lo, anchor));
-    const QFontMetrics fm(l->font());
-    const int need = fm.horizontalAdvance(text);
+    if (fitted.right() >= hi) fitted.setRight(std::max(hi - 1, asked.right()));
+    if (fitted.left() < lo) fitted.setLeft(std::min(lo, asked.left()));
     if (fitted == g || need <= fitted.width()) return;   // the room holds it
     l->setGeometry(fitted);
     // A text a little wider than the room is set closer, by at most 3/4 of a pixel between
@@ -191,9 +191,21 @@ void fit_label(QLabel* l, const QString& text)
     l->setProperty("nx_elided", true);
 }
 
-void refit_label(QLabel* l)
+}  // namespace
+
+void fit_label(QLabel* l, const QString& text)
 {
     if (!l) return;
-    const QVariant full = l->property("nx_full_text");
-    fit_label(l, full.isValid() ? full.toString() : l->text());
+    l->setProperty("nx_asked", l->geometry());
+    l->setProperty("nx_full_text", text);
+    fit_in(l, text, l->geometry());
+}
+
+void refit_label(QLabel* l, const QString* text)
+{
+    if (!l) return;
+    const QVariant asked = l->property("nx_asked"), full = l->property("nx_full_text");
+    const QString t = text ? *text : full.isValid() ? full.toString() : l->text();
+    l->setProperty("nx_full_text", t);
+    fit_in(l, t, asked.isValid() ? asked.toRect() : l->geometry());
 }

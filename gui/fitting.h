@@ -44,10 +44,12 @@ std::vector<QRect> title_bars_within(const QWidget* self, const QRect& column, c
 // a wider font would cut the title. It grows from the side its alignment keeps (the left, the
 // right, or both around the centre); a label grows in height to its text too. Other widgets stay.
 void grow_to_text(QWidget* w);
-// A dialog's one-line label given its text: grown to it as above, as far as the controls beside
-// it on its row leave room (those to its right, to its left when it is right-aligned, on both
-// sides when centred; a box around it is none). Where they leave less, the label keeps to that
-// room and its text ends in "…", the whole text its tooltip. refit_label does it again with the
-// text last given, once the controls after it are made or one has moved.
+// A dialog's one-line label given its text, in the frame it has now (as the file placed it): where
+// the text is wider, grown to it as above as far as the controls beside that frame on its row
+// leave room (those to its right, to its left when it is right-aligned, both when centred).
+// Where they leave less, the label keeps to that room and its text is set a little closer or,
+// far short, ends in "…", the whole text its tooltip. refit_label does it again in the frame
+// last given to fit_label, with a new text or the last one: once the controls after it are made,
+// or its text is set anew.
 void fit_label(QLabel* label, const QString& text);
-void refit_label(QLabel* label);
+void refit_label(QLabel* label, const QString* text = nullptr);

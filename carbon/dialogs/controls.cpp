@@ -66,13 +66,15 @@ void align_text(QWidget* label, const QString& text, int align, int* x, int* w)
 }
 
 // A label shows its whole text: one wider than its control (a narrower one was aligned within it)
-// grows from the side its alignment keeps, as far as its row leaves room (gui/fitting.h).
-void show_label_text(QLabel* l)
+// grows from the side its alignment keeps, as far as its row leaves room (gui/fitting.h); placed
+// says the label was just made or moved, else its text changed in the frame it was given.
+void show_label_text(QLabel* l, bool placed)
 {
     const int align = l->property("nx_align").toInt();
     const QString full = l->property("nx_label").toString();
     l->setAlignment((align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    fit_label(l, full);
+    if (placed) fit_label(l, full);
+    else refit_label(l, &full);
 }
 
 void write_pos_xw(cls_key object, int x, int w)
@@ -223,7 +225,7 @@ ControlRef make(QWidget* window, int ctor, int kind, QPoint at, int x, int y, in
         auto* l = static_cast<QLabel*>(c);
         l->setProperty("nx_label", text);
         l->setProperty("nx_align", a.align);
-        show_label_text(l);
+        show_label_text(l, true);
         break;
     }
     case nx_ctor_textbox: {
@@ -488,7 +490,7 @@ void nx_ctl_set_label(void* control, const char* text)
     if (auto* l = qobject_cast<QLabel*>(c)) {
         if (l->property("nx_label").isValid()) {
             l->setProperty("nx_label", t);
-            show_label_text(l);
+            show_label_text(l, false);
         } else {
             l->setText(t);
         }
@@ -558,7 +560,7 @@ void nx_ctl_setposition_real(void* control, int x, int y, int width, int height)
     // Edit fields keep the constructor's frame: a pixel higher and three shorter, then inset.
     if (dynamic_cast<NXEditText*>(c)) r = {gy + 2, gx + 3, gy + height - 5, gx + width - 3};
     SetControlBounds(c, r);
-    if (auto* l = qobject_cast<QLabel*>(c); l && l->property("nx_label").isValid()) show_label_text(l);
+    if (auto* l = qobject_cast<QLabel*>(c); l && l->property("nx_label").isValid()) show_label_text(l, true);
 }
 
 void nx_attach_tooltip(void* control, void*, const char* text)

@@ -321,10 +321,15 @@ NXDialogGroupBox::NXDialogGroupBox(QWidget* parent) : QGroupBox(parent) { setPro
 namespace {
 
 // The last steps every constructor shares: the frame (compounds placed themselves), the tooltip.
-// A one-line title grows to its text (gui/fitting.h).
+// A one-line title grows to its text, a label as far as its row leaves room (gui/fitting.h).
 QWidget* placed(QWidget* w, QRect r, const char* tooltip)
 {
-    if (!dynamic_cast<NXDialogParentView*>(w)) {
+    if (auto* l = dynamic_cast<NXDialogStaticText*>(w)) {
+        // Never lower than its text, whatever its width.
+        r.setHeight(std::max(r.height(), l->sizeHint().height()));
+        l->setGeometry(r);
+        fit_label(l, l->text());
+    } else if (!dynamic_cast<NXDialogParentView*>(w)) {
         w->setGeometry(r);
         grow_to_text(w);
     }
@@ -592,7 +597,7 @@ void nx_ctl_set_label(void* control, const char* text)
         b->setText(t);
         grow_to_text(b);
     } else if (auto* l = qobject_cast<QLabel*>(o)) {
-        fit_label(l, t);
+        refit_label(l, &t);
     }
     else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
     else if (QLineEdit* f = field_of(o)) f->setText(t);
