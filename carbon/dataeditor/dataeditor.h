@@ -94,8 +94,10 @@ public:
     void paste();
     // A selection made by the mouse becomes the primary selection.
     void selection_shown();
-    // Variable Properties and the value-label menus.
-    void edit_dialog(int v);
+    // Variable Properties and the value-label menus. The panel opened takes the keyboard unless
+    // it opens by itself beside the editor (take_keys false).
+    void edit_dialog(int v, bool take_keys = true);
+    void give_properties_keys();
     void pop_edit_dialog(int v);
     void apply_properties();
     QMenu* contextual_menu();

@@ -100,10 +100,11 @@ void attach_label(int v, const std::string& name)
 
 // ---- Variable Properties -----------------------------------------------------------------------------
 
-void data_editor::edit_dialog(int v)
+void data_editor::edit_dialog(int v, bool take_keys)
 {
     if (props) {
         pop_edit_dialog(v);
+        if (take_keys) give_properties_keys();
         return;
     }
     auto* w = new properties_window(this, wi.window);
@@ -152,6 +153,18 @@ void data_editor::edit_dialog(int v)
     }
     w->show();
     pop_edit_dialog(v);
+    if (take_keys) give_properties_keys();
+}
+
+// A panel the user opens takes the keyboard: what is typed next renames the variable and never
+// reaches the cell behind it.
+void data_editor::give_properties_keys()
+{
+    props->raise();
+    props->activateWindow();
+    QLineEdit* name = item(props, 1);
+    name->setFocus(Qt::ActiveWindowFocusReason);
+    name->selectAll();
 }
 
 void data_editor::pop_edit_dialog(int v)

@@ -290,7 +290,7 @@ void data_editor::run()
     if (NXApp) NXApp->makeNexumModalWindow(wi.window);
     if (editable() && gPrefs.autoPreserve && nobs > 0) preserve();
     dsp_cursor();
-    if (gPrefs.always_show_varprop) edit_dialog(grid_.cur_var());
+    if (gPrefs.always_show_varprop) edit_dialog(grid_.cur_var(), false);
     field->setFocus();
     end_loop_ = false;
     while (!end_loop_ && NXApp) NXApp->singlePassEventUntilDate(monotonic_ms() + 50);

@@ -86,7 +86,8 @@ public:
     bool paste_wrk();
     void paste();
     // The properties panel and the value-label menus.
-    void showProperties(bool show, int v);
+    // take_keys false: the panel shown beside the editor as it opens leaves the editor the keys.
+    void showProperties(bool show, int v, bool take_keys = true);
     void populateProperties(int v);
     void applyProperties();
     void defineProperties();

@@ -83,7 +83,7 @@ QComboBox* popup(QWidget* panel) { return panel->findChild<QComboBox*>(QStringLi
 
 }  // namespace
 
-void NXEditView::showProperties(bool show, int v)
+void NXEditView::showProperties(bool show, int v, bool take_keys)
 {
     if (!show) {
         if (props_) props_->hide();
@@ -141,6 +141,15 @@ void NXEditView::showProperties(bool show, int v)
         if (first) place_panel(props_, owner_);
     }
     populateProperties(v);
+    // A panel the user opens takes the keyboard: what is typed next renames the variable and
+    // never reaches the cell behind it.
+    if (take_keys) {
+        props_->raise();
+        props_->activateWindow();
+        QLineEdit* name = field(props_, 2);
+        name->setFocus(Qt::ActiveWindowFocusReason);
+        name->selectAll();
+    }
 }
 
 void NXEditView::populateProperties(int v)

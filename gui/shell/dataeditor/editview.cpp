@@ -175,7 +175,7 @@ int NXEditView::setProjEditable(bool editable, bool labels)
     register_action(owner_, "makeTextSmallerAction:", {[this](int) { owner_->makeTextSmaller(); }, nullptr});
     if (editable && gPrefs.autoPreserve && nobs > 0) preserve();
     dsp_cursor();
-    if (gPrefs.always_show_varprop) showProperties(true, grid_.cur_var());
+    if (gPrefs.always_show_varprop) showProperties(true, grid_.cur_var(), false);
     return 0;
 }
 
