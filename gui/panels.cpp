@@ -114,3 +114,11 @@ void extension_of_filter(QFileDialog& d)
     follow(d.selectedNameFilter());
     QObject::connect(&d, &QFileDialog::filterSelected, &d, follow);
 }
+
+bool run_typed_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
+                          int* selected, std::string* chosen)
+{
+    if (!run_save_panel(title, dir, name, filters, selected, chosen, extension_of_filter)) return false;
+    if (*selected >= 0 && *selected < filters.size()) *chosen = path_with_extension(*chosen, filter_extension(filters[*selected]));
+    return true;
+}

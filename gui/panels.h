@@ -32,3 +32,7 @@ std::string path_with_extension(const std::string& path, const std::string& ext)
 // A save panel's customizer: a name typed without an extension gets the chosen filter's, also in
 // what the panel asks about replacing (run_save_panel's answer then holds it).
 void extension_of_filter(QFileDialog& d);
+// The save panel for a file of one of the filters' types: a name typed without an extension
+// comes back with the chosen filter's, however the panel was answered.
+bool run_typed_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
+                          int* selected, std::string* chosen);

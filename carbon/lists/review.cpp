@@ -288,8 +288,8 @@ void save_review(bool all)
     }
     int filter = 0;
     std::string path;
-    if (!run_save_panel(QStringLiteral("Save review contents as:"), QString(), QStringLiteral("Untitled.do"),
-                        {QStringLiteral("Nexum Do-file (*.do)")}, &filter, &path))
+    if (!run_typed_save_panel(QStringLiteral("Save review contents as:"), QString(), QStringLiteral("Untitled.do"),
+                              {QStringLiteral("Nexum Do-file (*.do)")}, &filter, &path))
         return;
     if (save_review_file(path, cmds) != 0) bigalert(0, "Could not create file!");
 }

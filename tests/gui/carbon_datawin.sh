@@ -200,7 +200,8 @@ rm -rf "$XDG_CONFIG_HOME"
 lines=('display 1' 'nosuchcmd')
 for i in $(seq 3 250); do lines+=("display $i"); done
 run "${lines[@]}" '@@ dump review' 'set reventries 100' '@@ dump review' '@@ focus review list' '@@ action clea' \
-    'display 7' '@@ dump review' '@@ action sall' '@@ action svas' "@@ choose $work/rev.do"
+    'display 7' '@@ dump review' '@@ action sall' '@@ action svas' "@@ choose $work/rev.do" '@@ action ReSS' \
+    "@@ choose $work/mtday"
 has '@@ list[1]: 1 | display 1 |' "first row, no code"
 has '@@ list[2]: color=#ff0000 2 | nosuchcmd | 199' "second row red with its code"
 # Widths in points (37 and 148 after the widening) show in pixels: 96 dots per inch here.
@@ -217,6 +218,7 @@ has '@@ list[1]: 152 | display 152 |' "the oldest 150 dropped"
 has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
 [ -f rev.do ] && [ "$(cat rev.do)" = "display 7" ] || fail "Save All: $(cat rev.do 2>&1)"
 [ "$(stat -c %a rev.do 2>/dev/null)" = 600 ] || fail "saved with mode 0600"
+[ ! -e mtday ] && cmp -s rev.do mtday.do || fail "Save Selected as mtday: $(ls mtday* 2>&1)"
 
 # Copy puts the selected commands, each ending in a carriage return; Delete removes the rows.
 run 'display 1' 'display 2' 'display 3' '@@ select review list 1,2' '@@ focus review list' '@@ action copy' '@@ clipboard' \

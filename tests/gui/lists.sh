@@ -66,10 +66,16 @@ mapfile -t r < <(rows)
     fail "numeric order after a command: ${r[*]:2:3}"
 [ "${r[5]-}" = "@@ table[1]: 1 | display 2 |" ] && [ "${#r[@]}" -eq 6 ] || fail "Clear All: ${r[*]:5}"
 
-# Save All writes every command with a line feed after each; a failed write says so.
+# Save All writes every command with a line feed after each; a failed write says so. A name
+# typed without an extension gets the do-file's (Save Selected, Save All).
 run 'display 1' 'nosuchcmd' '* x' '@@ context review table 1 > Save All...' "@@ choose $work/r.do" \
-    '@@ context review table 1 > Save All...' "@@ choose $work/none/r.do"
+    '@@ context review table 1 > Save All...' "@@ choose $work/none/r.do" \
+    '@@ select review table 1,3' '@@ context review table 3 > Save Selected...' "@@ choose $work/mtday" \
+    '@@ context review table 1 > Save All...' "@@ choose $work/whole."
 printf 'display 1\nnosuchcmd\n* x\n' | cmp -s - r.do || fail "Save All wrote '$(cat r.do 2>&1)'"
+printf 'display 1\n* x\n' | cmp -s - mtday.do || fail "Save Selected as mtday wrote '$(cat mtday.do 2>&1)'"
+cmp -s r.do whole.do || fail "Save All as 'whole.' wrote '$(cat whole.do 2>&1)'"
+[ ! -e mtday ] && [ ! -e whole. ] || fail "a Review saved without its extension"
 grep -q '^@@ shown alert "Unable to save the Review contents\." "' out.txt || fail "failed save not alerted"
 
 # The Variables window: rows in order, the estimation sample's "(e)" left out.

@@ -424,8 +424,8 @@ void NXReviewView::saveReview(bool all)
     QString text = getStringsFromSet(rows, true);
     int filter = 0;
     std::string path;
-    if (!run_save_panel(QStringLiteral("Save Review Contents"), QString(), QStringLiteral("Untitled.do"),
-                        {QStringLiteral("Do-files (*.do)")}, &filter, &path))
+    if (!run_typed_save_panel(QStringLiteral("Save Review Contents"), QString(), QStringLiteral("Untitled.do"),
+                              {QStringLiteral("Do-files (*.do)")}, &filter, &path))
         return;
     std::string bytes = text.toUtf8().toStdString();
     // A failed write leaves any old file whole and says so: the user must not believe it saved.
