@@ -19,6 +19,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -403,6 +405,35 @@ protected:
     }
 };
 
+// A bar that holds the keys (after Alt alone, F10, or Escape from one of its menus) shows its
+// current title highlighted as while that menu is open, as the desktop's bars do: the style
+// draws the highlight only under an open menu, so letters would open menus from a bar that looks
+// idle.
+class bar_style : public QProxyStyle {
+public:
+    void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(o);
+        if (e == CE_MenuBarItem && item && (item->state & State_Selected) && w && w->hasFocus()) {
+            QStyleOptionMenuItem shown = *item;
+            shown.state |= State_Sunken;
+            QProxyStyle::drawControl(e, &shown, p, w);
+            return;
+        }
+        QProxyStyle::drawControl(e, o, p, w);
+    }
+};
+
+void show_keys_held(QMenuBar* bar)
+{
+    static QPointer<bar_style> style;
+    if (!style) {
+        style = new bar_style;
+        style->setParent(qApp);
+    }
+    bar->setStyle(style);
+}
+
 }  // namespace
 
 QMenuBar* window_menu_bar(QWidget* window)
@@ -412,6 +443,7 @@ QMenuBar* window_menu_bar(QWidget* window)
     copy->setObjectName("menubar");
     // The menus' own font, not the text font the window may have set for its content.
     copy->setFont(QApplication::font(main_menu_bar()));
+    show_keys_held(copy);
     fill_copy(copy, main_menu_bar()->actions());
     copies().push_back(copy);
     return copy;
@@ -474,6 +506,7 @@ QMenuBar* main_menu_bar()
     if (bar) return bar;
     bar = new QMenuBar;
     bar->setObjectName("menubar");
+    show_keys_held(bar);
     bar->installEventFilter(new follow_bar);
     for (const char* t : titles) {
         QMenu* m = bar->addMenu(QString::fromLatin1(t));

@@ -1909,6 +1909,59 @@ def check_typing_in_results(p, folder):
         fail(f"{p.name}: the lines typed in the Results window did not run from the Command window: {log[-600:]!r}")
 
 
+def bar_highlighted(p, picture, name):
+    """Whether a title of a window's menu bar shows highlighted: a run of the selection's blue
+    across the bar, the top 20 pixels of the window's inside."""
+    x, y, w, h = p.window(name)[0]
+    blue = sum(1 for yy in range(y + 2, y + 20) for xx in range(x + 2, x + min(w, 760), 2)
+               if picture.getpixel((xx, yy))[2] > 150 and picture.getpixel((xx, yy))[0] < 120)
+    return blue > 40
+
+
+def check_bar_keys_shown(p, folder):
+    """A letter typed in the Results window after F10 and Escape, after Alt pressed and released
+    alone, and after a menu of its bar opened with a click and closed with Escape either opens a
+    menu of a bar that showed a title highlighted, or reaches the Command window."""
+    command(p, "log using barkeys, text replace")
+    time.sleep(0.8)
+    results = p.window("Results")[2]
+
+    def keys(*names):
+        for k in names:
+            p.desk.x("xdotool", "key", k)
+            time.sleep(0.5)
+
+    roads = [("F10 and Escape", lambda: keys("F10", "Escape")), ("Alt alone", lambda: keys("alt")),
+             ("a click on a menu and Escape", lambda: leave_bar_highlighted(p, "Results"))]
+    typed = []
+    for n, (road, act) in enumerate(roads):
+        p.desk.x("xdotool", "windowactivate", "--sync", results)
+        time.sleep(0.4)
+        act()
+        before = p.desk.shot()
+        p.desk.x("xdotool", "type", "d")
+        time.sleep(0.8)
+        if p.popups():
+            if not bar_highlighted(p, before, "Results"):
+                fail(f"{p.name}: after {road} in the Results window a letter opened a menu of a bar showing no title "
+                     "highlighted")
+                p.keep(before, f"barkeys{n}", folder)
+            p.desk.x("xdotool", "key", "Escape", "Escape")
+            time.sleep(0.5)
+        else:
+            p.desk.x("xdotool", "type", "--delay", "12", f"isplay {n}4{n}4")
+            p.desk.x("xdotool", "key", "Return")
+            time.sleep(1)
+            typed.append((road, f"display {n}4{n}4"))
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "barkeys.log")).read()
+    for road, line in typed:
+        if not re.search(rf"^\. {line}\n", log, re.M):
+            fail(f"{p.name}: after {road} in the Results window a letter opened no menu and did not reach the Command "
+                 "window")
+
+
 def check_quit_questions(p, folder):
     """Quit with two changed do-files and a graph window in front asks about each in turn, each
     question naming its document (in its title, "NAME — Nexum") while that document's window stands
@@ -2114,6 +2167,7 @@ def main():
                 check_copy(p, folder)
                 check_menu_keys(p, folder)
                 check_typing_in_results(p, folder)
+                check_bar_keys_shown(p, folder)
                 check_command_paste(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
