@@ -58,7 +58,7 @@ QRect doedit_default_frame()
 // The first window without a stored frame leaves the Results window's title bar and menu bar
 // in reach: where the default frame would cover them it starts below them, as tall as the
 // screen lets it.
-QRect clear_of_results(QRect frame, const QRect& screen, const QWidget* window)
+QRect clear_of_results(QRect frame, const QRect& screen)
 {
     NXResultsWindowController* r = NXResultsWindowController::sharedInstance();
     if (!r || !r->isVisible()) return frame;
@@ -67,10 +67,7 @@ QRect clear_of_results(QRect frame, const QRect& screen, const QWidget* window)
     const int band_bottom = bar && bar->isVisible() ? bar->mapToGlobal(QPoint(0, bar->height())).y() : r->geometry().top();
     const QRect band(outer.left(), outer.top(), outer.width(), band_bottom - outer.top());
     if (!frame.intersects(band)) return frame;
-    // Before it shows, the manager may put the window's inside where its frame was asked, its
-    // title bar above that: asked a title bar lower, the frame clears the band either way.
-    const int title = window_frame_known(window) ? 0 : wm_frame_margins(window).top();
-    const int top = band.bottom() + 1 + pt_to_px(4) + title;
+    const int top = band.bottom() + 1 + pt_to_px(4);
     frame.setHeight(std::max(std::min(frame.height(), screen.bottom() + 1 - top), pt_to_px(200)));
     frame.moveTop(top);
     return frame;
@@ -345,7 +342,7 @@ NXDoEditDocument::NXDoEditDocument()
             fitted = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), screen, doedit_default_frame());
         }
         // None stored, or one too small to show the window: the default frame.
-        place_window_frame(this, fitted.isValid() ? fitted : clear_of_results(doedit_default_frame(), screen, this), screen);
+        place_window_frame(this, fitted.isValid() ? fitted : clear_of_results(doedit_default_frame(), screen), screen);
     }
     // Setting up the view is no edit of the document.
     text_->document()->clearUndoRedoStacks();
@@ -513,7 +510,19 @@ void NXDoEditDocument::changeEvent(QEvent* e)
 void NXDoEditDocument::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    snapSize(width(), height());
+    // Snapped once the manager has framed the window: a resize before would make the top-left
+    // asked for its frame the inside's, its title bar above that (off the screen at its top).
+    if (window_frame_known(this)) snapSize(width(), height());
+    else snapPending_ = true;
+}
+
+bool NXDoEditDocument::event(QEvent* e)
+{
+    if (snapPending_ && window_frame_known(this)) {
+        snapPending_ = false;
+        snapSize(width(), height());
+    }
+    return QMainWindow::event(e);
 }
 
 void NXDoEditDocument::userResize(int width, int height)

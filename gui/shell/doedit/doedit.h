@@ -163,6 +163,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     NXDoEditDocument();
@@ -194,6 +195,7 @@ private:
     int latin1_ = 0;
     bool closing_ = false;
     bool userResizing_ = false;
+    bool snapPending_ = false;   // shown, its first snap waiting for the manager's frame
     std::string keptFile_;   // the kept text's file while it holds the only copy
     bool fileChanged_ = false;   // its file changed since the text was kept: Save asks first
     void keptTextSettled();
