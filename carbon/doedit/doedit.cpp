@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -627,12 +628,23 @@ doedit_document* OpenDoFileEditor(const char* path)
     return doc;
 }
 
-doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept, bool changed)
+doedit_document* OpenKeptText(const std::string& path, const std::string& title, const QString& text,
+                              const std::string& kept, bool changed)
 {
     std::vector<doedit_document*> docs = doedit_documents();
     const bool shown = !path.empty() && PathWindowExist(docs.empty() ? nullptr : docs.front(), path);
     doedit_document* doc = OpenDoFileEditor(path.empty() || shown ? nullptr : path.c_str());
     if (!doc) return nullptr;
+    // An untitled text comes back under the name it was kept (and announced) by, while no open
+    // document has it; the counter passes its number, so no later document takes it again.
+    const QString name = QString::fromLocal8Bit(title.c_str());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Untitled([1-9][0-9]{0,8})\\.do$")).match(name);
+    if (path.empty() && m.hasMatch() &&
+        std::none_of(docs.begin(), docs.end(), [&](doedit_document* d) { return d->wi.window->windowTitle() == name; })) {
+        doc->wi.window->setWindowTitle(name);
+        if (doc->menu_action) doc->menu_action->setText(name);
+        untitled_counter = std::max(untitled_counter, m.captured(1).toInt());
+    }
     doc->loading = true;
     doc->text->setPlainText(text);
     doc->loading = false;
@@ -858,7 +870,8 @@ int CloseAllDoFileEditors()
 
 bool reopen_kept_text(const kept_text& kept, const std::string& text)
 {
-    doedit_document* doc = OpenKeptText(kept.path, QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size())),
+    doedit_document* doc = OpenKeptText(kept.path, kept.title,
+                                        QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size())),
                                         kept.file, kept.changed);
     return doc && !doedit_path(doc).empty();
 }

@@ -79,9 +79,11 @@ struct doedit_document {
 // on failure.
 doedit_document* OpenDoFileEditor(const char* path);
 // Text kept when a signal ended a run, as the document it was, marked changed: on its file (read
-// for its encoding) unless there is no path or an open editor shows that file, else untitled. With
-// changed (the file changed since the text was kept), Save asks before it writes over the file.
-doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept, bool changed = false);
+// for its encoding) unless there is no path or an open editor shows that file, else untitled
+// (titled as it was kept when no open editor has that title). With changed (the file changed since
+// the text was kept), Save asks before it writes over the file.
+doedit_document* OpenKeptText(const std::string& path, const std::string& title, const QString& text,
+                              const std::string& kept, bool changed = false);
 // The kept text was saved or discarded: its kept file goes.
 void doedit_kept_settled(doedit_document* doc);
 doedit_document* GetEditorDocument(QWidget* window);

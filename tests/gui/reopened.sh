@@ -11,13 +11,13 @@ kept=$XDG_DATA_HOME/nexum/Recovered
 stamp=20240101-000000-77
 
 # keep: the recovery folder as an ended run leaves it: analysis.do changed (the file still holds
-# its old text) and an untitled text.
+# its old text) and an untitled text, kept by the title $untitled.
 keep() {
     rm -rf "$kept" && mkdir -p "$kept"
     printf 'display 1\n' > analysis.do
     printf 'display 1\ndisplay 2\n' > "$kept/$stamp-1-analysis.do"
     printf 'display 3\n' > "$kept/$stamp-2-Untitled.do"
-    printf '%s\t%s\n' "$stamp-1-analysis.do" "$work/analysis.do" "$stamp-2-Untitled.do" "Untitled" > "$kept/kept.txt"
+    printf '%s\t%s\n' "$stamp-1-analysis.do" "$work/analysis.do" "$stamp-2-Untitled.do" "$untitled" > "$kept/kept.txt"
 }
 # left: the kept files still there.
 left() { (cd "$kept" && ls -- *.do 2>/dev/null | tr '\n' ' '); }
@@ -31,7 +31,8 @@ start() {
 
 for prog in "$nx64" "$carbon"; do
     name=$(basename "$prog")
-    if [ "$prog" = "$nx64" ]; then untitled=Untitled save=saveDocument:; else untitled=Untitled2.do save=save; fi
+    # The untitled text comes back under its own title, though analysis.do opened before it.
+    if [ "$prog" = "$nx64" ]; then untitled=Untitled save=saveDocument:; else untitled=Untitled1.do save=save; fi
 
     # Yes: the user's document, changed; Ctrl+S writes the user's file and the kept file goes. The
     # untitled text asks where (cancelled: kept), and Cancel at its close keeps it too.
