@@ -148,16 +148,17 @@ class Desktop:
 class Program:
     """One windowed program started with a home of its own."""
 
-    def __init__(self, desk, path, work):
+    def __init__(self, desk, path, work, again=False):
+        """again: a second start on the home of the run before."""
         self.desk = desk
         self.name = os.path.basename(path)
         self.work = work
         home = os.path.join(work, "home")
-        os.makedirs(home, mode=0o700)
+        os.makedirs(home, mode=0o700, exist_ok=again)
         env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_RUNTIME_DIR=home, NEXUMTMP=work)
         self.proc = subprocess.Popen([path, "-q"], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "w"),
+                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "a"),
                                      preexec_fn=die_with_parent)
         wait_for(self.name + "'s Command window", lambda: self.window("Command"))
         wait_for(self.name + "'s Results window", lambda: self.window("Results"))
@@ -1551,6 +1552,56 @@ def editors_session(desk, path, work, folder):
     ambiguous_keys(path, work)
 
 
+def restored_session(desk, path, work, folder):
+    """A run ended by SIGTERM with two changed documents, the front one cascaded to the screen's
+    top-left, and the next start's Yes to reopening them: each reopened document's window lies
+    wholly on the screen, its title bar in sight."""
+    work = os.path.join(work, "restored")
+    os.makedirs(work)
+    with open(os.path.join(work, "analysis.do"), "w") as f:
+        f.write("display 1\n")
+    p = q = None
+    try:
+        p = Program(desk, path, work)
+        for line in ("doedit analysis.do", "doedit"):
+            command(p, line)
+            time.sleep(1.5)
+        docs = {n: w for n, (_, _, w) in p.windows().items() if n.startswith(("analysis.do", "Untitled"))}
+        for wid in docs.values():
+            p.desk.x("xdotool", "windowactivate", "--sync", wid)
+            time.sleep(0.4)
+            p.desk.x("xdotool", "type", "--delay", "20", "display 2")
+            time.sleep(0.3)
+        if len(docs) != 2:
+            fail(f"{p.name}: two documents gave windows {sorted(docs)}")
+            return
+        p.close()
+        q = Program(desk, path, work, again=True)
+        try:
+            asked = wait_for("the question to reopen the kept texts", lambda: next((n for n in q.windows() if is_question(n)), None), 20)
+        except RuntimeError as e:
+            fail(f"{q.name}: {e}")
+            return
+        q.desk.x("xdotool", "windowactivate", "--sync", q.window(asked)[2])
+        q.desk.x("xdotool", "key", "Return")
+        try:
+            wait_for("the reopened documents", lambda: len([n for n in q.windows() if n.startswith(("analysis.do", "Untitled"))]) == 2, 20)
+        except RuntimeError as e:
+            fail(f"{q.name}: {e}")
+        time.sleep(1.5)
+        q.keep(q.desk.shot(), "restored", folder)
+        for name, (client, frame, _) in q.windows().items():
+            fx, fy, fw, fh = frame
+            if name.startswith(("analysis.do", "Untitled")) and (fx < 0 or fy < 0 or fx + fw > 1280 or fy + fh > 1024):
+                fail(f"{q.name}: the reopened document {name}'s frame {frame} leaves the screen")
+    except (RuntimeError, subprocess.TimeoutExpired) as e:
+        fail(f"{os.path.basename(path)}: {e}")
+    finally:
+        for r in (q, p):
+            if r:
+                r.close()
+
+
 def ambiguous_keys(path, work):
     """No key the run pressed met two owners in one window (Qt tells of it on standard error)."""
     err = open(os.path.join(work, "stderr.txt")).read()
@@ -2184,6 +2235,7 @@ def main():
             ambiguous_keys(path, work)
             try:
                 editors_session(desk, path, work, folder)
+                restored_session(desk, path, work, folder)
             finally:
                 desk.close()
     print("all passed" if not fails else f"{len(fails)} failed")
