@@ -25,6 +25,8 @@ const subsystem* windows_subsystem();
 std::span<const subsystem* const> own_subsystems();
 // Each program's own: the line placed in its Command window and submitted, as if typed there.
 void command_window_enter(const std::string& line);
+// Each program's own: the Results window shown above the others, taking the keys.
+void results_window_forward();
 // Each program's own: every open dialog window disabled (while an editor holds the interface)
 // or enabled again; the sheets up on the shown dialog windows (child dialogs, the expression
 // builder) closed.

@@ -492,6 +492,12 @@ void menu_bar_lender(QWidget* window, QWidget* lender)
     if (window) lenders()[window] = lender;
 }
 
+QWidget* menu_bar_lender_of(const QWidget* window)
+{
+    auto it = lenders().find(const_cast<QWidget*>(window));
+    return it == lenders().end() ? nullptr : it->second.data();
+}
+
 void menu_bar_stand_in(QWidget* holder, QWidget* stand_in)
 {
     if (!holder || !stand_in) return;

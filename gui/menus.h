@@ -31,6 +31,8 @@ void menu_bar_stand_in(QWidget* holder, QWidget* stand_in);
 // shows no bar of its own (the Command window's is the Results window's). A stand-in's lender is
 // its holder.
 void menu_bar_lender(QWidget* window, QWidget* lender);
+// The window a window borrows its bar from (the Command window's Results window), or null.
+QWidget* menu_bar_lender_of(const QWidget* window);
 // A menu of the main bar that shows only in the bars of windows of one kind (a graph window's
 // Graph and Object menus); a window names its kind with show_window_menus.
 void set_window_menu(QMenu* menu, const char* kind);

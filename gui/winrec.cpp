@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -17,6 +19,8 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "gui/app.h"
+#include "gui/frontend.h"
+#include "gui/menus.h"
 #include "gui/textview.h"
 
 wininfodf wins[2];
@@ -148,6 +152,12 @@ int wi_morewait()
     if (nexum_waiting || moretime == 1 || nokbrd || keys_waiting() || len_command_text() > 0 || sstate == 1 ||
         sstate == 3)
         return 32;
+    // A wait out of sight would seem to hang: the Results window comes forward, taking the keys
+    // unless the Command window, whose keys answer it too, has them.
+    QWidget* results = wins[0].controller ? wins[0].controller->window() : nullptr;
+    QWidget* front = QApplication::activeWindow();
+    if (results && results->isVisible() && (front == results || menu_bar_lender_of(front) == results)) results->raise();
+    else if (results) results_window_forward();
     unsigned char nd = newdata;
     update_title_bar(1);
     repaint_variable(newdata);

@@ -19,6 +19,7 @@
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "gui/cmdwords.h"
+#include "gui/frontend.h"
 #include "gui/winrec.h"
 
 namespace {
@@ -42,11 +43,7 @@ int forward_word()
     word w = next();
     if (w.empty()) return 198;
     if (w.is("results", 7)) {
-        if (carbon::text_window* r = carbon::results_window()) {
-            MyShowWindow(r->window());
-            r->window()->raise();
-            r->window()->activateWindow();
-        }
+        results_window_forward();
         return 0;
     }
     if (w.is("graph")) return subwin_forward_graph();

@@ -41,6 +41,7 @@
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/files.h"
+#include "gui/frontend.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
 #include "gui/recent.h"
@@ -497,14 +498,7 @@ void register_commands()
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
     app_action("PrnR", [] { wi_print(&wins[0]); });
     // Window
-    // The Results window comes forward above the others and takes the keys.
-    app_action("ResW", [] {
-        if (text_window* r = results_window()) {
-            MyShowWindow(r->window());
-            r->window()->raise();
-            r->window()->activateWindow();
-        }
-    });
+    app_action("ResW", [] { results_window_forward(); });
     app_action("ComW", [] { select_command_window(1, 0); }, unless_modal);
     app_action("RevW", [] { show_review_window(); });
     app_action("VarW", [] { show_variables_window(); });

@@ -28,6 +28,7 @@
 #include "gui/copytext.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
+#include "gui/frontend.h"
 #include "gui/menus.h"
 #include "gui/screen.h"
 #include "gui/textview.h"
@@ -825,3 +826,12 @@ void show_scrolltxt()
 }
 
 }  // namespace carbon
+
+void results_window_forward()
+{
+    if (carbon::text_window* r = carbon::results_window()) {
+        MyShowWindow(r->window());
+        r->window()->raise();
+        r->window()->activateWindow();
+    }
+}

@@ -1539,6 +1539,7 @@ def editors_session(desk, path, work, folder):
         check_graph_button_last_drawn(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)
+        check_more_in_front(q, folder)
         if q.name == "nexum64":
             check_help_not_found(q, folder)
         check_viewer_link_top(q, folder)
@@ -1808,6 +1809,34 @@ def check_viewer_width(p, folder):
         fail(f"{p.name}: search's entries in a new Viewer: {got!r}")
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
+
+
+def check_more_in_front(p, folder):
+    """Output that waits at -more- while a Viewer stands over the Results window brings the Results
+    window above it, and a key typed in the Command window answers it."""
+    for line in ("clear", "set more on", "set obs 300", "gen x = _n", "view help summarize"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        name = wait_for("the Viewer", lambda: next((n for n in p.windows() if n.startswith("Viewer")), None), 20)
+        time.sleep(1)
+        if not above(p, name, "Results"):
+            fail(f"{p.name}: a new Viewer opens behind the Results window")
+        command(p, "list")
+        wait_for("the Results window above the Viewer", lambda: above(p, "Results", name), 10)
+    except RuntimeError as e:
+        fail(f"{p.name}: -more- with a Viewer in front: {e}")
+    p.keep(p.desk.shot(), "more-front", folder)
+    p.desk.x("xdotool", "key", "q")
+    time.sleep(1)
+    command(p, "set more off")
+    time.sleep(0.5)
+    viewer = next((n for n in p.windows() if n.startswith("Viewer")), None)
+    if viewer:
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(viewer)[2])
+        time.sleep(0.4)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        time.sleep(1)
 
 
 def check_first_doedit(p, folder):

@@ -95,3 +95,5 @@ QFont results_font_of(const QString& name, int size);
 
 // The Command window takes keys the Results view does not use.
 void set_results_key_forward(void (*forward)(QKeyEvent*));
+// Shows the Results window above the others and gives it the keys.
+void selectResultsWindow();
