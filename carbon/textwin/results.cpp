@@ -350,13 +350,20 @@ void text_window::resetfont()
     const int cols = cols_for(was, rec_->window->width()), before = measured_cw_;
     measure();
     // The Results window keeps its columns through a change of font, wider or narrower as the
-    // screen allows: the output laid out for c(linesize) goes on fitting.
+    // screen allows: the output laid out for c(linesize) goes on fitting. It stays wide enough for
+    // every title of its menu bar, and keeps its height.
     if (wi_->kind == 0 && before > 0 && wi_->charwidth != before) {
-        // The window manager steps the new size by the new font's cells.
+        // The window manager steps the new size by the new font's cells: asked for the rows
+        // nearest the height it had before the font changes, it takes nothing off.
         layout();
         QWidget* w = rec_->window;
         const cell_metrics m = metrics();
-        set_frame_columns(w, window_frame(w).width() - w->width() + width_for(m, 0), m.charwidth, cols, layout_screen());
+        const int bar_cols = bar_height() ? (menubar_->sizeHint().width() - width_for(m, 0) + m.charwidth - 1) / m.charwidth : 0;
+        if (w->height() != fitted_height_) kept_height_ = w->height();
+        fitted_height_ = height_for(m, rows_for(m, kept_height_ + m.lineheight / 2));
+        w->resize(w->width(), fitted_height_);
+        set_frame_columns(w, window_frame(w).width() - w->width() + width_for(m, 0), m.charwidth, std::max(cols, bar_cols),
+                          layout_screen());
     }
     wi_winreinit(wi_, textbottom(), textright());
     area_->update();

@@ -144,6 +144,8 @@ private:
     QFont font_;
     int ascent_ = 8;
     int measured_cw_ = 0;   // the cell width the font was last measured with
+    int kept_height_ = 0;   // the height a run of font changes keeps (the user's, before them)
+    int fitted_height_ = 0; // the height the last font change asked for
     bool setting_ = false;
     bool moved_this_pass_ = false, whole_pending_ = false;
     bool button_down_ = false;

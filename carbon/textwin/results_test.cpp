@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
@@ -28,6 +29,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "gui/copytext.h"
+#include "gui/menus.h"
 
 using namespace carbon;
 
@@ -352,6 +354,24 @@ TEST_F(Results, SizingKeepsWholeCellsAndFontStepsKeepRowsAndColumns)
     EXPECT_EQ(tw->wi_fontincdec(false), -9874);
     tw->rec()->settings->fontSize = size;
     tw->resetfont();
+}
+
+// A new font from the preferences: the Results window keeps its 80 columns, its height (the rows
+// nearest it) and every title of its menu bar in sight, however small the font.
+TEST_F(Results, ANewFontKeepsColumnsHeightAndTheBarsTitles)
+{
+    QWidget* w = tw->window();
+    const int size = tw->rec()->settings->fontSize, height = w->height();
+    const QMenuBar* bar = window_menu_bar(w);
+    for (int to : {6, 9, size, 6, size}) {
+        tw->rec()->settings->fontSize = to;
+        tw->resetfont();
+        pump(20);
+        const cell_metrics m = tw->metrics();
+        EXPECT_GE(cols_for(m, w->width()), 80) << to;
+        EXPECT_GE(w->width(), bar->sizeHint().width()) << to;
+        EXPECT_LE(std::abs(w->height() - height), m.lineheight / 2 + 1) << to;
+    }
 }
 
 TEST_F(Results, ZoomFillsWholeCellsAndZoomsBack)

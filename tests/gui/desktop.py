@@ -2195,7 +2195,7 @@ def set_results_font(p, size, folder):
 def check_font_columns(p, folder):
     """80 columns after a font change: the Results font made larger in Preferences widens the
     Results window, on the screen, to hold c(linesize) 80 and summarize's table unwrapped; made
-    the default again, the window narrows back and still holds 80."""
+    the default again, the window narrows back and still holds 80. Its height stays."""
     command(p, "clear")
     command(p, "set obs 100")
     for i in range(1, 6):
@@ -2214,6 +2214,9 @@ def check_font_columns(p, folder):
             fail(f"{p.name}: at 14 points the Results frame {frame} is no wider than {before}")
         if size == 12 and frame[2] >= wide[2]:
             fail(f"{p.name}: back at 12 points the Results frame {frame} is no narrower than at 14 {wide}")
+        # The height stays, within half a row of the new font.
+        if abs(frame[3] - before[3]) > 12:
+            fail(f"{p.name}: at {size} points the Results frame {frame} is not as tall as before {before}")
         wide = frame
         log = editor_log(p, ["display c(linesize)", "summarize v1 v2 v3 v4 v5"], f"font{size}")
         m = re.search(r"^\. display c\(linesize\)\n(\d+)$", log, re.M)
