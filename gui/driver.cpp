@@ -375,6 +375,12 @@ std::function<QWidget*(const std::string&)>& resolver()
 }
 }  // namespace
 
+QString driver_title(const QWidget* window)
+{
+    QString t = window->windowTitle();
+    return t.remove(QStringLiteral("[*]"));
+}
+
 QWidget* driver_window(const std::string& name)
 {
     if (name == "key") return QApplication::activeWindow();
@@ -382,7 +388,7 @@ QWidget* driver_window(const std::string& name)
     if (name.rfind("title:", 0) == 0) {
         QString title = QString::fromStdString(name.substr(6));
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == title) return w;
+            if (driver_title(w) == title) return w;
         return nullptr;
     }
     auto it = named().find(name);

@@ -60,7 +60,10 @@ void gui_beep();
 // ---- what actions find ------------------------------------------------------------------------
 // A window known by name (results, command, overlay, ...).
 void driver_name_window(const char* name, QWidget* window);
+// "title:T" names the window titled T, its changed mark ([*]) left out.
 QWidget* driver_window(const std::string& name);
+// A window's title as the driver names and dumps it.
+QString driver_title(const QWidget* window);
 // Finds windows by names of a program's own form ("viewer:#2"); null when the name is not one.
 void driver_set_window_resolver(std::function<QWidget*(const std::string& name)> resolve);
 // What a text view tells the dump and the line actions.

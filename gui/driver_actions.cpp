@@ -378,7 +378,7 @@ void dump_window(QWidget* win)
     }
     char frame[96];
     std::snprintf(frame, sizeof frame, "%d,%d,%d,%d", f[0], f[1], f[2], f[3]);
-    driver_emit("window " + dq(win->windowTitle()) + " visible=" + (win->isVisible() ? "1" : "0") +
+    driver_emit("window " + dq(driver_title(win)) + " visible=" + (win->isVisible() ? "1" : "0") +
                 " key=" + (QApplication::activeWindow() == win ? "1" : "0") + " frame=" + frame);
     if (auto rec = driver_internal::window_records().find(win); rec != driver_internal::window_records().end())
         driver_emit(rec->second());

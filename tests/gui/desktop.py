@@ -174,7 +174,8 @@ class Program:
                 self.proc.wait()
 
     def windows(self):
-        """The program's shown top-level windows: name -> (client rectangle, frame rectangle)."""
+        """The program's shown top-level windows: name -> (client rectangle, frame rectangle, id),
+        the name without the mark a changed document's title ends in ("*")."""
         out = self.desk.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name", ".").stdout
         found = {}
         for wid in out.split():
@@ -184,7 +185,7 @@ class Program:
             num = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
             if len(num) < 4:
                 continue   # closed between the search and the query
-            name = self.desk.x("xdotool", "getwindowname", wid).stdout.strip()
+            name = self.title(wid).removesuffix("*")
             ext = re.search(r"= (\d+), (\d+), (\d+), (\d+)", self.desk.x("xprop", "-id", wid, "_NET_FRAME_EXTENTS").stdout)
             left, right, top, bottom = (int(v) for v in ext.groups()) if ext else (0, 0, 0, 0)
             x, y = num["Absolute upper-left X"], num["Absolute upper-left Y"]
@@ -195,6 +196,10 @@ class Program:
 
     def window(self, name):
         return self.windows().get(name)
+
+    def title(self, wid):
+        """A window's title as the window manager shows it."""
+        return self.desk.x("xdotool", "getwindowname", wid).stdout.strip()
 
     def popups(self):
         """The override-redirect windows shown now (the open menus), by their rectangles."""
@@ -1067,6 +1072,8 @@ def check_doedit_windows(p, folder):
     time.sleep(0.5)
     picture = p.desk.shot()
     p.keep(picture, "doedit", folder)
+    if p.title(docs[name][2]) != name + "*":
+        fail(f"{p.name}: the changed document's title reads {p.title(docs[name][2])!r}, with no mark")
     # The first ink of the text's line, right of the window's left edge by the margin.
     x, y, w, h = docs[name][0]
     rows = [yy for yy in range(y + 40, y + 140) if any(picture.getpixel((xx, yy))[0] < 100 for xx in range(x + 1, x + 120))]

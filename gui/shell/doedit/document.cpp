@@ -314,7 +314,10 @@ NXDoEditDocument::NXDoEditDocument()
     latin1_ = vmlcharset;
     setupToolbar();
     registerActions();
-    connect(text_->document(), &QTextDocument::modificationChanged, this, [this] { validateToolbar(); });
+    connect(text_->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
+        setWindowModified(changed);
+        validateToolbar();
+    });
     connect(text_, &QPlainTextEdit::selectionChanged, this, [this] { validateToolbar(); });
     connect(text_, &QPlainTextEdit::textChanged, this, [this] { validateToolbar(); });
     driver_set_window_frame(
@@ -360,7 +363,8 @@ bool NXDoEditDocument::isDocumentEdited() const { return text_->document()->isMo
 
 void NXDoEditDocument::retitle()
 {
-    setWindowTitle(displayName());
+    // The desktop's mark of a changed document follows the text's modified state.
+    setWindowTitle(displayName() + QStringLiteral("[*]"));
     NXDocumentController::setDocumentTitle(this, displayName());
     rename_for_driver();
 }
