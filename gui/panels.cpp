@@ -6,7 +6,9 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTreeView>
 
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
@@ -21,9 +23,22 @@ QStringList answer_of(const QFileDialog& d)
     return v.isValid() ? v.toStringList() : d.selectedFiles();
 }
 
+// The detail view's Size, Type and Date Modified columns as wide as what they show ("650 bytes",
+// a whole date), the names taking the room left.
+void fit_detail_columns(QFileDialog& d)
+{
+    auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
 bool run_file_dialog(QFileDialog& d, const QString& ok, std::vector<std::string>* chosen, int* filter,
                      const QStringList& filters)
 {
+    fit_detail_columns(d);
     driver_shown("panel", d.windowTitle(), QString(), {ok, QStringLiteral("Cancel")});
     if (nobody_can_answer()) {
         driver_answered(QStringLiteral("Cancel"));
