@@ -154,7 +154,8 @@ struct reader {
                           "The file is marked VERSION %s, the version of the dialog language it is written in; "
                           "Nexum %s, this program, reads dialog files marked up to VERSION %d.%d.",
                           num.c_str(), release, newest / 100, newest % 100 / 10);
-            bigalert(0, (std::string(r.fname) + " dialog needs a newer version of Nexum").c_str(), detail, "", "");
+            // The heading a sentence of its own, so that it stands above the detail.
+            bigalert(0, (std::string(r.fname) + " dialog needs a newer version of Nexum.").c_str(), detail, "", "");
             dlg_newer_alerted = true;
             return 9;
         }

@@ -30,13 +30,13 @@ has '0 1 2' "tab indices"
 # dialog language of this build stops at 10.0 while the program is release 10.1, and both are said.
 printf 'VERSION 10.1\nPOSITION . . 100 100\nDIALOG main\nBEGIN\nEND\n' > nv.dlg
 run '_dialog show nv' 'display "rc=" _rc' 'window menu append item "nxUser" "NV" "DB nv"' '@@ menu User>NV'
-newer='@@ shown alert "nv dialog needs a newer version of Nexum\rThe file is marked VERSION 10.1, the version of the dialog language it is written in; Nexum 10.1, this program, reads dialog files marked up to VERSION 10.0." "" buttons="OK"'
+newer='@@ shown alert "nv dialog needs a newer version of Nexum.\rThe file is marked VERSION 10.1, the version of the dialog language it is written in; Nexum 10.1, this program, reads dialog files marked up to VERSION 10.0." "" buttons="OK"'
 [ "$(grep -cxF "$newer" out.txt)" -eq 2 ] || fail "the newer-version alert, typed and from a menu: $(grep '^@@ shown' out.txt)"
 has 'r(9);' "a newer VERSION still gives 9"
 lacks '@@ shown alert "Unable to invoke nv dialog\r(error 9)" "" buttons="OK"' "no second alert with the number alone"
 # With nothing left to answer the alert (the end of standard input), its text is still told.
 run '_dialog show nv'
-grep -qxF "nv dialog needs a newer version of Nexum" err.txt &&
+grep -qxF "nv dialog needs a newer version of Nexum." err.txt &&
     grep -qxF "The file is marked VERSION 10.1, the version of the dialog language it is written in; Nexum 10.1, this program, reads dialog files marked up to VERSION 10.0." err.txt ||
     fail "the alert nobody could answer, on standard error: $(cat err.txt)"
 

@@ -49,7 +49,7 @@ has '. display "level(10)"' "a number below the minimum is clamped on leaving th
 # A dialog file for a later version says so.
 printf 'VERSION 10.2\nPOSITION . . 100 100\nDIALOG main\nBEGIN\nEND\n' > nv.dlg
 run '_dialog show nv'
-has '@@ shown alert "nv dialog needs a newer version of Nexum The file is marked VERSION 10.2, the version of the dialog language it is written in; Nexum 10.1, this program, reads dialog files marked up to VERSION 10.1." "" buttons="OK"' "newer VERSION"
+has '@@ shown alert "nv dialog needs a newer version of Nexum." "The file is marked VERSION 10.2, the version of the dialog language it is written in; Nexum 10.1, this program, reads dialog files marked up to VERSION 10.1." buttons="OK"' "newer VERSION: its heading above its text"
 has 'r(9);' "a newer VERSION still gives 9"
 
 # Tab reaches the help and reset icons, which then show a focus ring.
