@@ -1043,6 +1043,88 @@ def check_properties_panel(p, folder):
         fail(f"{p.name}: the changed cell was not accepted: {log!r}")
 
 
+# R's mtcars as write.csv writes it, its first rows: the row names in a first column without a name.
+MTCARS_CSV = """"","mpg","cyl","disp","hp"
+"Mazda RX4",21,6,160,110
+"Mazda RX4 Wag",21,6,160,110
+"Datsun 710",22.8,4,108,93
+"""
+
+
+def check_properties_from_header(p, folder):
+    """Variable Properties opened by a double click on a column's header takes the keyboard: the
+    name typed and Return rename the variable, and the cell below the header keeps its text."""
+    with open(os.path.join(p.work, "mtcars.csv"), "w") as f:
+        f.write(MTCARS_CSV)
+    cell = open_data_editor(p, ("insheet using mtcars.csv, clear",))
+    if not cell:
+        return
+    p.desk.x("xdotool", "mousemove", str(cell[0]), str(cell[1] - 25), "click", "--repeat", "2", "--delay", "80", "1")
+    try:
+        wait_for("Variable Properties", lambda: p.window("Variable Properties"), 10)
+    except RuntimeError:
+        fail(f"{p.name}: a double click on a column's header opened no Variable Properties")
+    time.sleep(0.8)
+    p.desk.x("xdotool", "type", "--delay", "20", "model")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(0.8)
+    p.keep(p.desk.shot(), "properties-header", folder)
+    if p.window("Variable Properties"):
+        p.desk.x("xdotool", "key", "Escape")
+        time.sleep(0.5)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Data Editor")[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1.2)
+    if p.window("Data Editor"):
+        p.desk.x("xdotool", "key", "Return")   # Accept Changes
+        time.sleep(1)
+    log = editor_log(p, ["capture noisily display \"cell \" model[1]", "describe, short"], "header")
+    if "cell Mazda RX4" not in log:
+        fail(f"{p.name}: the name typed into Variable Properties from a header: {log[-600:]!r}")
+
+
+def check_review_save_selected(p, folder):
+    """Review's Save Selected..., from its contextual menu, with a name typed without an extension
+    and the do-file type kept, writes NAME.do."""
+    command(p, "display 5150")
+    time.sleep(0.8)
+    review = p.window("Review")
+    p.desk.x("xdotool", "windowactivate", "--sync", review[2])
+    time.sleep(0.5)
+    # The bands of dark text in the command column: its title, then the rows.
+    picture = p.desk.shot()
+    x, y, w, h = review[0]
+    dark = [any(max(picture.getpixel((xx, yy))[:3]) < 90 for xx in range(x + 50, x + min(w, 220), 2)) for yy in range(y, y + h)]
+    rows = [i for i in range(1, h) if dark[i] and not dark[i - 1]]
+    if len(rows) < 2:
+        fail(f"{p.name}: the Review window shows rows at {rows}")
+        return
+    x, y = x + 80, y + rows[1] + 4
+    click(p, x, y, pause=0.5)
+    click(p, x, y, button="3", pause=0.8)
+    # The menu's last item.
+    p.desk.x("xdotool", "key", "Up", "Return")
+    try:
+        wait_for("the save panel", lambda: next((n for n in p.windows() if n.lower().startswith("save review")), None), 10)
+    except RuntimeError:
+        fail(f"{p.name}: Review's Save Selected... opened no save panel")
+        p.keep(p.desk.shot(), "review-save", folder)
+        p.desk.x("xdotool", "key", "Escape")
+        return
+    time.sleep(0.8)
+    p.desk.x("xdotool", "key", "ctrl+a")
+    p.desk.x("xdotool", "type", "--delay", "10", os.path.join(p.work, "mtday"))
+    p.keep(p.desk.shot(), "review-save", folder)
+    p.desk.x("xdotool", "key", "Return")
+    try:
+        wait_for("mtday.do", lambda: os.path.exists(os.path.join(p.work, "mtday.do")), 10)
+    except RuntimeError:
+        fail(f"{p.name}: Review's Save Selected as \"mtday\" is no mtday.do: {sorted(os.listdir(p.work))}")
+        if next((n for n in p.windows() if n.lower().startswith("save review")), None):
+            p.desk.x("xdotool", "key", "Escape")
+
+
 def check_doedit_windows(p, folder):
     """nexum64's Do-file Editor: three documents lie on the screen at places of their own; the text
     keeps off the window's left edge; Do of an edited document names it in Results; Ctrl+W asks
@@ -1535,6 +1617,8 @@ def editors_session(desk, path, work, folder):
         check_big_copy(q, folder)
         check_notes_keys(q)
         check_properties_panel(q, folder)
+        check_properties_from_header(q, folder)
+        check_review_save_selected(q, folder)
         if q.name == "nexum64":
             check_doedit_windows(q, folder)
         check_primary_editors(q, folder)
