@@ -17,7 +17,9 @@ active by a click on its title, closes the Results window, not the Command windo
 pasted into the Command window with Ctrl+V all show there, from the first, in the window grown for
 them; Return runs the three and gives the window its height back. Letters typed in
 the Results window reach the Command window after Ctrl+Tab and after the toolbar's Results button
-brought it forward, though its bar was left with a title highlighted. Then a Viewer, a
+brought it forward, though its bar was left with a title highlighted; after F10 and Escape, Alt
+alone, or a menu clicked and closed with Escape, a letter either opens a menu of a bar showing a
+title highlighted or reaches the Command window. Then a Viewer, a
 Do-file Editor, a graph window and the Data Editor open in that order: each shows the menu bar,
 whose menus open with a click, lies on the screen at a place of its own, and every window's title
 bar keeps a stretch in sight that no window above it covers. Copies of several lines reach the
@@ -36,12 +38,15 @@ window write their files, File > Open of a saved graph opens a graph window, a g
 minimized graph window shows it again, and a command typed right after Ctrl+C of a graph of a
 million points runs within seconds; a command typed right after the notes dialog's Close runs; Variable Properties
 takes typing into its Label field, which labels the variable, and the Data Editor's closing
-question comes up with its buttons in their order; in nexum64 three Do-file Editor documents lie on
-the screen at places of their own, their text keeps off the window's edge, Do of an edited one
-names it in Results, and Ctrl+W asks about a changed document and closes an unchanged one, and
+question comes up with its buttons in their order; opened from a column's header it takes the
+name typed (the variable renamed, the cell as it was); Review's Save Selected with a name typed
+writes NAME.do; in nexum64 three Do-file Editor documents lie on
+the screen at places of their own, their text keeps off the window's edge, a changed one's title
+shows the mark, Do of an edited one names it in Results, and Ctrl+W asks about a changed document and closes an unchanged one, and
 the first one leaves the Results window's title and menu bar in reach. Ctrl+S saves a changed
 do-file in its editor and, in a graph window, the graph; every main toolbar button opens what it
-names; a new Viewer holds search's 80 columns; in nexum64 a help word without a page leaves the
+names; a new Viewer holds search's 80 columns; output waiting at -more- behind a Viewer brings
+the Results window above it; in nexum64 a help word without a page leaves the
 Viewer showing the page its title names. A long string typed into the Data Editor widens its
 column and keeps off the row numbers, and the Variables window shows a variable the editor makes
 while it is still open; a graph saved as a name without an extension gets its type's; help
@@ -51,7 +56,9 @@ again comes to the front and the toolbar's Graph button brings forward the one d
 first graph window keeps clear of the Command window. Quit with two changed do-files and a
 graph window in front asks about each, naming it, with its window in front. No key sequence
 meets two owners in either run. The Results font made larger and then the default again in Preferences (80 columns after a font
-change): the Results window widens and narrows on the screen to hold c(linesize) 80.
+change): the Results window widens and narrows on the screen to hold c(linesize) 80, as tall as
+before. A third run, ended by SIGTERM with two changed documents, and the next start's Yes: each
+reopened document lies wholly on the screen.
 
 Usage: desktop.py PROGRAM... [PICTURES-FOLDER]: each program given (nexum64, nexum-carbon, or
 both, one after the other). With a folder, the pictures taken are kept there to be looked at.
