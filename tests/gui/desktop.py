@@ -1130,6 +1130,8 @@ def check_review_save_selected(p, folder):
         fail(f"{p.name}: Review's Save Selected as \"mtday\" is no mtday.do: {sorted(os.listdir(p.work))}")
         if next((n for n in p.windows() if n.lower().startswith("save review")), None):
             p.desk.x("xdotool", "key", "Escape")
+    # Back to the Command window, the Review window's row no longer selected there.
+    p.type_lines()
 
 
 def check_doedit_windows(p, folder):

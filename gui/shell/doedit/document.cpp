@@ -544,16 +544,19 @@ void NXDoEditDocument::snapSize(int width, int height)
     float eh = static_cast<float>(this->height() - text_->viewport()->height());
     int w = static_cast<int>(std::trunc(std::trunc((width - ew) / cw + 0.5f) * cw) + ew);
     int h = static_cast<int>(std::trunc(std::trunc((height - eh) / lh + 0.5f) * lh) + eh);
-    if (w != this->width() || h != this->height()) resize(w, h);
+    if (w == this->width() && h == this->height()) return;
+    // The window system's answer to the program's own snap is no resize of the user's.
+    if (!userResizing_) note_requested_size(this, QSize(w, h));
+    resize(w, h);
 }
 
 void NXDoEditDocument::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     if (!isVisible()) return;
-    // The overlay follows the user's resizing of the key window only: shown for a window that
-    // is opening it would give the key back to the window before.
-    if (userResizing_ || (e->spontaneous() && isActiveWindow()))
+    // The overlay follows the user's resizing of the key window only (not the program's snap):
+    // shown for a window that is opening it would give the key back to the window before.
+    if (userResizing_ || (e->spontaneous() && isActiveWindow() && e->size() != requested_size(this)))
         NXStatusWindow::setWindow(this, QStringLiteral("%1 x %2").arg(text_->numCols()).arg(text_->numRows()));
     storeFrame();
 }
