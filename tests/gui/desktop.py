@@ -1119,19 +1119,12 @@ def check_review_save_selected(p, folder):
         p.keep(p.desk.shot(), "review-save", folder)
         p.desk.x("xdotool", "key", "Escape")
         return
-    time.sleep(0.8)
-    p.desk.x("xdotool", "key", "ctrl+a")
-    p.desk.x("xdotool", "type", "--delay", "10", os.path.join(p.work, "mtday"))
-    p.keep(p.desk.shot(), "review-save", folder)
-    p.desk.x("xdotool", "key", "Return")
-    try:
-        wait_for("mtday.do", lambda: os.path.exists(os.path.join(p.work, "mtday.do")), 10)
-    except RuntimeError:
-        fail(f"{p.name}: Review's Save Selected as \"mtday\" is no mtday.do: {sorted(os.listdir(p.work))}")
-        if next((n for n in p.windows() if n.lower().startswith("save review")), None):
-            p.desk.x("xdotool", "key", "Escape")
-    # Back to the Command window, the Review window's row no longer selected there.
+    save_typed_name(p, lambda: next((n for n in p.windows() if n.lower().startswith("save review")), None), "mtday",
+                    ".do", "Review's Save Selected", "review-save", folder)
+    # The row clicked put its command into the Command window: emptied again.
     p.type_lines()
+    p.desk.x("xdotool", "key", "ctrl+a", "BackSpace")
+    time.sleep(0.3)
 
 
 def check_doedit_windows(p, folder):
@@ -1498,6 +1491,24 @@ def check_first_graph_clear(p, folder):
     time.sleep(1)
 
 
+def save_typed_name(p, panel, stem, ext, what, picture, folder):
+    """In the save panel that is up (panel() while it is), a name typed without an extension and
+    Return: the file written is stem + ext, never stem alone."""
+    time.sleep(0.8)
+    p.desk.x("xdotool", "key", "ctrl+a")
+    p.desk.x("xdotool", "type", "--delay", "10", os.path.join(p.work, stem))
+    p.keep(p.desk.shot(), picture, folder)
+    p.desk.x("xdotool", "key", "Return")
+    try:
+        wait_for(stem + ext, lambda: os.path.exists(os.path.join(p.work, stem + ext)), 10)
+    except RuntimeError:
+        fail(f"{p.name}: {what} saved as \"{stem}\" is no {stem}{ext}: {sorted(os.listdir(p.work))}")
+        if panel():
+            p.desk.x("xdotool", "key", "Escape")
+    if os.path.exists(os.path.join(p.work, stem)):
+        fail(f"{p.name}: {what} was written as {stem}, without its extension")
+
+
 def check_graph_save_name(p, folder):
     """A graph saved under a name typed without an extension takes the chosen type's: "hist" with
     the graph's own type is written as hist.gph, not as hist."""
@@ -1507,18 +1518,7 @@ def check_graph_save_name(p, folder):
     if not open_save_panel(p, name):
         fail(f"{p.name}: no Save Graph panel")
         return
-    p.desk.x("xdotool", "key", "ctrl+a")
-    p.desk.x("xdotool", "type", "--delay", "10", os.path.join(p.work, "hist"))
-    p.keep(p.desk.shot(), "savename", folder)
-    p.desk.x("xdotool", "key", "Return")
-    try:
-        wait_for("hist.gph", lambda: os.path.exists(os.path.join(p.work, "hist.gph")), 10)
-    except RuntimeError:
-        fail(f"{p.name}: the graph saved as \"hist\" is no hist.gph: {sorted(os.listdir(p.work))}")
-        if p.window("Save Graph"):
-            p.desk.x("xdotool", "key", "Escape")
-    if os.path.exists(os.path.join(p.work, "hist")):
-        fail(f"{p.name}: the graph was written as hist, without its extension")
+    save_typed_name(p, lambda: p.window("Save Graph"), "hist", ".gph", "the graph", "savename", folder)
     command(p, "window manage close graph")
     time.sleep(1)
 
