@@ -63,6 +63,8 @@ bool from_store[wk_count] = {};
 
 }  // namespace
 
+bool window_bounds_stored(int kind) { return kind >= 0 && kind < wk_count && from_store[kind]; }
+
 int toolbar_band() { return gPrefs.status ? toolbarHeight : toolbarHeight - statusHeight; }
 
 layout_metrics current_metrics()

@@ -63,6 +63,8 @@ layout_metrics current_metrics();
 // them again, computed with the frame the window manager draws and the toolbar's real height.
 void fit_default_layout();
 qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m);
+// Whether the kind's rectangle was read from the store (else the defaults gave it).
+bool window_bounds_stored(int kind);
 void GetWindowDefaults(window_prefs* wp, int kind, const layout_metrics& m);
 void GetDefaultPreferences(carbon_prefs* p, const layout_metrics& m);
 void GetDefaultPreferences(carbon_prefs* p);

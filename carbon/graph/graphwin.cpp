@@ -157,6 +157,8 @@ private:
 
 // Set while ResetGraphWindow places the windows, whose places are not the user's.
 bool resetting = false;
+// Set once the saved graph rectangle follows a window moved or sized after it was made.
+bool frame_chosen = false;
 
 // The window's own events: resizes lay out and replay once, a close asks first.
 class window_events : public QObject {
@@ -171,6 +173,7 @@ public:
             // The saved graph rectangle follows the window a user moves or sizes.
             const QRect g = w_->wi.window->geometry();
             carbon::gPrefs.windows[carbon::wk_graph].bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
+            frame_chosen = true;
         }
         if (e->type() == QEvent::Resize) {
             gph_layout(w_);
@@ -551,6 +554,45 @@ void gph_set_icon_size(graph_window* w, int size)
     }
 }
 
+namespace {
+
+// The first graph window at its default frame keeps clear of the Command window, brought
+// forward after each command, and of the toolbar; of the Results window too where the screen
+// has room for that, else of its title bar. Where no gap holds the window, it shrinks to the
+// tallest one that holds two thirds of it, its right edge kept and its width following the
+// graph's shape. A frame the user chose or the store gave stays.
+void place_first_clear(graph_window* w)
+{
+    if (records().size() != 1 || frame_chosen || carbon::window_bounds_stored(carbon::wk_graph)) return;
+    QWidget* win = w->wi.window;
+    std::vector<QRect> main, title;
+    for (int kind : {carbon::wk_command, carbon::wk_toolbar})
+        if (QWidget* o = MyGetFrontMostWindowOfKind(kind); o && o->isVisible()) main.push_back(window_frame(o));
+    title = main;
+    if (QWidget* r = MyGetFrontMostWindowOfKind(carbon::wk_results); r && r->isVisible()) {
+        const QRect f = window_frame(r);
+        main.push_back(f);
+        title.push_back(QRect(f.left(), f.top(), f.width(), r->geometry().top() - f.top()));
+    }
+    const QMargins m = wm_frame_margins(win);
+    const QRect vis = layout_visible_screen();
+    const QRect frame = fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), vis);
+    auto meets = [](const QRect& f, const std::vector<QRect>& above) {
+        return std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(f); });
+    };
+    if (!meets(frame, main)) return;
+    QRect clear = clear_of(frame, vis, main, frame.height() * 2 / 3);
+    if (meets(clear, main)) clear = clear_of(frame, vis, title, frame.height() * 2 / 3);
+    if (clear.size() != frame.size()) {
+        const QSize inside = clear.size().shrunkBy(m);
+        ConstrainGraphWindowResize(w, inside.width(), inside.height());
+        clear.setLeft(clear.right() - win->width() - m.left() - m.right() + 1);
+    }
+    place_window_frame(win, clear, vis, true);
+}
+
+}  // namespace
+
 void show_graph(graph_window* w)
 {
     ginfo* gi = w->gi;
@@ -562,6 +604,7 @@ void show_graph(graph_window* w)
         w->was_sized = true;
         if (!w->no_resize) win->resize(W + ew, H + eh);
     }
+    if (w->creating && !win->isVisible()) place_first_clear(w);
     if (!w->no_select_once && !batchmode) {
         // A graph drawn into a minimized window shows it again.
         unminimize_window(win);

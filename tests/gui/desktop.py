@@ -52,8 +52,9 @@ column and keeps off the row numbers, and the Variables window shows a variable 
 while it is still open; a graph saved as a name without an extension gets its type's; help
 graph_editor's example, typed line by line, draws a picture that shows; a second graph window stands
 clear of the toolbar, Review and Variables with the first one's title bar in sight; a graph drawn
-again comes to the front and the toolbar's Graph button brings forward the one drawn last; in nexum64 the
-first graph window keeps clear of the Command window. Quit with two changed do-files and a
+again comes to the front and the toolbar's Graph button brings forward the one drawn last; the
+first graph window keeps clear of the Command window (in nexum-carbon of the Results window's title
+bar too). Quit with two changed do-files and a
 graph window in front asks about each, naming it, with its window in front. No key sequence
 meets two owners in either run. The Results font made larger and then the default again in Preferences (80 columns after a font
 change): the Results window widens and narrows on the screen to hold c(linesize) 80, as tall as
@@ -1476,7 +1477,9 @@ def check_variables_follow_editor(p, folder):
 
 def check_first_graph_clear(p, folder):
     """The first graph window of a run opens where the Command window, which comes to the front
-    after every command, covers no part of it, and stays clear of it after the next command."""
+    after every command, covers no part of it, and stays clear of it after the next command; in
+    nexum-carbon it leaves the Results window's title bar in sight too (the default layout has no
+    room for it beside the whole Results window)."""
     name = open_graph(p, ("clear", "set obs 10", "gen x = _n", "graph7 x x", "display 1"))
     if not name:
         return
@@ -1484,6 +1487,11 @@ def check_first_graph_clear(p, folder):
     graph, cmd = p.window(name)[1], p.window("Command")[1]
     if intersects(graph, cmd):
         fail(f"{p.name}: the first graph window {graph} and the Command window {cmd} overlap")
+    if p.name == "nexum-carbon":
+        client, frame, _ = p.window("Results")
+        title = (frame[0], frame[1], frame[2], client[1] - frame[1])
+        if intersects(graph, title):
+            fail(f"{p.name}: the first graph window {graph} covers the Results window's title bar {title}")
     gx, gy, gw, gh = graph
     if gx < 0 or gy < 0 or gx + gw > 1280 or gy + gh > 1024:
         fail(f"{p.name}: the first graph window's frame {graph} leaves the screen")
@@ -1618,7 +1626,7 @@ def editors_session(desk, path, work, folder):
         q = Program(desk, path, work)
         if q.name == "nexum64":
             check_first_doedit(q, folder)
-            check_first_graph_clear(q, folder)
+        check_first_graph_clear(q, folder)
         check_copy_after_escape(q)
         check_text_grid(q, folder)
         check_graph_copy(q, folder)
