@@ -160,6 +160,16 @@ bool resetting = false;
 // Set once the saved graph rectangle follows a window moved or sized after it was made.
 bool frame_chosen = false;
 
+// The frames of the windows that come above a graph window: the Command window, brought forward
+// after each command, and the toolbar.
+std::vector<QRect> frames_above()
+{
+    std::vector<QRect> out;
+    for (int kind : {carbon::wk_command, carbon::wk_toolbar})
+        if (QWidget* o = MyGetFrontMostWindowOfKind(kind); o && o->isVisible()) out.push_back(window_frame(o));
+    return out;
+}
+
 // The window's own events: resizes lay out and replay once, a close asks first.
 class window_events : public QObject {
 public:
@@ -337,10 +347,13 @@ graph_window* make_window(ginfo* gi, const char* title)
     w->bars.scroll_bar = GetScrollBarWidth();
     w->bars.icon_size = carbon::gPrefs.graphToolbarIconSize == 64 ? 64 : 256;
     // Later windows stand where the first does, moved (or shrunk) clear of the title bars of the
-    // windows open there, so that each graph window keeps its title bar in sight.
+    // windows open there, so that each graph window keeps its title bar in sight, and of the
+    // windows that come above them.
     if (!records().empty()) {
         const QRect vis = layout_visible_screen(), frame = window_frame(win);
-        const QRect placed = clear_of(frame, vis, title_bars_within(win, frame), frame.height() * 2 / 3);
+        std::vector<QRect> above = title_bars_within(win, frame);
+        for (const QRect& f : frames_above()) above.push_back(f);
+        const QRect placed = clear_of(frame, vis, above, frame.height() * 2 / 3);
         if (placed != frame) place_window_frame(win, placed, vis, placed.size() == frame.size());
     }
     records().push_back(w);
@@ -565,10 +578,7 @@ void place_first_clear(graph_window* w)
 {
     if (records().size() != 1 || frame_chosen || carbon::window_bounds_stored(carbon::wk_graph)) return;
     QWidget* win = w->wi.window;
-    std::vector<QRect> main, title;
-    for (int kind : {carbon::wk_command, carbon::wk_toolbar})
-        if (QWidget* o = MyGetFrontMostWindowOfKind(kind); o && o->isVisible()) main.push_back(window_frame(o));
-    title = main;
+    std::vector<QRect> main = frames_above(), title = main;
     if (QWidget* r = MyGetFrontMostWindowOfKind(carbon::wk_results); r && r->isVisible()) {
         const QRect f = window_frame(r);
         main.push_back(f);

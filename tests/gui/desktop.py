@@ -51,7 +51,8 @@ Viewer showing the page its title names. A long string typed into the Data Edito
 column and keeps off the row numbers, and the Variables window shows a variable the editor makes
 while it is still open; a graph saved as a name without an extension gets its type's; help
 graph_editor's example, typed line by line, draws a picture that shows; a second graph window stands
-clear of the toolbar, Review and Variables with the first one's title bar in sight; a graph drawn
+clear of the toolbar, Review, Variables and the Command window with the first one's title bar in
+sight; a graph drawn
 again comes to the front and the toolbar's Graph button brings forward the one drawn last; the
 first graph window keeps clear of the Command window (in nexum-carbon of the Results window's title
 bar too). Quit with two changed do-files and a
@@ -1582,10 +1583,11 @@ def check_graph_button_last_drawn(p, folder):
         fail(f"{p.name}: {e}")
         return
     time.sleep(1.5)
-    # The second clear of the toolbar, Review and Variables, and the first's title bar in sight.
+    # The second clear of the toolbar, Review, Variables and the Command window (which comes to
+    # the front after each command), and the first's title bar in sight.
     wins = p.windows()
     p.keep(p.desk.shot(), "twographs", folder)
-    for other in ("Toolbar", "Review", "Variables"):
+    for other in ("Toolbar", "Review", "Variables", "Command"):
         if other in wins and intersects(wins["Graph"][1], wins[other][1]):
             fail(f"{p.name}: the second graph window {wins['Graph'][1]} covers {other} {wins[other][1]}")
     client, frame, _ = wins["Graph (G1)"]
