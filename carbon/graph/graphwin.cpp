@@ -346,16 +346,6 @@ graph_window* make_window(ginfo* gi, const char* title)
     register_action(win, "page", {[w](int) { carbon::page_setup(&w->wi); }, nullptr});
     w->bars.scroll_bar = GetScrollBarWidth();
     w->bars.icon_size = carbon::gPrefs.graphToolbarIconSize == 64 ? 64 : 256;
-    // Later windows stand where the first does, moved (or shrunk) clear of the title bars of the
-    // windows open there, so that each graph window keeps its title bar in sight, and of the
-    // windows that come above them.
-    if (!records().empty()) {
-        const QRect vis = layout_visible_screen(), frame = window_frame(win);
-        std::vector<QRect> above = title_bars_within(win, frame);
-        for (const QRect& f : frames_above()) above.push_back(f);
-        const QRect placed = clear_of(frame, vis, above, frame.height() * 2 / 3);
-        if (placed != frame) place_window_frame(win, placed, vis, placed.size() == frame.size());
-    }
     records().push_back(w);
     carbon_editor_attach(w);
     gph_layout(w);
@@ -569,30 +559,37 @@ void gph_set_icon_size(graph_window* w, int size)
 
 namespace {
 
-// The first graph window at its default frame keeps clear of the Command window, brought
-// forward after each command, and of the toolbar; of the Results window too where the screen
-// has room for that, else of its title bar. Where no gap holds the window, it shrinks to the
-// tallest one that holds two thirds of it, its right edge kept and its width following the
-// graph's shape. A frame the user chose or the store gave stays.
-void place_first_clear(graph_window* w)
+// A new graph window, sized to its graph, moves clear of the windows that come above it. The
+// first one does so at its default frame (one the user chose or the store gave stays): clear of
+// the Results window too where the screen has room for that, else of its title bar. A later one
+// stands where the first does and keeps clear of the title bars of the windows open there too,
+// so that each graph window keeps its title bar in sight. Where no gap holds the window, it
+// shrinks to the tallest one that holds two thirds of it, its right edge kept and its width
+// following the graph's shape.
+void place_clear(graph_window* w)
 {
-    if (records().size() != 1 || frame_chosen || carbon::window_bounds_stored(carbon::wk_graph)) return;
     QWidget* win = w->wi.window;
-    std::vector<QRect> main = frames_above(), title = main;
-    if (QWidget* r = MyGetFrontMostWindowOfKind(carbon::wk_results); r && r->isVisible()) {
-        const QRect f = window_frame(r);
-        main.push_back(f);
-        title.push_back(QRect(f.left(), f.top(), f.width(), r->geometry().top() - f.top()));
-    }
     const QMargins m = wm_frame_margins(win);
     const QRect vis = layout_visible_screen();
     const QRect frame = fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), vis);
+    std::vector<QRect> main = frames_above(), fallback = main;
+    if (records().size() == 1) {
+        if (frame_chosen || carbon::window_bounds_stored(carbon::wk_graph)) return;
+        if (QWidget* r = MyGetFrontMostWindowOfKind(carbon::wk_results); r && r->isVisible()) {
+            const QRect f = window_frame(r);
+            main.push_back(f);
+            fallback.push_back(QRect(f.left(), f.top(), f.width(), r->geometry().top() - f.top()));
+        }
+    } else {
+        for (const QRect& t : title_bars_within(win, frame)) main.push_back(t);
+        fallback = main;
+    }
     auto meets = [](const QRect& f, const std::vector<QRect>& above) {
         return std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(f); });
     };
     if (!meets(frame, main)) return;
     QRect clear = clear_of(frame, vis, main, frame.height() * 2 / 3);
-    if (meets(clear, main)) clear = clear_of(frame, vis, title, frame.height() * 2 / 3);
+    if (meets(clear, main)) clear = clear_of(frame, vis, fallback, frame.height() * 2 / 3);
     if (clear.size() != frame.size()) {
         const QSize inside = clear.size().shrunkBy(m);
         ConstrainGraphWindowResize(w, inside.width(), inside.height());
@@ -614,7 +611,7 @@ void show_graph(graph_window* w)
         w->was_sized = true;
         if (!w->no_resize) win->resize(W + ew, H + eh);
     }
-    if (w->creating && !win->isVisible()) place_first_clear(w);
+    if (w->creating && !win->isVisible()) place_clear(w);
     if (!w->no_select_once && !batchmode) {
         // A graph drawn into a minimized window shows it again.
         unminimize_window(win);
