@@ -1,10 +1,14 @@
 // gui/panels.cpp: file and colour panels.
 #include "gui/panels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include <QColorDialog>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -23,17 +27,32 @@ QStringList answer_of(const QFileDialog& d)
     return v.isValid() ? v.toStringList() : d.selectedFiles();
 }
 
-// The detail view's Size, Type and Date Modified columns as wide as what they show ("650 bytes",
-// a whole date), the names taking the room left.
+} // namespace
+
+// Measured once from the font rather than left to ResizeToContents, which measures every row again
+// as a large folder loads and can stall the panel's keys.
 void fit_detail_columns(QFileDialog& d)
 {
     auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return;
     QHeaderView* header = view->header();
+    const QFontMetrics fm(view->font());
+    const QString widest[] = {
+        QString(),
+        QStringLiteral("1023 bytes"),
+        QStringLiteral("WWWW File"),
+        QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
+    };
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    for (int c = 1; c < header->count() && c < 4; ++c) {
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        const int room = fm.horizontalAdvance(widest[c]) + 3 * fm.averageCharWidth();
+        header->resizeSection(c, std::max(header->sectionSizeHint(c), room));
+    }
 }
+
+namespace {
 
 bool run_file_dialog(QFileDialog& d, const QString& ok, std::vector<std::string>* chosen, int* filter,
                      const QStringList& filters)

@@ -36,3 +36,6 @@ void extension_of_filter(QFileDialog& d);
 // comes back with the chosen filter's, however the panel was answered.
 bool run_typed_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
                           int* selected, std::string* chosen);
+// The detail view's Size, Type and Date Modified columns as wide as what they show ("650 bytes",
+// a whole date), the names taking the room left.
+void fit_detail_columns(QFileDialog& d);
