@@ -862,15 +862,15 @@ def open_save_panel(p, name):
     return True
 
 
-def choose_in_save_panel(p, path, kind, moves=()):
-    """In the Save Graph panel: the file name, then the type found by its title's start in the
-    file-type box (Tab from the name; a blank would open the box's list) and the arrow keys
-    after, then Return."""
+def choose_in_save_panel(p, path, moves):
+    """In the Save Graph panel: the file name, then the type by the arrow keys in the file-type box
+    (Tab from the name), then Return. Keys, not the box's search by typed title: that search starts
+    again after a pause between two letters, which a loaded machine makes."""
     p.desk.x("xdotool", "key", "ctrl+a")
     p.desk.x("xdotool", "type", "--delay", "10", path)
+    time.sleep(0.5)
     p.desk.x("xdotool", "key", "Tab")
     time.sleep(0.3)
-    p.desk.x("xdotool", "type", "--delay", "5", kind)
     for key in moves:
         p.desk.x("xdotool", "key", key)
     time.sleep(0.5)
@@ -885,20 +885,23 @@ def check_graph_file_roads(p, folder):
                           f"graph7 y x, saving({p.work}/open7, replace)"))
     if not name:
         return
-    # EPS with TIFF preview comes before EPS in the list; with the preview, the binary header first.
-    kinds = [("t7.ps", "PostScript", (), b"%!PS-Adobe"), ("t7p.eps", "EPS", (), b"\xc5\xd0\xd3\xc6"),
-             ("t7.eps", "EPS", ("Down",), b"%!PS-Adobe")]
-    for file, kind, moves, head in kinds:
+    # PostScript, EPS with TIFF preview and EPS stand in this order at the list's end, where
+    # nexum-carbon has PICT after them; with the preview, the binary header first.
+    after = 1 if p.name == "nexum-carbon" else 0
+    kinds = [("t7.ps", "PostScript", 2, b"%!PS-Adobe"), ("t7p.eps", "EPS with TIFF preview", 1, b"\xc5\xd0\xd3\xc6"),
+             ("t7.eps", "EPS", 0, b"%!PS-Adobe")]
+    for file, kind, ups, head in kinds:
+        moves = ("End",) + ("Up",) * (ups + after)
         if not open_save_panel(p, name):
             fail(f"{p.name}: no Save Graph panel for {kind}")
             continue
         target = os.path.join(p.work, file)
-        choose_in_save_panel(p, target, kind, moves)
+        choose_in_save_panel(p, target, moves)
         try:
             wait_for(file, lambda: os.path.exists(target) and open(target, "rb").read(len(head)) == head, 20)
         except RuntimeError:
             p.keep(p.desk.shot(), f"save-{file}", folder)
-            fail(f"{p.name}: Save As {kind!r} {moves} wrote no {file}")
+            fail(f"{p.name}: Save As {kind!r} wrote no {file}")
             if p.window("Save Graph"):
                 p.desk.x("xdotool", "key", "Escape")
     command(p, "window manage close graph")
