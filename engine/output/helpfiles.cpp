@@ -197,6 +197,11 @@ long helpren(void* user, const packaged_line* line, int event)
             if (!tpl_tagmatch(tpl_tags(line), help_opened.marker.c_str())) return 0;
             pg->holding = false;
             show_start(pg);
+            // The paragraph's earlier lines first, so that the entry does not begin mid-sentence.
+            if (tpl_continuation(line)) {
+                show_stored(pg, entry_start(pg->store, n, pg->first), n - 1);
+                if (stopflag) return 0;
+            }
         }
         int key = vmlsendtpl(pg->show, line, pg->to_logs);
         if (key == 113) raise_break();
@@ -299,6 +304,16 @@ int phelp(int fd)
 }  // namespace
 
 int isasterm() { return isasterm_u() ? 1 : 0; }
+
+int entry_start(infbuf_store* s, int seq, int first)
+{
+    for (; seq > first; --seq) {
+        int len;
+        const char* l = infbuffind(s, seq, &len);
+        if (!l || len <= 0 || !tpl_continuation(reinterpret_cast<const packaged_line*>(l))) break;
+    }
+    return seq;
+}
 
 // ---- names -------------------------------------------------------------------------------------
 void scpy(char* out, const char* text, int size)
@@ -423,6 +438,15 @@ bool page_has_marker(const std::string& path, const std::string& marker)
     return text.find("{marker " + marker + "}") != std::string::npos;
 }
 
+// "search TEXT" as a link that searches for the text; as plain text where a link's target
+// cannot hold it.
+std::string search_link(const std::string& text)
+{
+    if (text.find_first_of("{}\"") != std::string::npos) return "search " + vml_escape(text);
+    std::string target = text.find(':') == std::string::npos ? text : "\"" + text + "\"";
+    return "{search " + target + ":search " + text + "}";
+}
+
 bool all_digits(const std::string& s)
 {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
@@ -475,14 +499,19 @@ int ashelp(const char* topic_in, int check)
     }
     if (f.path.empty()) {
         if (check) return -1;
-        char shown[128];
-        make_real_toprint(shown, f.name.c_str(), is_rc);
+        // The name as typed; one that led elsewhere (an alias, a redirection) by where it led.
+        std::string shown = shown_topic;
+        if (f.name != f.asked) {
+            char target[128];
+            make_real_toprint(target, f.name.c_str(), is_rc);
+            shown = target;
+        }
         outlev_guard lev(1);
-        std::string m = std::string("help for {hilite:") + shown + "} not found\n";
+        std::string m = "help for {hilite:" + vml_escape(shown) + "} not found\n";
         spoutvml(m.c_str());
-        if (shown[0]) m = std::string("try {help contents:help contents} or {search ") + shown + ":search " + shown + "}\n";
-        else m = "try {help contents:help contents}\n";
-        spoutvml(m.c_str());
+        m = "try {help contents:help contents}";
+        if (!shown.empty()) m += " or " + search_link(shown);
+        spoutvml((m + "\n").c_str());
         return -1;
     }
     if (check) return 0;

@@ -448,6 +448,9 @@ void scpy(char* out, const char* text, int size);
 int findalias(const char* alias_file, const char* name, char* out);   // out: 99 bytes
 void make_real_toprint(char* out, const char* name, int is_rc);       // out: 128 bytes
 int isasterm();   // 1 when output goes straight to the Results window
+// The line an entry opens at: the first line of the paragraph that holds line seq of the store
+// (a marker inside a wrapped paragraph tags one of its later lines), never before line first.
+int entry_start(infbuf_store* s, int seq, int first);
 
 // ---- keyword search and Viewer requests -----------------------------------------------------
 // The Viewer's search of the keyword files for text ("keywords[, all net]"): the number of

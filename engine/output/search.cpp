@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
 #include "engine/interp/adopath.h"
 #include "engine/interp/services.h"
@@ -203,15 +205,93 @@ void endline()
     column = 0;
 }
 
+// Where a listing's line ends: column 78, or the line's width where that is less.
+int right_edge()
+{
+    vml_chars ch{};
+    vmlquery_chars(vml_cur, &ch);
+    return ch.width > 0 && ch.width < 78 ? ch.width : 78;
+}
+
 void dotfill(const char* text, bool flag)
 {
-    int c = 78 - mystrlen(text);
+    int c = right_edge() - mystrlen(text);
     if (column < c) {
         if (!flag) mysendch(' ', 1);
         if (column % 2) mysendch(' ', 1);
         while (column < c) mysend(column == c - 1 ? " " : ". ");
     }
     mysend(text);
+}
+
+// The pieces of a text between blanks, a link of the old markup (@target!text@) kept whole.
+std::vector<std::string> pieces(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    bool in_link = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if ((c == '@' || c == '^') && i + 1 < text.size() && text[i + 1] == c) {
+            cur += text.substr(i++, 2);
+            continue;
+        }
+        if (c == '@') in_link = !in_link;
+        if (c == ' ' && !in_link) {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+// Sends a text from the current column, going on at column 8 of a new line wherever its next
+// word would pass the right edge, so that no word is cut; each line's piece of it is made by
+// make (a link to the record's help, or the text itself).
+void wrapped(const std::string& text, const std::function<std::string(const std::string&)>& make)
+{
+    const int right = right_edge();
+    std::string line;
+    int at = column;
+    for (const std::string& w : pieces(text)) {
+        int len = mystrlen(w.c_str());
+        if (!line.empty() && at + 1 + len > right) {
+            mysend(make(line));
+            endline();
+            mysendch(' ', 8);
+            line.clear();
+            at = column;
+        }
+        if (!line.empty()) {
+            line += ' ';
+            ++at;
+        }
+        line += w;
+        at += len;
+    }
+    if (!line.empty()) mysend(make(line));
+}
+
+// A title or an author right-aligned after what the line holds, with dot leaders; on a line of
+// its own from column 8 where it would not leave a blank after that; word-wrapped from there
+// when it is longer than the room.
+void place_right(const char* text, bool flag)
+{
+    const int right = right_edge(), len = mystrlen(text);
+    // Where dotfill would begin the text: after its blank, on an even column.
+    int start = column + (flag ? 0 : 1);
+    if (start % 2) ++start;
+    if (start + len <= right) {
+        dotfill(text, flag);
+        return;
+    }
+    endline();
+    mysendch(' ', 8);
+    if (8 + len <= right) dotfill(text, true);
+    else wrapped(text, [](const std::string& t) { return t; });
 }
 
 // text as an old-markup help link to topic, or as it is when either holds what such a link
@@ -241,10 +321,10 @@ void PrintLine1(keyword_search* s, const key_entry* e)
         padded = true;
     }
     if (blank != std::string::npos) {
-        mysend(help_link(e->help, entry.substr(blank + 1)));
+        wrapped(entry.substr(blank + 1), [e](const std::string& t) { return help_link(e->help, t); });
         padded = false;
     }
-    if (e->title[0]) dotfill(e->title, padded);
+    if (e->title[0]) place_right(e->title, padded);
     endline();
 }
 
@@ -254,9 +334,9 @@ void PrintLine2(const key_entry* e)
     mysendch(' ', 8);
     if (e->help[0]) {
         mysend(std::string("(help ") + help_link(e->help, e->help) + ")");
-        if (e->author[0]) dotfill(e->author, false);
+        if (e->author[0]) place_right(e->author, false);
     } else {
-        dotfill(e->author, true);
+        place_right(e->author, true);
     }
     endline();
 }

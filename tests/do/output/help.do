@@ -30,6 +30,16 @@ chelp sqrt()
 chelp lumo sqrt()
 chelp r(198)
 chelp nosuch thing
+* not found: the name as typed, or where an alias led
+chelp %9.2f
+chelp c(nosuch)
+chelp set nosuch
+chelp graph:
+chelp gt
+* an entry marked inside a paragraph opens at the paragraph
+! printf '{veml}\n{title:Pieces}\n\n{p 4 4}\nThe first piece.\n{p_end}\n{p 4 8}\nThe paragraph of the second piece runs on over more than one line of the page, so that\n{marker pieces_b}{cmd:b} stands on its second line.{p_end}\n{p 4 4}\nThe last piece.{p_end}\n' > p/pieces.nxhlp
+! printf 'pieces_b pieces\n' > p/phelp_alias.maint
+chelp pieces b
 * no topic is the topic help
 ! printf 'help on help\n' > help.hlp
 man

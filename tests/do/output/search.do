@@ -27,3 +27,12 @@ search test, using(t.key) nodetail
 capture noisily search x, using(nosuch.key)
 display _rc
 capture noisily search x, using(nosuch)
+* a title that does not fit after its entry goes on a line of its own, and no word is cut
+! printf '.e [help] capture, quietly, noisily, nobreak, break\n.t run a command with its output or errors handled\n.o capture\n.k layout\n\n' > w.key
+! printf '.e [help] fits\n.t a title of sixty-four characters that ends right at column 78 ok\n.o fits\n.k layout\n\n' >> w.key
+! printf '.e [help] over\n.t a title of sixty-five characters, one more than the line has room\n.o over\n.k layout\n\n' >> w.key
+! printf '.e [help] log, cmdlog\n.t keep a record of the session\n.o log\n.a A. Writer\n.k layout\n\n' >> w.key
+search layout, using(./w.key)
+set linesize 50
+search layout, using(./w.key)
+set linesize 79
