@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -242,7 +243,8 @@ int findtagline(wininfodf* wi, const char* marker)
     int n = line_count(wi);
     for (int i = 0; i < n; ++i) {
         const packaged_line* line = wi_line(wi, i);
-        if (line && tpl_tagmatch(tpl_tags(line), marker)) return i;
+        // A marker inside a paragraph: the page opens at the paragraph's first line.
+        if (line && tpl_tagmatch(tpl_tags(line), marker)) return entry_start(wi->ib, i + 1, 1) - 1;
     }
     return -1;
 }

@@ -144,6 +144,59 @@ def page_info(path):
     return keywords, names, desc
 
 
+SYNTAX_TOKEN = re.compile(r"\{cmdab:([^:{}]+):([^{}]*)\}|\{cmd:([^{}]*)\}|\{c -\(\}|\{c \)-\}|\[|\]|\||"
+                          r"\{[^{}]*(?:\{[^{}]*\}[^{}]*)*\}|[^\s\[\]|{]+")
+COMMAND_WORDS = re.compile(r"[a-z_][a-z0-9_]*(?: [a-z_][a-z0-9_]*)*$")
+
+
+def syntax_forms(path):
+    """The forms of a command with its subcommand that the syntax lines of a page show (each
+    line after a {p 8 ...} of its Syntax part), in full: a command written with its subcommand
+    ({cmd:file open}, {cmdab:net ins:tall}, {cmd:net set ado}), or a command word followed by
+    a subcommand word, also one in brackets or braces and each of a choice
+    ({cmd:log} {cmd:off} | {cmd:on} | {cmdab:c:lose}; {cmdab:mat:rix} [{cmdab:def:ine}])."""
+    def literal(m):
+        if m.group(1) is not None:
+            return (m.group(1) + m.group(2)).strip()
+        if m.group(3) is not None:
+            return m.group(3).strip()
+        return None
+
+    def forms_of(line):
+        tokens = list(SYNTAX_TOKEN.finditer(line))
+        head = literal(tokens[0]) if tokens else None
+        if not head or not COMMAND_WORDS.match(head):
+            return []
+        if " " in head:
+            return [head]
+        out, depth, choice = [], 0, True
+        for t in tokens[1:]:
+            text, word = t.group(0), literal(t)
+            if text in ("[", "{c -(}"):
+                depth += 1
+            elif text in ("]", "{c )-}"):
+                depth -= 1
+                if depth < 0:
+                    break
+            elif text == "|":
+                choice = True
+            elif word and choice and COMMAND_WORDS.match(word):
+                out.append(head + " " + word)
+                choice = False
+            else:
+                break
+        return out
+
+    lines = read_lines(path)
+    forms, in_syntax = [], False
+    for i, line in enumerate(lines):
+        if line.startswith("{title:"):
+            in_syntax = line == "{title:Syntax}"
+        elif in_syntax and i and lines[i - 1].startswith("{p 8 "):
+            forms += [f for f in forms_of(line) if f not in forms]
+    return forms
+
+
 class Block:
     """One example block: the lines shown between {asis} and {veml}, and whether the output
     shown is compared."""

@@ -197,6 +197,17 @@ def sources():
                 yield os.path.relpath(os.path.join(d, f), helplib.ROOT)
 
 
+def table_codes():
+    """(code, file, line) of each code of the message tables (TABLES)."""
+    for f, holds, rx in TABLES:
+        with open(os.path.join(helplib.ROOT, f), encoding="latin-1") as src:
+            text = strip(src.read())
+        for first, unit in units(text):
+            if re.search(holds, unit):
+                for m in re.finditer(rx, unit):
+                    yield int(m.group(1)), f, first + unit.count("\n", 0, m.start())
+
+
 def collect():
     """{code: [(file, line)]} of every code the sources give."""
     found = {}
@@ -205,6 +216,8 @@ def collect():
         if code >= 2:
             found.setdefault(code, []).append((rel, line))
 
+    for code, rel, line in table_codes():
+        add(code, rel, line)
     for rel in sources():
         with open(os.path.join(helplib.ROOT, rel), encoding="latin-1") as f:
             raw = f.read()
@@ -214,10 +227,6 @@ def collect():
             continue
         text = strip(raw)
         for first, unit in units(text):
-            for f, holds, rx in TABLES:
-                if f == rel and re.search(holds, unit):
-                    for m in re.finditer(rx, unit):
-                        add(int(m.group(1)), rel, first + unit.count("\n", 0, m.start()))
             written = list(written_codes(unit))
             returned = list(returned_codes(unit))
             coded = bool(WRITES.search(unit)) or any(c >= 100 for c, _ in written + returned)
