@@ -379,7 +379,8 @@ void dump_window(QWidget* win)
     char frame[96];
     std::snprintf(frame, sizeof frame, "%d,%d,%d,%d", f[0], f[1], f[2], f[3]);
     driver_emit("window " + dq(driver_title(win)) + " visible=" + (win->isVisible() ? "1" : "0") +
-                " key=" + (QApplication::activeWindow() == win ? "1" : "0") + " frame=" + frame);
+                " key=" + (QApplication::activeWindow() == win ? "1" : "0") + " frame=" + frame +
+                (win->isMinimized() ? " minimized=1" : ""));
     if (auto rec = driver_internal::window_records().find(win); rec != driver_internal::window_records().end())
         driver_emit(rec->second());
     for (QWidget* w : win->findChildren<QWidget*>()) {
@@ -738,6 +739,10 @@ void driver_run_action(const std::string& action)
     }
     if (verb == "close") {
         win->close();
+        return;
+    }
+    if (verb == "minimize") {
+        win->showMinimized();
         return;
     }
     if (verb == "resize" || verb == "move") {

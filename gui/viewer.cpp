@@ -18,6 +18,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "gui/app.h"
+#include "gui/frames.h"
 #include "gui/textview.h"
 #include "gui/viewer_internal.h"
 #include "lumo/compiler/compiler_state.h"
@@ -489,6 +490,8 @@ void wi_focus(void* window)
     auto* wi = static_cast<wininfodf*>(window);
     if (!wi || !wi->controller || wi->keep) return;
     if (wi->kind == 1) {
+        // A minimized Viewer comes back to show what it was sent (a link followed, a view).
+        unminimize_window(wi->controller);
         viewer_to_front(wi);
         if (frontend) frontend->front(wi);
     } else if (wi->kind == 0) {

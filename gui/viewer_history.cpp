@@ -335,7 +335,9 @@ void wh_refresh(wininfodf* wi)
 int wh_safe_refresh(wininfodf* wi)
 {
     lprojentry* e = current_entry(wi);
-    if (!e || (e->kind != 12 && e->kind != 19)) return 1;
+    // Help, viewed files and searches of the key files only (a search of the web is not asked
+    // again for a new width).
+    if (!e || !(e->kind == 12 || e->kind == 19 || (e->kind == 14 && !winlu_web(e->topic)))) return 1;
     if (!wi->refreshing) wh_refresh(wi);
     return 0;
 }

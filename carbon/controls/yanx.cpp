@@ -1,6 +1,7 @@
 // carbon/controls/yanx.cpp: the multi-line text control.
 #include "carbon/controls/yanx.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -205,9 +206,31 @@ void NXYanx::focusOutEvent(QFocusEvent* e)
     redrawFocusOutline();
 }
 
+void NXYanx::setFitsOneLine(bool on)
+{
+    fitsOneLine_ = on;
+    fitOneLine();
+}
+
+void NXYanx::fitOneLine()
+{
+    if (!fitsOneLine_) return;
+    const QMargins vm = viewportMargins();
+    const int room = contentsRect().height() - vm.top() - vm.bottom();
+    const int margin = std::clamp((room - fontMetrics().lineSpacing()) / 2, 0, 4);
+    if (document()->documentMargin() != margin) document()->setDocumentMargin(margin);
+}
+
+void NXYanx::resizeEvent(QResizeEvent* e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    fitOneLine();
+}
+
 void NXYanx::changeEvent(QEvent* e)
 {
     QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) fitOneLine();
     if (e->type() == QEvent::ActivationChange) {
         active_ = isActiveWindow();
         setTextActivation(active_ && focused());

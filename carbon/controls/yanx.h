@@ -30,6 +30,10 @@ public:
     bool singleLine() const { return singleLine_; }
     // The text object's change count: the document's revision at the last edit.
     int changeCount() const;
+    // A field one line high: the document's margin kept small enough (at most its usual 4) that a
+    // line of the field's font fits its height, so that what hangs below the baseline (an
+    // underscore) is not cut off; kept as the field is resized or its font changes.
+    void setFitsOneLine(bool on);
 
 protected:
     bool event(QEvent* e) override;
@@ -38,9 +42,11 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void registerCommands();
+    void fitOneLine();
     void setTextActivation(bool on);
     void redrawFocusOutline();
     bool copyBlocked() const { return copyBlock_ && *copyBlock_; }
@@ -58,6 +64,7 @@ private:
     const unsigned char* copyBlock_ = nullptr;
     int cleanCount_ = 0;
     int16_t tabWidth_ = 0;
+    bool fitsOneLine_ = false;
 };
 
 OSStatus CreateYANXControl(WindowRef w, const qdrect& bounds, ControlRef* out);

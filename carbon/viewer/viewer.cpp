@@ -231,8 +231,8 @@ protected:
             case QEvent::Resize:
                 layout_fields();
                 if (!findbar_->isHidden()) place_findbar();
-                // Help pages and viewed files are laid out for the width: a new width lays
-                // them out again once the resize is over.
+                // Help pages, viewed files and searches are laid out for the width: a new
+                // width lays them out again once the resize is over.
                 if (w->isVisible() && !refresh_queued_) {
                     refresh_queued_ = true;
                     QTimer::singleShot(0, this, [this] {
@@ -342,6 +342,7 @@ private:
             unsigned char* sel = &wi_->selon;
             SetControlData(f, 0, fourcc("pcpy"), sizeof sel, &sel);
             EmbedControl(f, bar_);
+            f->setFitsOneLine(true);
         }
         searchtype_ = new QToolButton(bar_);
         searchtype_->setObjectName("searchtype");
@@ -619,6 +620,8 @@ private:
             }
             return false;   // the field edits; its change runs edit_cb
         }
+        // Ctrl+Home and Ctrl+End go to the page's top and end, from its fields too.
+        if ((mods & Qt::ControlModifier) && (key == Qt::Key_Home || key == Qt::Key_End)) return look_edit_proc(o, key);
         if (mods & Qt::ControlModifier) return false;
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
         if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {

@@ -457,6 +457,8 @@ int entry_start(infbuf_store* s, int seq, int first);
 // records listed (with the web, the net request's positive result, else 1); in the older build
 // -601, with nothing written, when no key file lies along the ado path.
 int winlu(const char* text);
+// 1 when the Viewer's search for text ("keywords[, all net]") also searches the web.
+int winlu_web(const char* text);
 
 // Runs one Viewer request (kind: a link kind, 12 help, 14 search, 15 net, 20 news, ...) with
 // all console output redirected into a new context whose lines go to the window's renderer.

@@ -801,6 +801,36 @@ int cmdlookup()
     return rc;
 }
 
+namespace {
+
+// The options of a Viewer search after its first comma: only all and net are taken. 0, or the
+// parser's code (its message kept back) when they do not parse.
+int winlu_options(const std::string& t, bool* all, bool* net)
+{
+    *all = *net = false;
+    size_t comma = t.find(',');
+    if (comma == std::string::npos) return 0;
+    tok_borrow borrowed;
+    static char opts[1024];
+    nxccpy(opts, t.c_str() + comma, sizeof opts);
+    settok(opts);
+    outlev_guard lev(s_outlev, 5);
+    int rc = parse_optsonly_afresh();
+    if (!rc) {
+        *all = findopt("all", 3, 0);
+        *net = findopt("net", 3, 0) && !*all;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int winlu_web(const char* text)
+{
+    bool all, net;
+    return winlu_options(text, &all, &net) == 0 && (all || net);
+}
+
 int winlu(const char* text)
 {
     std::string t = text;
@@ -811,19 +841,7 @@ int winlu(const char* text)
         ~freer() { delete p; }
     } fr{s};
     nxccpy(s->keywords, t.substr(0, comma).c_str(), 400);
-    if (comma != std::string::npos) {
-        tok_borrow borrowed;
-        static char opts[1024];
-        nxccpy(opts, t.c_str() + comma, sizeof opts);
-        settok(opts);
-        outlev_guard lev(s_outlev, 5);
-        int rc = parse_optsonly_afresh();
-        if (!rc) {
-            s->all = findopt("all", 3, 0);
-            s->net = findopt("net", 3, 0) && !s->all;
-        }
-        if (rc) return 0;
-    }
+    if (winlu_options(t, &s->all, &s->net)) return 0;
     s->kind = 3;
     s->detail = s->separate = true;
     bool files = s->all || !s->net;

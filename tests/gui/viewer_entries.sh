@@ -2,7 +2,9 @@
 # Either program's Viewer at the place asked for: help of a name with an entry on a page of
 # several shows the page scrolled to it; a linked page opens at its top whatever the page before
 # showed, and Back finds that page where it was left; search results link their entries, the
-# records a word names first; the return-code link under an error leads to the code's entry.
+# records a word names first; the return-code link under an error leads to the code's entry; a link
+# followed while the Viewer is minimized shows it; Ctrl+End and Ctrl+Home from the command field
+# move the page; a search is laid out again when the Viewer widens.
 # viewer_entries.sh PROGRAM NEXUM [nexum64|carbon]
 base=$(readlink -f "$(dirname "$0")/../../system/ado/base")
 source "$(dirname "$0")/lib.sh"
@@ -46,10 +48,10 @@ mapfile -t m < <(maxes)
 [ "${t[3]-}" = 0 ] || fail "Forward shows the linked page at ${t[3]-}"
 
 # Search results: the record the word names comes first, its names and (help topic) are links.
-run 'view search regression' '@@ dump viewer' '@@ clicktext viewer text "_regress  linear"' '@@ dump viewer' \
+run 'view search regression' '@@ dump viewer' '@@ clicktext viewer text "_regress"' '@@ dump viewer' \
     "@@ click viewer $back" '@@ clicktext viewer text "_clogit)"' '@@ dump viewer' 'exit'
 first=$(grep -m1 '^@@ text\[[0-9]*\]: \[help\]' out.txt | sed 's/^@@ text\[[0-9]*\]: //')
-case "$first" in "[help]  _regress "*) ;; *) fail "search regression lists first: $first" ;; esac
+case "$first" in "[help]  _regress"|"[help]  _regress "*) ;; *) fail "search regression lists first: $first" ;; esac
 mapfile -t w < <(window)
 [ "${w[1]-}" = "Viewer (#1) [help _regress]" ] || fail "the entry's link: ${w[*]}"
 [ "${w[2]-}" = "Viewer (#1) [help _clogit]" ] || fail "the (help topic) link: ${w[*]}"
@@ -75,4 +77,28 @@ first=$(grep -m1 '^@@ text\[[0-9]*\]: \[help\]' out.txt | sed 's/^@@ text\[[0-9]
 case "$first" in "[help]  r(601) "*) ;; *) fail "search r(601) lists first: $first" ;; esac
 [ "${w[1]-}" = "Viewer (#1) [help r(601)]" ] || fail "the code's record: ${w[*]}"
 case "$(top_text 2)" in *601*) ;; *) fail "help r(601) shows at its top: $(top_text 2)" ;; esac
+
+# A link followed while the Viewer is minimized loads into it and shows it again.
+run 'view help _regress' '@@ minimize viewer' '@@ dump viewer' 'use nosuch' '@@ clicktext results text "r(601);"' \
+    '@@ dump viewer' 'exit'
+mapfile -t w < <(grep '^@@ window "Viewer' out.txt)
+case "${w[0]-}" in *" minimized=1") ;; *) fail "the Viewer was not minimized: ${w[0]-}" ;; esac
+case "${w[1]-}" in *"[search r(601)]"*" minimized=1") fail "the link leaves the Viewer minimized: ${w[1]}" ;;
+    *"[search r(601)]"*) ;; *) fail "the link while minimized: ${w[1]-}" ;; esac
+
+# Ctrl+End and Ctrl+Home go to the page's end and top from the command field too.
+run 'view help _regress' '@@ focus viewer keyword' '@@ key Ctrl+End' '@@ dump viewer' '@@ key Ctrl+Home' '@@ dump viewer' 'exit'
+mapfile -t t < <(tops)
+mapfile -t m < <(maxes)
+[ "${t[0]-0}" -gt 0 ] && [ "${t[0]}" = "${m[0]-}" ] || fail "Ctrl+End in the command field: ${t[0]-}/${m[0]-}"
+[ "${t[1]-}" = 0 ] || fail "Ctrl+Home in the command field: ${t[1]-}"
+
+# A search is laid out for the Viewer's width, and again when the Viewer widens: narrow, the
+# record's title ends at the window's edge; wide, at column 78.
+run 'view help contents' '@@ resize viewer 420 500' 'view search cmdlog' '@@ dump viewer' '@@ resize viewer 900 500' \
+    '@@ wait' '@@ dump viewer' 'exit'
+mapfile -t l < <(sed -n 's/^@@ text\[[0-9]*\]: \(\[help\]  log, cmdlog .*\)/\1/p' out.txt)
+case "${l[0]-}" in *" keep a record of the session") ;; *) fail "search, narrow: ${l[0]-}" ;; esac
+[ "${#l[0]}" -lt 78 ] || fail "search laid out wider than the narrow Viewer: ${l[0]-}"
+[ "${#l[1]}" = 78 ] || fail "search not laid out again for the wider Viewer: ${l[1]-}"
 finish

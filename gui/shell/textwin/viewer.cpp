@@ -526,8 +526,8 @@ void NXViewerWindowController::resizeEvent(QResizeEvent* e)
 {
     NXWinInfoWindowController::resizeEvent(e);
     if (isVisible() && wi_ && !wi_->keep) savePreferences();
-    // Help and viewed files are laid out for the width: a new width renders them again, once
-    // the text area has its new size.
+    // Help, viewed files and searches are laid out for the width: a new width renders them
+    // again, once the text area has its new size.
     if (!isVisible() || refreshQueued_) return;
     refreshQueued_ = true;
     QTimer::singleShot(0, this, [this] {
