@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Either program's Viewer at the place asked for: help of a name with an entry on a page of
-# several shows the page scrolled to it; a linked page opens at its top whatever the page before
+# several shows the page scrolled to it, from the first line of the entry's paragraph or row; a linked page opens at its top whatever the page before
 # showed, and Back finds that page where it was left; search results link their entries, the
 # records a word names first; the return-code link under an error leads to the code's entry; a link
 # followed while the Viewer is minimized shows it; Ctrl+End and Ctrl+Home from the command field
@@ -25,13 +25,15 @@ top_text() {
 
 # Names whose entries are on pages of several open scrolled to them.
 run 'view help c(epsdouble)' '@@ dump viewer' 'view help substr' '@@ dump viewer' 'view help set type' '@@ dump viewer' \
-    'view help _KDE' '@@ dump viewer' 'exit'
+    'view help _KDE' '@@ dump viewer' 'view help c(maxvar)' '@@ dump viewer' 'exit'
 mapfile -t w < <(window)
 [ "${w[0]-}" = "Viewer (#1) [help c(epsdouble)]" ] || fail "c(epsdouble): ${w[*]}"
 case "$(top_text 1)" in *"c(epsdouble)"*) ;; *) fail "help c(epsdouble) shows at its top: $(top_text 1)" ;; esac
 case "$(top_text 2)" in *"substr(s, n1, n2)"*) ;; *) fail "help substr shows at its top: $(top_text 2)" ;; esac
 case "$(top_text 3)" in *"type float|double"*) ;; *) fail "help set type shows at its top: $(top_text 3)" ;; esac
 case "$(top_text 4)" in *"_KDE varname"*) ;; *) fail "help _KDE shows at its top: $(top_text 4)" ;; esac
+# c(maxvar)'s marker stands on a later line of its row: the row shows from its first line.
+case "$(top_text 5)" in *"Memory"*) ;; *) fail "help c(maxvar) shows at its top: $(top_text 5)" ;; esac
 
 # A linked page opens at its top after the page before was scrolled to its end; Back shows that
 # page at its end again, Forward the linked one at its top.
