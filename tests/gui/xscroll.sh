@@ -4,35 +4,11 @@
 # its line. The window's pixels as output left them must equal the same window drawn afresh
 # after it is minimised and restored, and the newest rows must hold text.
 set -u
-prog=$(readlink -f "$1")
-for tool in xvfb-run openbox xdotool import; do
-    command -v "$tool" > /dev/null || { echo "FAIL: $tool missing"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work NEXUMTMP=$work
-export QT_QPA_PLATFORM=xcb
-unset NEXUM_TEST_DRIVER NEXUM_SCREEN S_ADO
-mkdir -p "$HOME"
-chmod 700 "$work"
-cd "$work" || exit 1
+source "$(dirname "$0")/xdesk.sh" "$1"
 
 cat > inner.sh <<'EOF'
 set -u
-prog=$1
-openbox > openbox.log 2>&1 &
-wm=$!
-pid=
-stop() { kill $pid "$wm" 2> /dev/null; wait $pid "$wm" 2> /dev/null; }
-# A step that does not finish in its time ends the run with its name.
-step() { timeout 30 "$@" || { echo "step failed: $*"; stop; exit 1; }; }
-# The window manager answers for the desktop once it runs.
-for _ in $(seq 1 100); do xdotool get_desktop > /dev/null 2>&1 && break; sleep 0.1; done
-step xdotool get_desktop > /dev/null
-# Standard input is no pipe: the program runs as at a desktop, not in stdin mode.
-"$prog" -q < /dev/null > prog.out 2> prog.err &
-pid=$!
-cmd=$(step xdotool search --sync --onlyvisible --name '^Command$' | head -1)
+source ./desk.sh "$1"
 res=$(step xdotool search --sync --onlyvisible --name '^Results' | head -1)
 [ -n "$cmd" ] && [ -n "$res" ] || { echo "no Command or Results window"; stop; exit 1; }
 step xdotool windowactivate --sync "$cmd"

@@ -5,34 +5,12 @@
 # underscore: the field showing "help _regress" and the same field edited to "help  regress" (a
 # blank for the underscore) are two pictures that differ in one thin stroke.
 set -u
-prog=$(readlink -f "$1")
+source "$(dirname "$0")/xdesk.sh" "$1"
 kind=${2:-nexum64}
-for tool in xvfb-run openbox xdotool import; do
-    command -v "$tool" > /dev/null || { echo "FAIL: $tool missing"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work NEXUMTMP=$work
-export QT_QPA_PLATFORM=xcb
-unset NEXUM_TEST_DRIVER NEXUM_SCREEN S_ADO
-mkdir -p "$HOME"
-chmod 700 "$work"
-cd "$work" || exit 1
 
 cat > inner.sh <<'EOF'
 set -u
-prog=$1
-openbox > openbox.log 2>&1 &
-wm=$!
-pid=
-stop() { kill $pid "$wm" 2> /dev/null; wait $pid "$wm" 2> /dev/null; }
-step() { timeout 30 "$@" || { echo "step failed: $*"; stop; exit 1; }; }
-for _ in $(seq 1 100); do xdotool get_desktop > /dev/null 2>&1 && break; sleep 0.1; done
-step xdotool get_desktop > /dev/null
-"$prog" -q < /dev/null > prog.out 2> prog.err &
-pid=$!
-cmd=$(step xdotool search --sync --onlyvisible --name '^Command$' | head -1)
-[ -n "$cmd" ] || { echo "no Command window"; stop; exit 1; }
+source ./desk.sh "$1"
 type_line() { step xdotool windowactivate --sync "$cmd"; step xdotool type --delay 2 -- "$1"; step xdotool key Return; }
 type_line 'view help _regress'
 viewer=$(step xdotool search --sync --onlyvisible --name '^Viewer' | head -1)
