@@ -60,6 +60,7 @@ def main(argv):
         print(__doc__)
         return 2
     nexum = os.path.abspath(args[0])
+    helplib.own_home()
     msgs = messages(nexum)
     typed = {c: re.sub(r'[,`$"]', " ", m) for c, m in msgs.items()}
     lines = []
