@@ -31,6 +31,11 @@ def wrapped(words, width=70, most=20):
 STOP = {"of", "to", "on", "into", "for", "with"}
 
 
+# Message words users shorten, with search's abbreviation mark (a hyphen: the key matches the word
+# typed whole or cut to at least the letters before it).
+SHORTENED = {"specification": "specifi-cation"}
+
+
 def message_words(message):
     """The words of a message as search takes them from what a user types: lower case, hyphens
     as blanks, the characters ( ) { } [ ] / + ' left out (r(N) kept whole), "of", "to" and the
@@ -42,6 +47,7 @@ def message_words(message):
         if not (w.startswith("r(") and w.endswith(")") and len(w) >= 3):
             w = re.sub(r"[(){}\[\]/+']", "", w)
         for form in (w, w.rstrip(",;:"), w.strip('.,;:!?"`')):
+            form = SHORTENED.get(form, form)
             if form and form not in STOP and form not in out:
                 out.append(form)
     return out
