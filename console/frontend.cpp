@@ -2,17 +2,20 @@
 // polling and the Break action (SIGINT), filling the keyboard ring from standard input (a line
 // editor with history at a terminal), alerts on standard error, and no-op window hooks.
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
-
 #include <vector>
 
 #include <histedit.h>
 #include <poll.h>
+#include <sys/select.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -131,6 +134,73 @@ unsigned char fkey(EditLine* e, int n)
 }
 template <int N> unsigned char fkey_n(EditLine* e, int) { return fkey(e, N); }
 
+// The editor's read of one key. A Ctrl-C (or an ending signal) that comes after the prompt is
+// drawn but before the read starts would leave a plain read blocked with the Break unseen; the
+// wait therefore unblocks those signals only inside pselect, so either the flag is seen first or
+// the wait is interrupted.
+int read_key(EditLine* e, wchar_t* key)
+{
+    sigset_t ending, waiting;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, sig);
+    char bytes[MB_LEN_MAX];
+    size_t have = 0;
+    for (;;) {
+        sigprocmask(SIG_BLOCK, &ending, &waiting);
+        if (break_requested || term_sig) {
+            sigprocmask(SIG_SETMASK, &waiting, nullptr);
+            *key = L'\0';
+            errno = EINTR;
+            return -1;
+        }
+        fd_set in;
+        FD_ZERO(&in);
+        FD_SET(STDIN_FILENO, &in);
+        int ready = pselect(STDIN_FILENO + 1, &in, nullptr, nullptr, nullptr, &waiting);
+        int why = errno;
+        sigprocmask(SIG_SETMASK, &waiting, nullptr);
+        if (ready < 0) {
+            if (why != EINTR) {
+                *key = L'\0';
+                errno = why;
+                return -1;
+            }
+            // A Break or an ending is seen above; else a resize, which the editor's own handler
+            // may no longer catch during this line.
+            if (!break_requested && !term_sig) el_resize(e);
+            continue;
+        }
+        ssize_t n = read(STDIN_FILENO, bytes + have, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *key = L'\0';
+            return static_cast<int>(n);
+        }
+        ++have;
+        for (;;) {
+            mbstate_t state{};
+            size_t got = mbrtowc(key, bytes, have, &state);
+            if (got == static_cast<size_t>(-2)) {
+                if (have < sizeof bytes) break;   // a character under way: read on
+                *key = L'\0';
+                errno = EILSEQ;
+                return -1;
+            }
+            if (got != static_cast<size_t>(-1)) {
+                if (got == 0) *key = L'\0';
+                return 1;
+            }
+            // An invalid sequence is dropped; its last byte may begin a character of its own.
+            if (have == 1) {
+                have = 0;
+                break;
+            }
+            bytes[0] = bytes[have - 1];
+            have = 1;
+        }
+    }
+}
+
 void editor_init()
 {
     el = el_init("nexum", stdin, term_out ? term_out : stdout, stderr);
@@ -141,6 +211,7 @@ void editor_init()
     el_set(el, EL_PROMPT_ESC, prompt_fn, prompt_mark);
     el_set(el, EL_EDITOR, "emacs");
     el_set(el, EL_SIGNAL, 1);
+    el_set(el, EL_GETCFN, read_key);
     el_set(el, EL_SETTY, "-x", "-echoctl", nullptr);
     struct fk { const char* name; unsigned char (*fn)(EditLine*, int); const char* seq[2]; };
     static const fk keys[] = {
@@ -224,6 +295,8 @@ bool read_terminal_line()
     // The terminal goes into the editor's mode before anything shows that it waits: a key
     // typed in the cooked mode would be taken by the terminal (Ctrl-D as an end of file that
     // the switch of mode then loses).
+    // A Ctrl-C that came while the last command ran, which no poll took, is not for this line.
+    break_requested = 0;
     el_set(el, EL_PREP_TERM, 1);
     const bool ansi = ansi_terminal();
     const std::string shown_prompt = tail;

@@ -13,6 +13,8 @@ pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
 # Picture tests on that server as a person meets the windows: a window manager, keys and mouse,
 # the clipboard, window geometry, screenshots.
 pkgs="$pkgs openbox xdotool xclip x11-utils imagemagick"
+# The console test that makes every write of the program return late, so keys come before its reads.
+pkgs="$pkgs strace"
 # The toolbar's icons and the done tone are drawn by scripts/mkicons.py (run by hand, output committed).
 pkgs="$pkgs python3-pil"
 # Installation and packaging: the desktop entries are validated and the file types read into a

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""The console at a terminal: terminal.py <nexum>
+"""The console at a terminal: terminal.py <nexum> [--late]
 
 Each case starts nexum on a pseudo-terminal in a fresh folder with its own home, types keys
 and waits for texts to appear (never for a time), then checks what the terminal received.
+With --late only the Ctrl-C cases run, under strace making each write of the program return
+30 ms late: a key typed as soon as a prompt shows then comes before the program reads, as it
+does now and then on a loaded machine.
 """
 import os
 import pty
@@ -10,12 +13,15 @@ import re
 import select
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import fcntl
 import termios
 
 NEXUM = os.path.abspath(sys.argv[1])
+LATE = "--late" in sys.argv[2:]
+PREFIX = ["strace", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:delay_exit=30000"] if LATE else []
 WAIT = 120  # seconds a case may wait for a text before it counts as hung
 fails = 0
 
@@ -67,7 +73,8 @@ class Session:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(work)
-            os.execve(NEXUM, [NEXUM, *args], env)
+            command = [*PREFIX, NEXUM, *args]
+            os.execvpe(command[0], command, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.out = b""
         self.seen = 0  # expect() looks only after what it matched last
@@ -489,6 +496,19 @@ def case_panel_prompts():
         s.close()
         shutil.rmtree(work, ignore_errors=True)
 
+
+if LATE:
+    # strace missing, or not allowed to trace here: skipped.
+    try:
+        traced = subprocess.run([*PREFIX, "true"], capture_output=True).returncode == 0
+    except OSError:
+        traced = False
+    if not traced:
+        print("strace cannot trace here: skipped")
+        sys.exit(77)
+    case_block_break()
+    case_entry_break()
+    sys.exit(1 if fails else 0)
 
 case_ctrl_d()
 case_update_question()
