@@ -153,60 +153,85 @@ int pass1(int v, pass1_sums* out, kept_values* keep, used_values* copy = nullptr
     return rc;
 }
 
-// The second pass over the records: the compensated sum of w (x - mean)^2 (of (x - mean)^2
-// without weights).
+// The second pass's sums: the compensated sum of w (x - mean)^2 and the plain sum of
+// w (x - mean). The mean is the rounded quotient of the first pass's sums; with values far from
+// zero beside their spread its rounding error can outweigh the spread itself (1e15 + 1..10:
+// an error of one unit in the last place, 0.125, beside a standard deviation of 3), and the
+// squares about it then hold W times that error squared. The sum of deviations measures the
+// error, and corrected() takes that part out.
+struct squares {
+    compsum s2;
+    double d = 0;
+    // The sum of squares about the mean the values have, not about the rounded one.
+    double corrected(double W) const
+    {
+        const double s = s2.value();
+        return d == 0 || !(W > 0) ? s : std::max(0.0, s - d * d / W);
+    }
+};
+
+// The second pass over the records (w of 1 without weights).
 template <bool Wgt>
 struct second_sum {
     static constexpr bool both_read = Wgt;
-    compsum t;
+    squares t;
     double mean;
     int operator()(int, double x, double w)
     {
         const double d = x - mean;
-        if constexpr (Wgt) t.add(w * (d * d));
-        else t.add(d * d);
+        if constexpr (Wgt) {
+            t.s2.add(w * (d * d));
+            t.d += w * d;
+        } else {
+            t.s2.add(d * d);
+            t.d += d;
+        }
         return 0;
     }
 };
 
 template <bool Wgt>
-int pass2_sum_of(int v, double mean, compsum* out)
+int pass2_sum_of(int v, double mean, squares* out)
 {
-    second_sum<Wgt> f{compsum{}, mean};
+    second_sum<Wgt> f{squares{}, mean};
     const int rc = usedscan(v, f);
     *out = f.t;
     return rc;
 }
 
-// w (x - mean)^2 over x[0..n) added to *s (w null: weights of 1), in locals with no call in the
-// loop, so that the sum stays in registers (and not packed in a vector, as in usedscan's loop).
-[[gnu::noinline, NX_GCC_OPTIMIZE("no-tree-slp-vectorize")]] void add_squares(compsum* s, const double* x,
+// The second pass's sums over x[0..n) added to *s (w null: weights of 1), in locals with no
+// call in the loop, so that the sums stay in registers (and not packed in a vector, as in
+// usedscan's loop).
+[[gnu::noinline, NX_GCC_OPTIMIZE("no-tree-slp-vectorize")]] void add_squares(squares* s, const double* x,
                                                                           const double* w, size_t n, double mean)
 {
-    compsum t = *s;
+    compsum t = s->s2;
+    double dsum = s->d;
     for (size_t j = 0; j < n; ++j) {
-        const double d = x[j] - mean;
-        t.add((w ? w[j] : 1.0) * (d * d));
+        const double d = x[j] - mean, wj = w ? w[j] : 1.0;
+        t.add(wj * (d * d));
+        dsum += wj * d;
     }
-    *s = t;
+    s->s2 = t;
+    s->d = dsum;
 }
 
-// The second pass: the compensated sum of w (x - mean)^2, over the first pass's copy when it
-// has one (the same values in the same order, so the same sum).
-int pass2(int v, double mean, compsum* out, const used_values* copy = nullptr)
+// The second pass, over the first pass's copy when it has one (the same values in the same
+// order, so the same sums).
+int pass2(int v, double mean, squares* out, const used_values* copy = nullptr)
 {
     if (copy && copy->taken) {
-        compsum s2;
+        squares s;
         constexpr size_t chunk = 8192;
         const size_t n = copy->n;
         const double* x = copy->x.get();
         const double* w = copy->w.get();
         for (size_t j0 = 0; j0 < n; j0 += chunk) {
             const size_t je = std::min(n, j0 + chunk);
-            add_squares(&s2, x + j0, w ? w + j0 : nullptr, je - j0, mean);
+            add_squares(&s, x + j0, w ? w + j0 : nullptr, je - j0, mean);
             if (poll_break_n(static_cast<int>(je - j0))) return 1;
         }
-        *out = s2;
+        *out = s;
         return 0;
     }
     return weclause ? pass2_sum_of<true>(v, mean, out) : pass2_sum_of<false>(v, mean, out);
@@ -291,10 +316,10 @@ int doavar(int i, int format, int meanonly, int sep)
         mean = t >= misval ? misval : fixnan(t / (s.sw.sum + s.sw.err));
     }
     if (!meanonly && mean < misval) {
-        compsum s2;
+        squares s2;
         if (int rc = pass2(v, mean, &s2, &copy)) return rc;
         if (n > 1) {
-            const double S2 = s2.value();
+            const double S2 = s2.corrected(s.sw.value());
             if (!weclause) var = S2 / (s.sw.value() - 1);
             else if (wgttype == 1) var = n / (n - 1) * S2 / s.sw.value();
             else {
@@ -397,21 +422,29 @@ int dovar(int i, int format)
     }
     const double W = s.sw.sum + s.sw.err;
     const double mean = (s.sx.sum + s.sx.err) / W;
-    compsum S2;
+    squares S2;
     double S3 = 0, S4 = 0;
     const int cnt = static_cast<int>(kept.n);
     const double *xs = kept.x.get(), *ws = kept.w.get();
     for (int k = 0; k < cnt; ++k) {
         const double w = wgt ? ws[k] : 1.0;
         const double d = xs[k] - mean, t = d * w * d;
-        S2.add(t);
+        S2.s2.add(t);
+        S2.d += w * d;
         S3 += t * d;
         S4 += t * d * d;
     }
     if (poll_break_n(static_cast<int>(std::min(cnt, 1 << 30)))) return 1;
+    // The higher moments moved from the rounded mean to the values' own, as corrected() moves
+    // the squares: with e = D / W, the sums of (d - e)^3 and (d - e)^4.
+    if (S2.d != 0 && W > 0) {
+        const double e = S2.d / W, S2r = S2.s2.value();
+        S4 = S4 - 4 * e * S3 + 6 * e * e * S2r - 3 * e * e * e * S2.d;
+        S3 = S3 - 3 * e * S2r + 2 * e * e * S2.d;
+    }
     double var = misval, sd = misval, skew = misval, kurt = misval;
     if (n > 1) {
-        const double m2 = S2.value() / W;
+        const double m2 = S2.corrected(W) / W;
         var = n / (n - 1) * m2;
         sd = nxsqrt(var);
         if (m2 > 0) {
