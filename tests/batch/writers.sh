@@ -134,6 +134,54 @@ grep -q 'insufficient disk space' full.res || [ ! -f mounted ] || fail "full dis
 grep -qx 'new.log' left && fail "full disk: log using left an empty new.log"
 grep -q '\.part$' left && fail "full disk: a scratch file was left: $(cat left)"
 
+# Every writer on a real full disk (no fault switch: a write that went around the file layer
+# would show here): a writer that replaces its file whole fails with "insufficient disk space"
+# and keeps the old file byte for byte; the writers that write in place get empty old files
+# (no page to free by truncating) and say so too: log using fails, postfile fails and removes
+# its file, file write fails at file close, cmdlog says its file could not be written on the
+# next line and closes it; preserve and a save to a tempfile fail (the temporary folder is on
+# the full disk) and the data stay.
+fresh
+sources
+{
+  echo "$use_line"
+  while IFS='|' read -r file cmd; do
+    printf 'capture noisily %s\ndisplay "rc %s " _rc\n' "$cmd" "$file"
+  done <<< "$writers"
+  printf '%s\n' 'capture noisily file write h "new text"' 'capture noisily file close h' 'display "rc fclose " _rc' \
+    'capture noisily preserve' 'display "rc preserve " _rc' 'tempfile tf' 'capture noisily save "`tf'"'"'"' \
+    'display "rc tempfile " _rc' 'assert _N == 3 & x[3] == 3' 'display "data kept"'
+} > every.do
+mkdir fs
+inner='mount -t tmpfs -o size=256k tmpfs fs 2> /dev/null || exit 0
+  : > mounted; cp src.dta src.txt vl.veml g7.gph every.do fs/; cd fs
+  while IFS="|" read -r file cmd; do
+    case $file in lg.log|cl.txt|pf.dta|fo.txt) : > "$file" ;; *) printf "old %s\n" "$file" > "$file" ;; esac
+  done
+  md5sum $(ls | grep -v -x -e lg.log -e cl.txt -e pf.dta -e fo.txt) > ../sums
+  dd if=/dev/zero of=filler bs=1k count=4096 2> /dev/null
+  NEXUMTMP=$PWD "$0" -q < every.do > ../every.res 2>&1; md5sum -c ../sums > ../check 2>&1; echo $? >> ../check
+  ls -A > ../left'
+rm -f mounted
+unshare $userns -m sh -c "$inner" "$nexum" <<< "$writers" 2> /dev/null
+if [ -f mounted ]; then
+  [ "$(tail -1 check)" = 0 ] || fail "every writer, full disk: an old file was not kept: $(grep -v ': OK$' check)"
+  while IFS='|' read -r file cmd; do
+    case $file in
+      cl.txt|fo.txt) grep -qx "rc $file 0" every.res || fail "full disk: $cmd: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
+      *) grep -qx "rc $file 699" every.res || fail "full disk: $cmd did not fail with 699: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
+    esac
+  done <<< "$writers"
+  for w in fclose preserve tempfile; do
+    grep -qx "rc $w 699" every.res || fail "full disk: $w did not fail with 699: $(grep -B4 "^rc $w" every.res)"
+  done
+  grep -qx 'data kept' every.res || fail "full disk: the data changed: $(tail -5 every.res)"
+  sed ':a;N;$!ba;s/\n> //g' every.res | grep -q "log file $work/run/fs/cl.txt could not be written (No space left on device)" ||
+    fail "full disk: the command log's failed write went unsaid: $(grep -A3 'cmdlog using' every.res)"
+  grep -qx pf.dta left && fail "full disk: postfile left its file"
+  grep -q '\.part$' left && fail "every writer, full disk: a scratch file was left: $(cat left)"
+fi
+
 # Names of 225 to 255 characters: each writer writes its file (the scratch name beside it is cut
 # to fit); a name past the folder's limit is refused with the system's reason.
 fresh
