@@ -166,7 +166,9 @@ struct squares {
     double corrected(double W) const
     {
         const double s = s2.value();
-        return d == 0 || !(W > 0) ? s : std::max(0.0, s - d * d / W);
+        if (d == 0 || !(W > 0) || !std::isfinite(s)) return s;   // overflowed squares stay so
+        const double c = s - d * d / W;
+        return c < 0 ? 0 : c;
     }
 };
 
@@ -437,7 +439,7 @@ int dovar(int i, int format)
     if (poll_break_n(static_cast<int>(std::min(cnt, 1 << 30)))) return 1;
     // The higher moments moved from the rounded mean to the values' own, as corrected() moves
     // the squares: with e = D / W, the sums of (d - e)^3 and (d - e)^4.
-    if (S2.d != 0 && W > 0) {
+    if (S2.d != 0 && W > 0 && std::isfinite(S2.s2.value())) {
         const double e = S2.d / W, S2r = S2.s2.value();
         S4 = S4 - 4 * e * S3 + 6 * e * e * S2r - 3 * e * e * e * S2.d;
         S3 = S3 - 3 * e * S2r + 2 * e * e * S2.d;
@@ -445,11 +447,12 @@ int dovar(int i, int format)
     double var = misval, sd = misval, skew = misval, kurt = misval;
     if (n > 1) {
         const double m2 = S2.corrected(W) / W;
-        var = n / (n - 1) * m2;
-        sd = nxsqrt(var);
+        // Sums that overflow give the missing value, never an infinity or a NaN in r().
+        var = fixnan(n / (n - 1) * m2);
+        sd = var >= misval ? misval : nxsqrt(var);
         if (m2 > 0) {
-            skew = (S3 / W) / nxsqrt(m2 * m2 * m2);
-            kurt = (S4 / W) / (m2 * m2);
+            skew = fixnan((S3 / W) / nxsqrt(m2 * m2 * m2));
+            kurt = fixnan((S4 / W) / (m2 * m2));
         }
     }
     sort_kept(&kept, wgt);

@@ -6,7 +6,8 @@ detail, unweighted and with analytic, frequency and importance weights of very d
 rational arithmetic from the doubles stored (every datum is written with 17 digits, so both
 sides see the same numbers); square roots and the skewness's power in 40 digits. Asked: the
 mean to 1e-15, variance and standard deviation to 1e-13, kurtosis to 1e-12 (relative), the
-skewness to 1e-12 absolute plus 1e-9 relative, as it may be near 0."""
+skewness to 1e-12 absolute plus 1e-9 relative, as it may be near 0. Values whose squared
+deviations pass the largest double have a missing variance."""
 import os
 from fractions import Fraction as F
 
@@ -94,5 +95,10 @@ for name, x in designs():
         out.append('near r(Var) %s 1e-13 0 "%s, detail: Var"' % (g17(vard), what))
         out.append('near r(skewness) %s 1e-9 1e-12 "%s, detail: skewness"' % (g17(skew), what))
         out.append('near r(kurtosis) %s 1e-12 0 "%s, detail: kurtosis"' % (g17(kurt), what))
+# Squares past the largest double: the variance is missing, never 0.
+out += ["* spread past the square of the largest double", "clear", "set obs 25",
+        "generate double x = _n * 1e200"]
+for opt in ("", ", detail"):
+    out += ["quietly summarize x" + opt, "assert missing(r(Var)) & missing(r(sd)) & r(N) == 25"]
 with open(target, "w") as f:
     f.write("\n".join(out) + "\n")

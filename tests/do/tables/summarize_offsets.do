@@ -223,3 +223,11 @@ quietly summarize x [iweight = wa]
 near r(mean) 1000000000.000482 1e-15 0 "1e9 plus thousandths [iweight = wa]: mean"
 near r(Var) 8.5222183585895002e-08 1e-13 0 "1e9 plus thousandths [iweight = wa]: Var"
 near r(sd) 0.00029192838776983474 1e-13 0 "1e9 plus thousandths [iweight = wa]: sd"
+* spread past the square of the largest double
+clear
+set obs 25
+generate double x = _n * 1e200
+quietly summarize x
+assert missing(r(Var)) & missing(r(sd)) & r(N) == 25
+quietly summarize x, detail
+assert missing(r(Var)) & missing(r(sd)) & r(N) == 25
