@@ -85,17 +85,31 @@ private:
 };
 
 // Residuals of a block, r = y - b_cons - sum b_h x_h, in plain double or in double-double
-// (each product split exactly with fma, each sum by two-sum).
-void residuals(const sample_block& s, int n, const double* b, int nx, double bcons, double* r, bool exact)
+// (each product split exactly with fma, each sum by two-sum). Given the means (c), about them
+// instead: r = (y - c->y) - sum b_h (x_h - c->x[h]), the residual of the intercept that the
+// slopes imply. Far from zero the intercept is a double of a coarse grid (1e15 + small values
+// give one near 4e14, whose unit in the last place is 1/16), and residuals about it would make
+// the refinement bend the slopes to make up for that rounding.
+struct centre_of {
+    double y;
+    const double* x;
+};
+void residuals(const sample_block& s, int n, const double* b, int nx, double bcons, double* r, bool exact,
+               const centre_of* c = nullptr)
 {
     const double* y = s.y();
     if (!exact) {
-        for (int i = 0; i < n; ++i) r[i] = y[i] - bcons;
+        for (int i = 0; i < n; ++i) r[i] = c ? y[i] - c->y : y[i] - bcons;
         for (int h = 0; h < nx; ++h) {
             const double bh = b[h];
             if (bh == 0) continue;
             const double* x = s.x(h);
-            for (int i = 0; i < n; ++i) r[i] -= bh * x[i];
+            if (c) {
+                const double mh = c->x[h];
+                for (int i = 0; i < n; ++i) r[i] -= bh * (x[i] - mh);
+            } else {
+                for (int i = 0; i < n; ++i) r[i] -= bh * x[i];
+            }
         }
         return;
     }
@@ -114,13 +128,23 @@ void residuals(const sample_block& s, int n, const double* b, int nx, double bco
         const double bh = b[h];
         if (bh == 0) continue;
         const double* x = s.x(h);
-        for (int i = 0; i < n; ++i) {
-            const double p = bh * x[i];
-            sub(i, p, std::fma(bh, x[i], -p));
+        if (c) {
+            // x - mean split exactly too (two-difference), its error carried into the product's
+            const double mh = c->x[h];
+            for (int i = 0; i < n; ++i) {
+                const double d = x[i] - mh, bv = d - x[i], de = (x[i] - (d - bv)) - (mh + bv);
+                const double p = bh * d;
+                sub(i, p, std::fma(bh, d, -p) + bh * de);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const double p = bh * x[i];
+                sub(i, p, std::fma(bh, x[i], -p));
+            }
         }
     }
     for (int i = 0; i < n; ++i) {
-        sub(i, bcons, 0);
+        sub(i, c ? c->y : bcons, 0);
         r[i] = hi[i] + lo[i];
     }
 }
@@ -234,18 +258,32 @@ struct pass_result {
     std::vector<double> g;
 };
 
-int residual_pass(const double* b, int k, int cons, bool centred, const double* means, bool exact, pass_result* out)
+int residual_pass(const double* b, int k, int cons, bool centred, const double* means, bool exact, pass_result* out,
+                  const centre_of* c = nullptr)
 {
     const int nx = k - cons;
     const double bcons = cons ? b[k - 1] : 0;
     const int n = centred ? k - 1 : k;
     sample_block s(nx);
     std::vector<compsum> g(static_cast<size_t>(n));
-    compsum rss, gw;
+    // About the means: the sums of w (x_h - mean) and of w, which take out of each g_h the part a
+    // rounded mean puts in (as the cross products' own correction does)
+    std::vector<compsum> dx(c ? static_cast<size_t>(nx) : 0);
+    compsum rss, gw, sw;
     double r[blk], wr[blk];
     while (int m = s.fill()) {
-        residuals(s, m, b, nx, bcons, r, exact);
+        residuals(s, m, b, nx, bcons, r, exact, c);
         const double* w = s.w();
+        if (c) {
+            for (int i = 0; i < m; ++i) sw.add(w[i]);
+            for (int h = 0; h < nx; ++h) {
+                const double* x = s.x(h);
+                const double mh = c->x[h];
+                double acc = 0;
+                for (int i = 0; i < m; ++i) acc += w[i] * (x[i] - mh);
+                dx[static_cast<size_t>(h)].add(acc);
+            }
+        }
         for (int i = 0; i < m; ++i) {
             wr[i] = w[i] * r[i];
             rss.add(wr[i] * r[i]);
@@ -285,23 +323,29 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
     out->gw = gw.value();
     out->g.assign(static_cast<size_t>(n), 0.0);
     for (int h = 0; h < nx; ++h) out->g[static_cast<size_t>(h)] = g[static_cast<size_t>(h)].value();
+    if (c && sw.value() > 0)
+        for (int h = 0; h < nx; ++h)
+            out->g[static_cast<size_t>(h)] -= dx[static_cast<size_t>(h)].value() * out->gw / sw.value();
     if (cons && !centred) out->g[static_cast<size_t>(k - 1)] = out->gw;
     return 0;
 }
 
 // reg2ess with refinement: the residual sum of squares at the final b, which the correction
 // steps improve while they still move it.
-int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, const double* mns, const chol_factor& f)
+int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, const double* mns, double sy,
+            const chol_factor& f)
 {
     const int n = centred ? k - 1 : k;
     std::vector<double> means(static_cast<size_t>(k), 0.0);
     if (centred)
         for (int h = 0; h < k - 1; ++h) means[static_cast<size_t>(h)] = mns[h] / N;
+    const centre_of about{sy / N, means.data()};
+    const centre_of* c = centred ? &about : nullptr;
     std::vector<double> delta(static_cast<size_t>(n)), prev(b, b + k);
     pass_result p;
     double prevrss = misval;
     for (int pass = 0;; ++pass) {
-        if (int rc = residual_pass(b, k, cons, centred, means.data(), pass > 0, &p)) return rc;
+        if (int rc = residual_pass(b, k, cons, centred, means.data(), pass > 0, &p, c)) return rc;
         if (pass > 0 && p.rss > prevrss * (1 + 1e-12)) {
             // the last step did not help: the design is beyond what refinement can mend
             std::copy(prev.begin(), prev.end(), b);
@@ -500,7 +544,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
                 pass_result p;
                 if (int rc = residual_pass(b, k, cons, false, nullptr, true, &p)) return fail(rc);
                 rss = p.rss;
-            } else if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), f)) {
+            } else if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), sy, f)) {
                 return fail(rc);
             }
             if (rss < 0) rss = 0;

@@ -4,7 +4,8 @@
 # statistics library ships them) and generated ones in the manner of the standard reference
 # problems: a straight line (Norris-like), a quadratic in large x (Pontius-like), a line through
 # the origin (NoInt-like), quintics in x = 0..20 exact and with noise (Wampler-like), and a
-# degree-10 polynomial in x from -9 to -3 (Filip-like). The Filip-like design trips the
+# degree-10 polynomial in x from -9 to -3 (Filip-like), and regressors of 1e15 plus small
+# integers. The Filip-like design trips the
 # collinearity rule of the sweep: the script replays that rule in 50 digits on the centred cross
 # products to name the columns it drops, and checks the fit of the rest. (The full Filip-like
 # model is out of reach of a double sweep: its scaled centred cross products have a condition
@@ -32,19 +33,23 @@ def num(x):
     return "%.17g" % x
 
 
-def lsq(cols, y, cons):
-    """Least squares in 50 digits: the coefficients in _regress order (constant last)."""
+def lsq(cols, y, cons, w=None):
+    """Least squares in 50 digits (weighted by w when given): the coefficients in _regress order
+    (constant last) and the residual sum of squares."""
     n = len(y)
+    w = w or [1] * n
     X = [[mp.mpf(c[i]) for c in cols] + ([mp.mpf(1)] if cons else []) for i in range(n)]
     k = len(X[0])
     XtX = mp.matrix(k, k)
     Xty = mp.matrix(k, 1)
     for i in range(n):
         for a in range(k):
-            Xty[a] += X[i][a] * mp.mpf(y[i])
+            Xty[a] += w[i] * X[i][a] * mp.mpf(y[i])
             for b in range(k):
-                XtX[a, b] += X[i][a] * X[i][b]
-    return list(mp.lu_solve(XtX, Xty))
+                XtX[a, b] += w[i] * X[i][a] * X[i][b]
+    b = list(mp.lu_solve(XtX, Xty))
+    rss = mp.fsum(w[i] * (mp.mpf(y[i]) - mp.fsum(bj * xj for bj, xj in zip(b, X[i]))) ** 2 for i in range(n))
+    return b, rss
 
 
 def sweep_drops(cols, relative=mp.mpf("1e-9"), absolute=mp.mpf("1e-19")):
@@ -82,19 +87,22 @@ def sweep_drops(cols, relative=mp.mpf("1e-9"), absolute=mp.mpf("1e-19")):
     return sorted(dropped)
 
 
-def case(title, names, cols, y, cons=True, drop=(), pre=(), post=()):
+def case(title, names, cols, y, cons=True, drop=(), pre=(), post=(), fw=None):
+    """fw: frequency weights, and the residual sum of squares checked too."""
     n = len(y)
     keep = [j for j in range(len(cols)) if j not in drop]
-    b = lsq([cols[j] for j in keep], y, cons)
+    b, rss = lsq([cols[j] for j in keep], y, cons, fw)
     emit("* " + title)
     emit("clear")
-    emit("input double(y %s)" % " ".join(names))
+    emit("input double(y %s)%s" % (" ".join(names), " long fw" if fw else ""))
     for i in range(n):
-        emit(" ".join(num(v) for v in [y[i]] + [c[i] for c in cols]))
+        emit(" ".join(num(v) for v in [y[i]] + [c[i] for c in cols]) + (" %d" % fw[i] if fw else ""))
     emit("end")
     for p in pre:
         emit(p)
-    emit("quietly _regress y %s%s" % (" ".join(names), "" if cons else ", noconstant"))
+    emit("quietly _regress y %s%s%s" % (" ".join(names), " [fweight = fw]" if fw else "", "" if cons else ", noconstant"))
+    if fw:
+        emit("lre e(rss) %s rss" % num(float(rss)))
     for p in post:
         emit(p)
     emit("matrix b = e(b)")
@@ -164,6 +172,17 @@ case("Filip-like: the columns the sweep drops at 50 digits, the rest to 9 digits
 # extended precision.
 case("Filip-like, full model under set debug on and set tol 1 1e-30", fnames, fcols, fy,
      pre=("set debug on", "set tol 1 1e-30"), post=("set tol 1 1e-9", "set debug off", "assert e(df_m) == 10"))
+
+# A large constant part: regressors of 1e15 plus small integers, well conditioned once centred;
+# the intercept, near -4e14, is a double of a grid of 1/16, which the slopes must not bend to.
+x = [1e15 + v for v in range(1, 41)]
+x2 = [1e15 + (7 * v) % 11 for v in range(1, 41)]
+# (its normal equations about zero need more than 50 digits to solve)
+with mp.workdps(120):
+    y = [3 + ((5 * v) % 9) / 2 + v / 3 for v in range(1, 41)]
+    case("1e15 plus small integers", ["x1", "x2"], [x, x2], y)
+    case("1e15 plus small integers, frequency weights 1, 3 and 1000", ["x1", "x2"], [x, x2], y,
+         fw=[(1, 3, 1000)[v % 3] for v in range(1, 41)])
 
 with open(os.path.join(here, "..", "..", "..", "tests", "do", "linear", "regress_accuracy.do"), "w") as f:
     f.write("\n".join(out) + "\n")
