@@ -167,8 +167,10 @@ struct squares {
     {
         const double s = s2.value();
         if (d == 0 || !(W > 0) || !std::isfinite(s)) return s;   // overflowed squares stay so
+        // a constant's squares can come out a rounding below 0; negative importance weights
+        // may make them negative in earnest
         const double c = s - d * d / W;
-        return c < 0 ? 0 : c;
+        return c < 0 && s >= 0 ? 0 : c;
     }
 };
 
