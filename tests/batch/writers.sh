@@ -140,7 +140,7 @@ grep -q '\.part$' left && fail "full disk: a scratch file was left: $(cat left)"
 # (no page to free by truncating) and say so too: log using fails, postfile fails and removes
 # its file, file write fails at file close, cmdlog says its file could not be written on the
 # next line and closes it; preserve and a save to a tempfile fail (the temporary folder is on
-# the full disk) and the data stay.
+# the full disk) and the data stay ...
 fresh
 sources
 {
@@ -152,16 +152,28 @@ sources
     'capture noisily preserve' 'display "rc preserve " _rc' 'tempfile tf' 'capture noisily save "`tf'"'"'"' \
     'display "rc tempfile " _rc' 'assert _N == 3 & x[3] == 3' 'display "data kept"'
 } > every.do
+# ... and so do the whole-file writers and preserve when a write fails midway, with room for
+# part of the file.
+{
+  printf '%s\n' 'set memory 20m' 'set obs 20000' 'generate double x = _n' 'generate str20 s = "row " + string(_n)'
+  for cmd in 'save t, replace' 'outsheet using t.out, replace' 'outfile using t.raw, replace' 'xmlsave t, replace' \
+    'preserve'; do
+    printf 'capture noisily %s\ndisplay "rc %s " _rc\n' "$cmd" "${cmd%%,*}"
+  done
+} > midway.do
 mkdir fs
 inner='mount -t tmpfs -o size=256k tmpfs fs 2> /dev/null || exit 0
-  : > mounted; cp src.dta src.txt vl.veml g7.gph every.do fs/; cd fs
+  : > mounted; cp src.dta src.txt vl.veml g7.gph every.do midway.do fs/; cd fs
   while IFS="|" read -r file cmd; do
     case $file in lg.log|cl.txt|pf.dta|fo.txt) : > "$file" ;; *) printf "old %s\n" "$file" > "$file" ;; esac
   done
   md5sum $(ls | grep -v -x -e lg.log -e cl.txt -e pf.dta -e fo.txt) > ../sums
   dd if=/dev/zero of=filler bs=1k count=4096 2> /dev/null
   NEXUMTMP=$PWD "$0" -q < every.do > ../every.res 2>&1; md5sum -c ../sums > ../check 2>&1; echo $? >> ../check
-  ls -A > ../left'
+  ls -A > ../left
+  rm filler; dd if=/dev/zero of=filler bs=1k count=64 2> /dev/null
+  NEXUMTMP=$PWD "$0" -q < midway.do > ../midway.res 2>&1; md5sum -c ../sums > ../check2 2>&1; echo $? >> ../check2
+  ls -A > ../left2'
 rm -f mounted
 unshare $userns -m sh -c "$inner" "$nexum" <<< "$writers" 2> /dev/null
 if [ -f mounted ]; then
@@ -180,6 +192,9 @@ if [ -f mounted ]; then
     fail "full disk: the command log's failed write went unsaid: $(grep -A3 'cmdlog using' every.res)"
   grep -qx pf.dta left && fail "full disk: postfile left its file"
   grep -q '\.part$' left && fail "every writer, full disk: a scratch file was left: $(cat left)"
+  [ "$(tail -1 check2)" = 0 ] || fail "midway: an old file was not kept: $(grep -v ': OK$' check2)"
+  [ "$(grep -c '^rc .* 699$' midway.res)" -eq 5 ] || fail "midway: $(grep -A3 'capture noisily' midway.res)"
+  grep -q '\.part$' left2 && fail "midway: a scratch file was left: $(cat left2)"
 fi
 
 # Names of 225 to 255 characters: each writer writes its file (the scratch name beside it is cut
