@@ -256,6 +256,7 @@ int calcbetamat(double* b, int n, double* A, double* q, chol_factor* f)
 struct pass_result {
     double rss = 0, gw = 0;
     std::vector<double> g;
+    std::vector<double> dx;   // centred: the sums of w (x_h - mean)
 };
 
 int residual_pass(const double* b, int k, int cons, bool centred, const double* means, bool exact, pass_result* out,
@@ -323,9 +324,11 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
     out->gw = gw.value();
     out->g.assign(static_cast<size_t>(n), 0.0);
     for (int h = 0; h < nx; ++h) out->g[static_cast<size_t>(h)] = g[static_cast<size_t>(h)].value();
+    out->dx.assign(dx.size(), 0.0);
+    for (size_t h = 0; h < dx.size(); ++h) out->dx[h] = dx[h].value();
     if (c && sw.value() > 0)
         for (int h = 0; h < nx; ++h)
-            out->g[static_cast<size_t>(h)] -= dx[static_cast<size_t>(h)].value() * out->gw / sw.value();
+            out->g[static_cast<size_t>(h)] -= out->dx[static_cast<size_t>(h)] * out->gw / sw.value();
     if (cons && !centred) out->g[static_cast<size_t>(k - 1)] = out->gw;
     return 0;
 }
@@ -353,14 +356,6 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
             return 0;
         }
         f.solve(p.g.data(), delta.data());
-        double dc = 0;
-        if (centred) {
-            dc = p.gw / N;
-            compsum t;
-            t.add(dc);
-            for (int h = 0; h < n; ++h) t.add(-means[static_cast<size_t>(h)] * delta[static_cast<size_t>(h)]);
-            dc = t.value();
-        }
         // rss after the step: rss - delta'g (exact for the least-squares step)
         compsum drop;
         for (int h = 0; h < n; ++h) drop.add(delta[static_cast<size_t>(h)] * p.g[static_cast<size_t>(h)]);
@@ -380,8 +375,18 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
             b[h] += d;
         }
         if (centred) {
-            if (std::fabs(dc) > 1e-10 * std::fabs(b[k - 1])) moved = true;
-            b[k - 1] += dc;
+            // The intercept the new slopes imply, set afresh: residuals about the means measure
+            // in gw what the rounded means leave over (the same each pass), not the intercept's
+            // own residual, so adding gw / N every pass would count it again.
+            compsum t, e;
+            t.add(sy / N);
+            for (int h = 0; h < n; ++h) t.add(-means[static_cast<size_t>(h)] * b[h]);
+            e.add(p.gw);
+            for (int h = 0; h < n; ++h) e.add(-delta[static_cast<size_t>(h)] * p.dx[static_cast<size_t>(h)]);
+            t.add(e.value() / N);
+            const double bc = t.value();
+            if (std::fabs(bc - b[k - 1]) > 1e-10 * std::fabs(bc)) moved = true;
+            b[k - 1] = bc;
         }
         const double after = p.rss - drop.value();
         *rss = after > 0 ? after : 0;
