@@ -276,14 +276,9 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
         residuals(s, m, b, nx, bcons, r, exact, c);
         const double* w = s.w();
         if (c) {
-            for (int i = 0; i < m; ++i) sw.add(w[i]);
-            for (int h = 0; h < nx; ++h) {
-                const double* x = s.x(h);
-                const double mh = c->x[h];
-                double acc = 0;
-                for (int i = 0; i < m; ++i) acc += w[i] * (x[i] - mh);
-                dx[static_cast<size_t>(h)].add(acc);
-            }
+            double t = 0;
+            for (int i = 0; i < m; ++i) t += w[i];
+            sw.add(t);
         }
         for (int i = 0; i < m; ++i) {
             wr[i] = w[i] * r[i];
@@ -300,11 +295,30 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
             const double m0 = centred ? means[h] : 0, m1 = centred ? means[h + 1] : 0;
             const double m2 = centred ? means[h + 2] : 0, m3 = centred ? means[h + 3] : 0;
             double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-            for (int i = 0; i < m; ++i) {
-                a0 += (x0[i] - m0) * wr[i];
-                a1 += (x1[i] - m1) * wr[i];
-                a2 += (x2[i] - m2) * wr[i];
-                a3 += (x3[i] - m3) * wr[i];
+            if (c) {
+                double e0 = 0, e1 = 0, e2 = 0, e3 = 0;
+                for (int i = 0; i < m; ++i) {
+                    const double d0 = x0[i] - m0, d1 = x1[i] - m1, d2 = x2[i] - m2, d3 = x3[i] - m3;
+                    a0 += d0 * wr[i];
+                    a1 += d1 * wr[i];
+                    a2 += d2 * wr[i];
+                    a3 += d3 * wr[i];
+                    e0 += w[i] * d0;
+                    e1 += w[i] * d1;
+                    e2 += w[i] * d2;
+                    e3 += w[i] * d3;
+                }
+                dx[static_cast<size_t>(h)].add(e0);
+                dx[static_cast<size_t>(h + 1)].add(e1);
+                dx[static_cast<size_t>(h + 2)].add(e2);
+                dx[static_cast<size_t>(h + 3)].add(e3);
+            } else {
+                for (int i = 0; i < m; ++i) {
+                    a0 += (x0[i] - m0) * wr[i];
+                    a1 += (x1[i] - m1) * wr[i];
+                    a2 += (x2[i] - m2) * wr[i];
+                    a3 += (x3[i] - m3) * wr[i];
+                }
             }
             g[static_cast<size_t>(h)].add(a0);
             g[static_cast<size_t>(h + 1)].add(a1);
@@ -314,9 +328,14 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
         for (; h < nx; ++h) {
             const double* x = s.x(h);
             const double mh = centred ? means[h] : 0;
-            double acc = 0;
-            for (int i = 0; i < m; ++i) acc += (x[i] - mh) * wr[i];
+            double acc = 0, e = 0;
+            for (int i = 0; i < m; ++i) {
+                const double d = x[i] - mh;
+                acc += d * wr[i];
+                if (c) e += w[i] * d;
+            }
             g[static_cast<size_t>(h)].add(acc);
+            if (c) dx[static_cast<size_t>(h)].add(e);
         }
         if (poll_break_n(m)) return 1;
     }
