@@ -8,6 +8,8 @@
 # extremes); a group mean in two steps, sorted by g (bincount's sums over counts spread back
 # through g, pandas' transform of the mean). numpy's group codes are made before its timing.
 # The plain table of g comes first, as the row store's pace for reading one value a record.
+# limit: the same counts, sums and group means as plain C loops over the records of the data
+# area (g's whole numbers used as indexes, no checks), in a process of their own.
 # Usage: bash bench/tables_weighted.sh [observations]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -35,6 +37,86 @@ bench_commands "$n" 64 \
   "=generate byte b = 1 + mod(_n * 104729, 20)" \
   "${lines[@]}" \
   "=sort g" "$gm1" "$gm2" "=drop mm" "$gm1" "$gm2" "=drop mm" "$gm1" "$gm2" | bench_show
+cat > "$work/limit.cpp" <<'CPP'
+#include <cstring>
+#include <vector>
+#include "bench/commands.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
+static const char* at(const char* name) { return xtraptr + mapi[sysfindvar(name) - 1]; }
+template <class T>
+static T get(const char* p, int64_t r)
+{
+    T v;
+    std::memcpy(&v, p + r, sizeof v);
+    return v;
+}
+// Times f three times as rows of the operation op.
+template <class F>
+static void rows(const char* op, F f)
+{
+    for (int r = 0; r < 3; ++r) {
+        auto t0 = std::chrono::steady_clock::now();
+        const double check = f();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("row\t%s\tlimit\t%.4f\n", op, s);
+        if (check == -1) std::fprintf(stderr, " ");
+    }
+}
+int main(int argc, char** argv)
+{
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
+    if (!bench_data(std::atol(argv[1]), 64)) return 1;
+    const char* setup[] = {
+        "generate double x = mod(_n * 0.6180339887498949, 1)",
+        "generate g = floor(1000 * mod(_n * 0.7071067811865476, 1))",
+        "generate double w = 1 + mod(_n * 0.7548776662466927, 1)",
+        "generate byte f = 1 + mod(_n, 3)",
+    };
+    for (const char* l : setup)
+        if (bench_command(l) < 0) { std::fprintf(stderr, "%s: failed\n", l); return 1; }
+    int64_t wd = recstride;
+    const char *pg = at("g"), *pw = at("w"), *pf = at("f"), *px = at("x");
+    std::vector<double> s(1000);
+    // a count or sum by g's value, a: the amount for observation j's record r
+    const auto by_g = [&](auto a) {
+        std::fill(s.begin(), s.end(), 0.0);
+        for (int j = 0; j < nobs; ++j) {
+            const int64_t r = mapj[j] * wd;
+            s[static_cast<int>(get<float>(pg, r))] += a(r);
+        }
+        return s[1];
+    };
+    rows(argv[2], [&] { return by_g([](int64_t) { return 1.0; }); });
+    rows(argv[3], [&] { return by_g([&](int64_t r) { return get<double>(pw, r); }); });
+    rows(argv[4], [&] { return by_g([&](int64_t r) { return static_cast<double>(get<signed char>(pf, r)); }); });
+    rows(argv[5], [&] { return by_g([&](int64_t r) { return get<signed char>(pf, r) == 2 ? 1.0 : 0.0; }); });
+    rows(argv[6], [&] { return by_g([&](int64_t r) { return get<double>(pw, r) > 1.5 ? 1.0 : 0.0; }); });
+    // the group mean sorted by g: each run of one value of g found, x summed over it (a missing
+    // x adds nothing), then the sum over the run's length written into mm
+    if (bench_command("sort g") < 0 || bench_command("generate double mm = 0") < 0) return 1;
+    wd = recstride;   // mm may have widened the records
+    pg = at("g");
+    px = at("x");
+    char* pm = xtraptr + mapi[sysfindvar("mm") - 1];
+    rows(argv[7], [&] {
+        for (int a = 0; a < nobs;) {
+            const float v = get<float>(pg, mapj[a] * wd);
+            double sum = 0;
+            int e = a;
+            do
+                if (const double xv = get<double>(px, mapj[e] * wd); xv < misval) sum += xv;
+            while (++e < nobs && get<float>(pg, mapj[e] * wd) == v);
+            const double mean = sum / (e - a);
+            for (; a < e; ++a) std::memcpy(pm + mapj[a] * wd, &mean, 8);
+        }
+        return get<double>(pm, 0);
+    });
+    return 0;
+}
+CPP
+bench_build "$work/limit.cpp" "$work/limit"
+(cd "$work" && ./limit "$n" "$plain" "$aw" "$fw" "$iff" "$ifw" "$gm2") | grep -v "^obs was" | bench_show
 if have_numpy; then
   python3 - "$n" "$plain" "$aw" "$fw" "$iff" "$ifw" "$ab" "$det" "$gm2" <<'PY' | bench_show
 import sys, time, numpy as np
