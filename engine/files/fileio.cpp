@@ -198,11 +198,14 @@ static int open_failed(int code, const char* name, int flags, int err = 0)
 
 // Creates (truncating) a file for writing with the permissions the flags ask for, never wider
 // than the permission bits of limit.
-static int create_for_write(const char* path, int flags, unsigned limit = 07777)
+static int create_for_write(const char* path, int flags, unsigned limit = 07777, bool beside = false)
 {
     int acc = (flags & fl_readwrite) ? O_RDWR : O_WRONLY;
     // Our scratch files: never through a link, never shared, never someone else's file.
     if (intmpdir(path)) return sys_open(path, O_CREAT | O_EXCL | O_NOFOLLOW | acc, 0600);
+    // A scratch name beside a target can be foreseen by others who may write in its folder: it
+    // is made new, never opened through what they put there first.
+    if (beside) acc |= O_EXCL | O_NOFOLLOW;
     unsigned mode = (flags & fl_exec) ? 0777u : 0666u;
     mode &= ~usermask;
     int fd;
@@ -244,11 +247,13 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
         char real[fnlen];
         std::memcpy(real, work, sizeof real);
         int keep_mode = -1;   // the permission bits of the file replaced
+        bool beside = false;  // a scratch name of scratch_beside
         if (!isdev) {
             // Our own temporary names are never links we follow, and keep their own mode
             // (create_for_write).
             const bool ours = intmpdir(work);
-            if (!ours) {
+            beside = !ours && (our_scratch_name(work) || our_scratch_name(name));
+            if (!ours && !beside) {
                 if (int err = link_target(work, real)) return open_failed(603, work, flags, err);
             }
             struct stat old;
@@ -267,7 +272,7 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
                 fierr(698, work);
             }
         }
-        int fd = create_for_write(real, flags, limit);
+        int fd = create_for_write(real, flags, limit, beside);
         if (fd < 0) return open_failed(603, work, flags, errno);
         if (keep_mode >= 0) {
             unsigned m = static_cast<unsigned>(keep_mode);

@@ -9,6 +9,8 @@ int web_open(const char* url, int flags);
 int nx_open2_within(const char* name, int flags, unsigned limit);
 // True when path names a file directly inside the private temporary folder.
 bool intmpdir(const char* path);
+// True when path is a scratch name this process took with scratch_beside and may still write.
+bool our_scratch_name(const char* path);
 
 // The names rule of the readers that name variables after foreign text (insheet, odbc load,
 // fdause, xmluse of a spreadsheet): the name itself when a new variable may have it (no

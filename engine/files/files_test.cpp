@@ -344,6 +344,54 @@ TEST_F(Files, LocalCopy)
     EXPECT_EQ(slurp("app.txt"), "keep");
 }
 
+// The scratch name a replacing write takes beside its target can be foreseen (process number
+// and a counter) by anyone who may write in that folder. A link put there first must not carry
+// the content elsewhere, nor take the target's place.
+TEST_F(Files, ALinkOnTheNextScratchNameIsNeverWrittenThrough)
+{
+    ASSERT_EQ(::mkdir("elsewhere", 0700), 0);
+    spit("src.txt", "new");
+    struct { const char* what; int (*write)(const char* target); } writers[] = {
+        {"replace_file", [](const char* target) {
+             replace_file f;
+             if (int rc = f.open(target, true, false)) return rc;
+             if (nexum_write(f.fd(), "new", 3) != 3) return 693;
+             return f.commit();
+         }},
+        {"copy", [](const char* target) { return nx_copyfile("src.txt", target, fl_replace | fl_quiet); }},
+    };
+    for (auto& w : writers) {
+        for (bool had_old : {true, false}) {
+            ::unlink("t.txt");
+            if (had_old) spit("t.txt", "old");
+            // The name after this one differs only in its counter.
+            char probe[fnlen];
+            ASSERT_TRUE(scratch_beside("t.txt", probe, sizeof probe));
+            std::string next(probe);
+            const size_t dash = next.find('-'), dash2 = next.find('-', dash + 1);
+            next.replace(dash + 1, dash2 - dash - 1, std::to_string(std::stoi(next.substr(dash + 1, dash2 - dash - 1)) + 1));
+            ASSERT_EQ(::symlink((dir + "/elsewhere/planted").c_str(), next.c_str()), 0);
+            testing::internal::CaptureStdout();
+            const int rc = w.write("t.txt");
+            testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(exists("elsewhere/planted")) << w.what << had_old;
+            struct stat st;
+            ASSERT_EQ(::lstat("t.txt", &st) == 0, had_old || rc == 0) << w.what << had_old;
+            if (had_old || rc == 0) {
+                EXPECT_TRUE(S_ISREG(st.st_mode)) << w.what << had_old;
+            }
+            if (rc) {
+                EXPECT_EQ(rc, 603) << w.what << had_old;
+            }
+            if (had_old) {
+                EXPECT_EQ(slurp("t.txt"), rc ? "old" : "new") << w.what;
+            }
+            ::unlink(next.c_str());
+            ::unlink("elsewhere/planted");
+        }
+    }
+}
+
 TEST_F(Files, Folders)
 {
     EXPECT_EQ(nx_mkdir("a/b/", 0), 1);

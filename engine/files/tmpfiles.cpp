@@ -225,6 +225,14 @@ bool scratch_beside(const char* target, char* out, size_t cap)
     return true;
 }
 
+bool our_scratch_name(const char* path)
+{
+    if (scratch_pid != ::getpid()) return false;
+    for (int k = 0; k < n_scratch; ++k)
+        if (scratch_set[k] && std::strcmp(scratch_names[k], path) == 0) return true;
+    return false;
+}
+
 // The process number in a scratch name of scratch_beside (".BASE.PID-N-MARK.part") that
 // carries this host's mark, or 0.
 static long scratch_owner(const char* name)
