@@ -5,6 +5,7 @@
 // Data never become SQL text: insert and update bind every value as a parameter.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -210,16 +211,45 @@ void sql_free(odbc_handles& h)
     h.dbc = h.env = nullptr;
 }
 
-// Hides the value that follows "PWD=" in a connection string shown under set debug.
+// Hides the value of every password attribute (PWD=, or PASSWORD= as some drivers give it back,
+// in any case) in a connection string shown under set debug; a braced value is hidden to its
+// closing brace, whatever it holds.
 std::string hidepwd(std::string s)
 {
-    for (size_t at = 0; (at = s.find("PWD=", at)) != std::string::npos;) {
-        at += 4;
-        size_t e = s.find(';', at);
+    for (size_t at = 0; at < s.size();) {
+        const size_t eq = s.find('=', at);
+        if (eq == std::string::npos) break;
+        std::string key;
+        for (size_t k = at; k < eq; ++k)
+            if (s[k] != ' ') key += static_cast<char>(std::toupper(static_cast<unsigned char>(s[k])));
+        size_t e = eq + 1;
+        if (e < s.size() && s[e] == '{') {
+            for (++e; e < s.size(); ++e) {
+                if (s[e] != '}') continue;
+                if (e + 1 < s.size() && s[e + 1] == '}') ++e;
+                else break;
+            }
+        }
+        e = s.find(';', e);
         if (e == std::string::npos) e = s.size();
-        s.replace(at, e - at, "*****");
+        if (key == "PWD" || key == "PASSWORD") {
+            s.replace(eq + 1, e - eq - 1, "*****");
+            e = eq + 6;
+        }
+        at = e + 1;
     }
     return s;
+}
+
+// A user or password as a connection string carries it: in braces, with a closing brace
+// doubled, when it holds what would end or open a value, so that it stays one value.
+std::string connvalue(const char* v)
+{
+    const size_t n = std::strlen(v);
+    if (!std::strpbrk(v, ";{}") && v[0] != ' ' && (n == 0 || v[n - 1] != ' ')) return v;
+    std::string out = "{";
+    for (const char* p = v; *p; ++p) out += *p == '}' ? std::string("}}") : std::string(1, *p);
+    return out + "}";
 }
 
 // Reports a failed call in r(sqlerror); the driver's message for it is shown under set debug
@@ -292,9 +322,10 @@ int get_connectopt()
 int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* inlabel)
 {
     std::string cs = std::string("DSN=") + copt.dsn + ";";
-    if (copt.user[0] && (!lengthtest || cs.size() + std::strlen(copt.user) <= 1008)) cs += std::string("UID=") + copt.user + ";";
-    if (copt.password[0] && (!lengthtest || cs.size() + std::strlen(copt.password) <= 1008))
-        cs += std::string("PWD=") + copt.password + ";";
+    const std::string user = connvalue(copt.user);
+    std::string password = connvalue(copt.password);
+    if (copt.user[0] && (!lengthtest || cs.size() + user.size() <= 1008)) cs += "UID=" + user + ";";
+    if (copt.password[0] && (!lengthtest || cs.size() + password.size() <= 1008)) cs += "PWD=" + password + ";";
     SQLCHAR in[1024], out[1024] = "";
     std::snprintf(reinterpret_cast<char*>(in), sizeof in, "%s", cs.c_str());
     SQLSMALLINT outlen = 0;
@@ -303,6 +334,7 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
     // The password never stays in memory longer than the connect needs it.
     std::memset(copt.password, 0, sizeof copt.password);
     std::memset(in, 0, sizeof in);
+    std::fill(password.begin(), password.end(), '\0');
     if (nexum_debug) {
         outlev_guard lev(1);
         if (inlabel) {

@@ -227,6 +227,30 @@ TEST_F(Odbc, RefusedStatementSaysWhy)
     ASSERT_EQ(run_line("set debug off"), 0);
 }
 
+// Under set debug the connection strings are shown without any password: one holding ";" or a
+// brace stays one value (braced) and is hidden whole, and one the user wrote into the data
+// source name is hidden in any case and form.
+TEST_F(Odbc, DebugShowsNoPassword)
+{
+    ASSERT_EQ(run_line("set debug on"), 0);
+    struct {
+        const char* line;
+        const char* in;   // the string built, as shown
+    } cases[] = {
+        {"odbc load, table(t) dsn(nxtest) password(\"Se;cret\") clear", "DSN=nxtest;PWD=*****;\n"},
+        {"odbc load, table(t) dsn(nxtest) user(\"u;v\") password(\"a}b;cret\") clear", "DSN=nxtest;UID={u;v};PWD=*****;\n"},
+        {"odbc load, table(t) dsn(\"nxtest;Pwd=cret\") clear", "DSN=nxtest;Pwd=*****;\n"},
+        {"odbc load, table(t) dsn(\"nxtest;password={x;y}};cret};uid=q\") clear", "DSN=nxtest;password=*****;uid=q;\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(c.line, &out), 0) << c.line << "\n" << out;
+        EXPECT_NE(out.find(std::string("Connection Parameters (IN): ") + c.in), std::string::npos) << c.line << "\n" << out;
+        EXPECT_EQ(out.find("cret"), std::string::npos) << c.line << "\n" << out;
+    }
+    ASSERT_EQ(run_line("set debug off"), 0);
+}
+
 // Integers are fetched 64 bits wide: ids and millisecond times past the long range arrive whole
 // in a double, the variable promoted with its note; NULL stays missing.
 TEST_F(Odbc, IntegersPast32BitsArriveWhole)
