@@ -1,8 +1,9 @@
 // engine/interp/redact.cpp: keeps secrets out of echoes, the review history and logs: a line
-// that sets the proxy password, or gives zipfile, unzipfile or odbc a password() option, is shown
-// with the value masked.
+// that sets the proxy password, gives zipfile, unzipfile or odbc a password() option, or gives
+// odbc a connection string holding a password, is shown with the value masked.
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "engine/interp/interp.h"
@@ -61,6 +62,37 @@ bool redact_password_option(const char* line, const char* rest, std::string& out
     }
     return masked;
 }
+
+// Masks the value of every password attribute written into a connection string (PWD= or
+// PASSWORD=, in any case), as a data source name may carry one: to the next ";", quote or
+// parenthesis, or a braced value to its closing brace. False when there is none.
+bool redact_connection_passwords(std::string& s)
+{
+    bool masked = false;
+    for (size_t at = 0; at < s.size(); ++at) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(s[at - 1])) || s[at - 1] == '_')) continue;
+        size_t eq = std::string::npos;
+        for (const char* key : {"pwd=", "password="}) {
+            const size_t n = std::strlen(key);
+            if (s.size() - at >= n && strncasecmp(s.c_str() + at, key, n) == 0) eq = at + n;
+        }
+        if (eq == std::string::npos) continue;
+        size_t e = eq;
+        if (e < s.size() && s[e] == '{') {
+            for (++e; e < s.size(); ++e) {
+                if (s[e] != '}') continue;
+                if (e + 1 < s.size() && s[e + 1] == '}') ++e;
+                else break;
+            }
+            if (e < s.size()) ++e;
+        }
+        while (e < s.size() && !std::strchr(";\")\n", s[e])) ++e;
+        s.replace(eq, e - eq, "********");
+        masked = true;
+        at = eq + 8;
+    }
+    return masked;
+}
 }  // namespace
 
 bool redact_secrets(const char* line, std::string& out)
@@ -78,7 +110,12 @@ bool redact_secrets(const char* line, std::string& out)
             if (*p == ':') p = skipblanks(p + 1);
             continue;
         }
-        if (w == "zipfile" || w == "unzipfile" || w == "odbc") return redact_password_option(line, after, out);
+        if (w == "zipfile" || w == "unzipfile") return redact_password_option(line, after, out);
+        if (w == "odbc") {
+            bool masked = redact_password_option(line, after, out);
+            if (!masked) out = line;
+            return redact_connection_passwords(out) || masked;
+        }
         if (!cmdcmp(w.c_str(), "set", 2)) return false;
         break;
     }

@@ -4,3 +4,6 @@ capture: set httpproxypw "two words"
 display "after"
 shell printf "set httpproxypw abc\\ndisplay 1\\n" > inner.do
 do inner.do
+* nor a password written into a data source's connection string
+capture odbc load, table(t) dsn("nx;PWD=s3cret") clear
+capture odbc query "nx;uid=u;Password={a;b}};c};x=1", password(p2)
