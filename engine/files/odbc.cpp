@@ -217,8 +217,12 @@ void sql_free(odbc_handles& h)
 std::string hidepwd(std::string s)
 {
     for (size_t at = 0; at < s.size();) {
-        const size_t eq = s.find('=', at);
+        const size_t eq = s.find('=', at), semi = s.find(';', at);
         if (eq == std::string::npos) break;
+        if (semi < eq) {   // an attribute without a value
+            at = semi + 1;
+            continue;
+        }
         std::string key;
         for (size_t k = at; k < eq; ++k)
             if (s[k] != ' ') key += static_cast<char>(std::toupper(static_cast<unsigned char>(s[k])));
@@ -509,7 +513,7 @@ int odbc_query(odbc_handles& h)
     newline();
     {
         outlev_guard lev(1);
-        spoutvml(("DataSource: {result:" + std::string(copt.dsn) + "}\n").c_str());
+        spoutvml(("DataSource: {result:" + vml_escape(hidepwd(copt.dsn)) + "}\n").c_str());
         spoutvml(("Path      : {result:" + std::string(reinterpret_cast<char*>(dbname)) + "}\n").c_str());
         spoutvml("{hline 79}\n");
     }
@@ -573,7 +577,8 @@ int odbc_describe(odbc_handles& h)
     {
         outlev_guard lev(1);
         std::string d = copt.dsn;
-        spoutvml(("DataSource: {result:" + d + "} ({nexum odbc query \"" + d + "\", dialog(complete):query})\n").c_str());
+        // The link keeps the data source as given; what is shown hides a password in it.
+        spoutvml(("DataSource: {result:" + vml_escape(hidepwd(d)) + "} ({nexum odbc query \"" + d + "\", dialog(complete):query})\n").c_str());
         spoutvml(("Table:      {result:" + whole + "} ({nexum odbc load, table(\"" + whole + "\"):load})\n").c_str());
         spoutvml("{hline 79}\n");
     }

@@ -249,6 +249,13 @@ TEST_F(Odbc, DebugShowsNoPassword)
         EXPECT_EQ(out.find("cret"), std::string::npos) << c.line << "\n" << out;
     }
     ASSERT_EQ(run_line("set debug off"), 0);
+    // Nor does the listing of a data source that carries one.
+    for (const char* line : {"odbc query \"nxtest;PWD=cret\"", "odbc describe \"t\", dsn(\"nxtest;Pwd=cret\")"}) {
+        std::string out;
+        EXPECT_EQ(run_line(line, &out), 0) << line << "\n" << out;
+        EXPECT_NE(out.find("DataSource: nxtest;"), std::string::npos) << line << "\n" << out;
+        EXPECT_EQ(out.find("cret"), std::string::npos) << line << "\n" << out;
+    }
 }
 
 // Integers are fetched 64 bits wide: ids and millisecond times past the long range arrive whole
