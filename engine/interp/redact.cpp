@@ -1,6 +1,7 @@
 // engine/interp/redact.cpp: keeps secrets out of echoes, the review history and logs: a line
 // that sets the proxy password, gives zipfile, unzipfile or odbc a password() option, or gives
 // odbc a connection string holding a password, is shown with the value masked.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -64,8 +65,9 @@ bool redact_password_option(const char* line, const char* rest, std::string& out
 }
 
 // Masks the value of every password attribute written into a connection string (PWD= or
-// PASSWORD=, in any case), as a data source name may carry one: to the next ";", quote or
-// parenthesis, or a braced value to its closing brace. False when there is none.
+// PASSWORD=, in any case), as a data source name may carry one: to the next ";" or the end of
+// its quoted or unquoted argument, or a braced value to its closing brace. False when there is
+// none.
 bool redact_connection_passwords(std::string& s)
 {
     bool masked = false;
@@ -86,7 +88,9 @@ bool redact_connection_passwords(std::string& s)
             }
             if (e < s.size()) ++e;
         }
-        while (e < s.size() && !std::strchr(";\")\n", s[e])) ++e;
+        // Inside a quoted argument the value ends at its quote; unquoted, at the option's end.
+        const bool quoted = std::count(s.begin(), s.begin() + static_cast<long>(at), '"') % 2 == 1;
+        while (e < s.size() && !std::strchr(quoted ? ";\"\n" : ";), \n", s[e])) ++e;
         s.replace(eq, e - eq, "********");
         masked = true;
         at = eq + 8;
