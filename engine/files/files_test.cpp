@@ -346,7 +346,9 @@ TEST_F(Files, LocalCopy)
 
 // The scratch name a replacing write takes beside its target can be foreseen (process number
 // and a counter) by anyone who may write in that folder. A link put there first must not carry
-// the content elsewhere, nor take the target's place.
+// the content elsewhere, nor take the target's place; a file a killed run of the same process
+// number left there (a container's first process has the same number each time) must not stop
+// the write.
 TEST_F(Files, ALinkOnTheNextScratchNameIsNeverWrittenThrough)
 {
     ASSERT_EQ(::mkdir("elsewhere", 0700), 0);
@@ -361,7 +363,8 @@ TEST_F(Files, ALinkOnTheNextScratchNameIsNeverWrittenThrough)
         {"copy", [](const char* target) { return nx_copyfile("src.txt", target, fl_replace | fl_quiet); }},
     };
     for (auto& w : writers) {
-        for (bool had_old : {true, false}) {
+        for (bool had_old : {true, false})
+        for (bool leftover : {false, true}) {
             ::unlink("t.txt");
             if (had_old) spit("t.txt", "old");
             // The name after this one differs only in its counter.
@@ -370,7 +373,8 @@ TEST_F(Files, ALinkOnTheNextScratchNameIsNeverWrittenThrough)
             std::string next(probe);
             const size_t dash = next.find('-'), dash2 = next.find('-', dash + 1);
             next.replace(dash + 1, dash2 - dash - 1, std::to_string(std::stoi(next.substr(dash + 1, dash2 - dash - 1)) + 1));
-            ASSERT_EQ(::symlink((dir + "/elsewhere/planted").c_str(), next.c_str()), 0);
+            if (leftover) spit(next.c_str(), "left");
+            else ASSERT_EQ(::symlink((dir + "/elsewhere/planted").c_str(), next.c_str()), 0);
             testing::internal::CaptureStdout();
             const int rc = w.write("t.txt");
             testing::internal::GetCapturedStdout();
@@ -385,6 +389,10 @@ TEST_F(Files, ALinkOnTheNextScratchNameIsNeverWrittenThrough)
             }
             if (had_old) {
                 EXPECT_EQ(slurp("t.txt"), rc ? "old" : "new") << w.what;
+            }
+            if (leftover) {
+                EXPECT_EQ(rc, 0) << w.what << had_old;
+                EXPECT_EQ(slurp(next.c_str()), "left") << w.what << had_old;
             }
             ::unlink(next.c_str());
             ::unlink("elsewhere/planted");

@@ -183,14 +183,11 @@ volatile pid_t scratch_pid = 0;
 int scratch_next = 0;   // the slot taken when none is free
 }  // namespace
 
-bool scratch_beside(const char* target, char* out, size_t cap)
+// The scratch name of target with this counter, in out; false (errno) when none can be made.
+static bool scratch_name(const char* target, size_t dirlen, const char* base, int counter, char* out, size_t cap)
 {
-    static int counter = 0;
-    const char* slash = std::strrchr(target, '/');
-    const size_t dirlen = slash ? static_cast<size_t>(slash - target + 1) : 0;
-    const char* base = slash ? slash + 1 : target;
     char tail[64];
-    const int tn = std::snprintf(tail, sizeof tail, ".%d-%d-%s.part", static_cast<int>(::getpid()), ++counter, host_mark());
+    const int tn = std::snprintf(tail, sizeof tail, ".%d-%d-%s.part", static_cast<int>(::getpid()), counter, host_mark());
     // The folder's limit of a name's length, and the buffer, bound the name: a base too long for
     // both is cut at the start of a character, so that long names can be written too.
     const std::string dir(target, dirlen);
@@ -214,6 +211,23 @@ bool scratch_beside(const char* target, char* out, size_t cap)
         errno = ENAMETOOLONG;
         return false;
     }
+    return true;
+}
+
+bool scratch_beside(const char* target, char* out, size_t cap)
+{
+    static int counter = 0;
+    const char* slash = std::strrchr(target, '/');
+    const size_t dirlen = slash ? static_cast<size_t>(slash - target + 1) : 0;
+    const char* base = slash ? slash + 1 : target;
+    // A name already there (what a run of the same process number left when it was killed, as
+    // a container's first process is each time) is passed over: the file is made new.
+    for (int tries = 0;; ++tries) {
+        if (!scratch_name(target, dirlen, base, ++counter, out, cap)) return false;
+        struct stat st;
+        if (::lstat(out, &st) != 0 || tries == 100) break;
+    }
+    const int n = static_cast<int>(std::strlen(out));
     int slot = -1;
     for (int k = 0; k < n_scratch && slot < 0; ++k)
         if (!scratch_set[k] || ::access(scratch_names[k], F_OK) != 0) slot = k;
