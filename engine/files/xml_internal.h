@@ -66,6 +66,9 @@ const xml_attribute* xml_find_attribute(const xml_node* node, const char* name);
 // The text children of node and, recursively, of its start-tag children, in document order,
 // at most size - 1 characters (size <= 0: nothing).
 std::string xml_get_tag_text(const xml_node* node, int size);
+// Room for any number a cell or value holds: a double written with 25 decimals takes up to
+// 336 characters, more than a string value's 244, so numbers are read with this bound.
+inline constexpr int xml_number_text = 512;
 int xml_get_tag_textlen(const xml_node* node);
 // Escapes &, <, >, " and ' for writing.
 std::string xml_raw2xml(const std::string& raw);

@@ -611,8 +611,9 @@ int dta_obs_callback(xml_doc&, xml_node* n)
             ++v;
         }
         if (v < 1 || v > nvar) continue;
-        std::string t = xml_get_tag_text(c, 245);
-        if (isstrtype(typlist[v - 1])) {
+        const bool str = isstrtype(typlist[v - 1]);
+        std::string t = xml_get_tag_text(c, str ? 245 : xml_number_text);
+        if (str) {
             std::snprintf(buf, sizeof buf, "%s", t.c_str());
             sstore(v, j, buf);
         } else {

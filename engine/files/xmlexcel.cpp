@@ -446,8 +446,9 @@ int load_row(xml_node* row)
         }
         const char* t = attr(d, "ss:Type");
         if (!t) return xml_error_msg(102, "ss:Type", "Data");
-        std::string text = xml_get_tag_text(d, 245);
-        if (int rc = load_data(v, j, class_of(t), text)) return rc;
+        const cell_class cls = class_of(t);
+        std::string text = xml_get_tag_text(d, cls == cls_number ? xml_number_text : 245);
+        if (int rc = load_data(v, j, cls, text)) return rc;
     }
     for (int v = lastv + 1; v <= nvar; ++v) set_empty(v, j);
     return 0;

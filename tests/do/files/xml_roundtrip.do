@@ -48,3 +48,23 @@ xmlsave lab, replace
 readable lab.xml UTF-8 "Gr\u00f6sse"
 xmluse mr, clear
 assert s == "caf" + char(142)
+* doubles far from 1 come back bit for bit, also those whose 25 decimals make a text longer
+* than a string value (1e300 takes 327 characters), in both document types; a spreadsheet
+* keeps six decimals, so it is given only the large ones
+local dvals 2^60+2^8 123456789012345678 1e300 -8.9e307 0.1 4.9e-324 .a
+foreach t in dta excel {
+    clear
+    set obs `=cond("`t'" == "dta", 7, 4)'
+    generate double d = .
+    forvalues i = 1/`=_N' {
+        replace d = `: word `i' of `dvals'' in `i'
+    }
+    generate long l = cond(_n == 1, 2147483620, -2147483647)
+    generate float f = cond(_n == 1, 1.7e38, -1.7e38)
+    xmlsave big_`t', replace doctype(`t')
+    xmluse big_`t', clear `=cond("`t'" == "excel", "firstrow", "")'
+    forvalues i = 1/`=_N' {
+        assert d[`i'] == `: word `i' of `dvals''
+    }
+    assert l == cond(_n == 1, 2147483620, -2147483647) & f == float(cond(_n == 1, 1.7e38, -1.7e38))
+}
