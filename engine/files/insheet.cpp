@@ -5,6 +5,7 @@
 // a paste finds them first and stores the cells in a second pass.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -417,13 +418,15 @@ double cell_value(const char* t, size_t n)
 
 int numcode(double x, bool dbl)
 {
-    // The range test comes first: the cast of a number beyond long long is undefined.
+    // The range test comes first: the cast of a number beyond long long is undefined. Every
+    // finite double that large is an integer, and an integer a long cannot hold is a double.
     if (x > -1e18 && x < 1e18 && x == static_cast<double>(static_cast<long long>(x))) {
         if (x >= -127 && x <= 100) return 1;
         if (x >= -32767 && x <= 32740) return 2;
         if (x >= -2147483647.0 && x <= 2147483620.0) return 3;
         return 5;
     }
+    if (std::isfinite(x) && std::fabs(x) >= 1e18) return 5;
     return dbl ? 5 : 4;
 }
 
