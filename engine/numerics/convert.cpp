@@ -79,7 +79,12 @@ double nxround(double x, double u)
     if (u == 0) return x;
     if (u >= misval) return misval;
     if (x >= misval) return x;
-    return std::floor(x / u + 0.5) * u;
+    // floor(q + 0.5) without the sum, which rounds: 2^52 + 1 + 0.5 is a tie that goes to
+    // 2^52 + 2, and 0.49999999999999994 + 0.5 rounds up to 1. q - floor(q) is exact; adding
+    // 0 or 1 makes floor's -0 a +0, as the sum did.
+    const double q = x / u;
+    const double f = std::floor(q);
+    return (f + (q - f >= 0.5 ? 1.0 : 0.0)) * u;
 }
 
 int32_t int4ofdouble(double x)

@@ -80,6 +80,10 @@ TEST(Convert, Rounding)
     double b = dbits(0x7FE0020000000000ull);   // .b
     struct { double x, u, want; } cases[] = {
         {2.5, 1, 3}, {-2.5, 1, -2}, {1.15, 0.1, 1.1}, {7.3, 0, 7.3}, {5, misval, misval},
+        // where x/u + 0.5 itself rounds: an odd integer past 2^52 stays, a number just below
+        // a half goes down
+        {0x1p52 + 1, 1, 0x1p52 + 1}, {-0x1p52 - 1, 1, -0x1p52 - 1}, {0x1p52 + 3, 1, 0x1p52 + 3},
+        {0.49999999999999994, 1, 0}, {-0.5000000000000001, 1, -1}, {2 * (0x1p52 + 1), 2, 2 * (0x1p52 + 1)},
     };
     for (auto& c : cases) EXPECT_EQ(nxround(c.x, c.u), c.want) << c.x << " " << c.u;
     EXPECT_EQ(std::bit_cast<uint64_t>(nxround(b, 1)), std::bit_cast<uint64_t>(b));

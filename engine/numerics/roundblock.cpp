@@ -49,10 +49,13 @@ inline v2 ceil2(v2 x)
     return select(keep, t, _mm_add_pd(t, _mm_set1_pd(1.0)));
 }
 
-// nxround(x, u) for one ordinary u: x itself where it is missing, else floor(x/u + 0.5)*u.
+// nxround(x, u) for one ordinary u: x itself where it is missing, else floor(x/u + 0.5)*u,
+// by nxround's steps (floor(q), plus one where q - floor(q) is at least a half).
 inline v2 round2(v2 x, v2 u)
 {
-    const v2 r = _mm_mul_pd(floor2(_mm_add_pd(_mm_div_pd(x, u), _mm_set1_pd(0.5))), u);
+    const v2 q = _mm_div_pd(x, u), f = floor2(q);
+    const v2 up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(q, f), _mm_set1_pd(0.5)), _mm_set1_pd(1.0));
+    const v2 r = _mm_mul_pd(_mm_add_pd(f, up), u);
     return select(_mm_cmpge_pd(x, _mm_set1_pd(misval)), x, r);
 }
 

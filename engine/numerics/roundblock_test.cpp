@@ -28,6 +28,7 @@ std::vector<double> awkward()
         std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
         dbits(0x7FF8000000000123ull), dbits(0xFFF80000DEADBEEFull), dbits(0x7FF0000000000001ull),   // a signalling NaN
         123456.789, -98765.4321, 0.1, -0.1, 2.0 / 3, -2.0 / 3,
+        0.49999999999999994, -0.49999999999999994, 0x1p52 + 3, -0x1p52 - 3,   // where q + 0.5 rounds
     };
     return v;
 }
