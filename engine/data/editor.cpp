@@ -242,7 +242,7 @@ bool classify(const char* text, double* value, std::string* s)
         *value = misval;
         return true;
     }
-    if (cnvstoz(t.c_str(), value, 1) == 0) return true;
+    if (cnvstoval(t.c_str(), value) == 0) return true;
     s->erase(std::remove(s->begin(), s->end(), '"'), s->end());
     return false;
 }

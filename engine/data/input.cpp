@@ -62,7 +62,7 @@ int mkfltno(const char* text0, double* out, input_state& st, int pos, int obs)
 {
     std::string text = text0;
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (cnvstoz(text.c_str(), out, 1) == 0) return 0;
+    if (cnvstoval(text.c_str(), out) == 0) return 0;
     if (!text.empty() && text[0] == '"') text.erase(0, 1);
     int v = varlist_vr[pos];
     const value_label_table* t = st.labs.empty() ? nullptr : st.labs[pos];

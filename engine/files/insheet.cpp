@@ -395,7 +395,9 @@ bool is_number(const char* t, size_t n, double* x)
     char b[cell_cap + 1];
     std::memcpy(b, t, n);
     b[n] = '\0';
-    return cnvstoz(b, x, 0) == 0;
+    if (cnvstoz(b, x, 0) != 0) return false;
+    if (std::isinf(*x)) *x = misval;   // beyond the doubles: a number, stored as '.'
+    return true;
 }
 
 // An empty cell, "." or ".a" to ".z": no part of a column's type.
@@ -413,11 +415,12 @@ double cell_value(const char* t, size_t n)
     char b[cell_cap + 1];
     std::memcpy(b, t, n);
     b[n] = '\0';
-    return cnvstoz(b, &x, 1) == 0 ? x : misval;
+    return cnvstoval(b, &x) == 0 ? x : misval;
 }
 
 int numcode(double x, bool dbl)
 {
+    if (x >= misval) return 1;   // a number beyond the doubles needs no type of its own
     // The range test comes first: the cast of a number beyond long long is undefined. Every
     // finite double that large is an integer, and an integer a long cannot hold is a double.
     if (x > -1e18 && x < 1e18 && x == static_cast<double>(static_cast<long long>(x))) {

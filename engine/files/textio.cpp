@@ -113,7 +113,7 @@ int text_number(const char* text, int v, const value_label_table** tab, bool aut
     if (fast_decimal(text, n, out)) return 0;
     std::string t(text);
     while (!t.empty() && t.back() == ' ') t.pop_back();
-    if (cnvstoz(t.c_str(), out, 1) == 0) return 0;
+    if (cnvstoval(t.c_str(), out) == 0) return 0;
     if (*tab) {
         *out = vlsearch(*tab, t.c_str());
         if (*out < misval) return 0;

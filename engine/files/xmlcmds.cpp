@@ -618,7 +618,7 @@ int dta_obs_callback(xml_doc&, xml_node* n)
             sstore(v, j, buf);
         } else {
             double x;
-            if (t.empty() || cnvstoz(t.c_str(), &x, 1) != 0) x = misval;
+            if (t.empty() || cnvstoval(t.c_str(), &x) != 0) x = misval;
             store(v, j, x);
         }
     }

@@ -417,7 +417,7 @@ int load_data(int v, int j, cell_class cls, const std::string& text)
     double x;
     if (datefmt) {
         x = convert_to_nxdate(text);
-    } else if (cnvstoz(text.c_str(), &x, 1) != 0) {
+    } else if (cnvstoval(text.c_str(), &x) != 0) {
         x = misval;
     }
     store(v, j, x);

@@ -1,6 +1,7 @@
 // engine/parse/numbers.cpp: integers, decimal reals, exact hexadecimal doubles and missing-value
 // literals in command text; confidence levels.
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +162,13 @@ int cnvstoz(const char* text, double* out, int missok)
         return 0;
     }
     return 1;
+}
+
+int cnvstoval(const char* text, double* out)
+{
+    if (cnvstoz(text, out, 1) != 0) return 1;
+    if (std::isinf(*out)) *out = misval;
+    return 0;
 }
 
 int cnvstoint4(const char* text, int* out)

@@ -50,6 +50,10 @@ int chkifdblx(const char* text, const char** dpos);
 int getdigit(int c);
 void nexum_xtof(double* out, const char* text);
 int cnvstoz(const char* text, double* out, int missok);
+// cnvstoz for a value that goes into the data: a number beyond the doubles (1e309, -1e309) is
+// the missing value, as an expression makes it, never an infinity that missing() takes for a
+// number.
+int cnvstoval(const char* text, double* out);
 int cnvstoint4(const char* text, int* out);
 int ztol(int* out, double z);
 int chkcilevel(double* out, const char* text, int report);
