@@ -363,7 +363,12 @@ std::string NXWinInfoView::lineText(int index) const
 void NXWinInfoView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (wi_ && isVisible()) wi_winreinit(wi_, viewport()->height(), viewport()->width());
+    if (!wi_ || !isVisible()) return;
+    // Results scrolled to its end stays there whoever resizes it (a drag of the frame included);
+    // the bar still holds the old range here.
+    const bool end = wi_->kind == 0 && atEnd();
+    wi_winreinit(wi_, viewport()->height(), viewport()->width());
+    if (end) scrollEnd();
 }
 
 void NXWinInfoView::showEvent(QShowEvent* e)

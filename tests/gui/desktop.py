@@ -11,7 +11,8 @@ alone (Alt with a menu's letter, F10 and the arrows, an item's letter runs it) a
 through the windows; a drag over a line of output selects it, a right click on it opens
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
-output have scrolled the window, every row shows its line, and a line typed after the wheel and a
+output have scrolled the window, every row shows its line, made lower and higher again by the window
+manager it still shows its last line, and a line typed after the wheel and a
 click in its scroll bar scrolled it back reaches the Command window whole; Alt+F4 on the Results window, made
 active by a click on its title, closes the Results window, not the Command window. Three lines
 pasted into the Command window with Ctrl+V all show there, from the first, in the window grown for
@@ -541,6 +542,32 @@ def check_output(p, folder):
         fail(f"{p.name}: summarize's header wraps: {head}")
     if not re.search(r"^ +v5 \|.*\d+$", log, re.M):
         fail(f"{p.name}: summarize's row of v5 wraps")
+
+
+def check_resize_keeps_end(p, folder):
+    """The Results window scrolled to its end (check_output's do-file leaves it there) and made
+    lower by the window manager, as a drag of its frame does: it still shows its last line, the
+    prompt, at the bottom; grown back, the prompt is still the last row."""
+    client = p.window("Results")[0]
+    wid = p.window("Results")[2]
+    for height in (client[3] * 2 // 3, client[3]):
+        p.desk.x("xdotool", "windowsize", wid, str(client[2]), str(height))
+        time.sleep(1)
+        picture = p.desk.shot()
+        area = p.text_area(picture)
+        bands = p.rows(picture, area) if area else []
+        if len(bands) < 2:
+            fail(f"{p.name}: {len(bands)} rows of text in the Results window resized to {height} high")
+            continue
+        pitch = bands[-1][0] - bands[-2][0]
+        x, top, w, _ = area
+        bottom = bands[-1]
+        ink = [xx for xx in range(x + 2, x + min(w, 500)) for yy in range(bottom[0], bottom[1] + 1)
+               if picture.getpixel((xx, yy)) != (0, 0, 0)]
+        # The prompt is a dot alone at the left, in the lowest row the area holds.
+        if not ink or max(ink) - min(ink) > 12 or area[1] + area[3] - bottom[1] > 2 * pitch:
+            p.keep(picture, f"resized-{height}", folder)
+            fail(f"{p.name}: the Results window resized to {height} high does not show its end")
 
 
 def check_typing_after_scroll(p, folder):
@@ -2367,6 +2394,7 @@ def main():
                 check_command_paste(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
+                check_resize_keeps_end(p, folder)
                 check_typing_after_scroll(p, folder)
                 check_dialog_keys(p, folder)
                 if p.name == "nexum64":
