@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
@@ -102,10 +103,36 @@ void register_action(QObject* owner, const std::string& name, nx_action action)
     });
 }
 
+std::map<QWidget*, QPointer<QWidget>>& keys_widgets()
+{
+    static std::map<QWidget*, QPointer<QWidget>> m;
+    return m;
+}
+
+void note_keys_widget(QWidget* w)
+{
+    keys_widgets()[w->window()] = w;
+}
+
+QWidget* keys_widget(QWidget* window)
+{
+    auto it = keys_widgets().find(window);
+    return it != keys_widgets().end() && it->second && it->second->window() == window ? it->second.data() : nullptr;
+}
+
+QWidget* chain_start()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!qobject_cast<QMenuBar*>(focus)) return focus;
+    // The bar gives the keys back to that widget when it lets them go.
+    QWidget* had = keys_widget(focus->window());
+    return had ? had : focus;
+}
+
 const nx_action* find_window_action(const std::string& name)
 {
     QWidget* key = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    for (QObject* o = QApplication::focusWidget(); o; o = o->parent())
+    for (QObject* o = chain_start(); o; o = o->parent())
         if (const nx_action* a = owned_by(name, o)) return a;
     return key ? owned_by(name, key) : nullptr;
 }
@@ -113,8 +140,7 @@ const nx_action* find_window_action(const std::string& name)
 const nx_action* find_action(const std::string& name)
 {
     QWidget* key = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    QWidget* focus = QApplication::focusWidget();
-    for (QObject* o = focus; o; o = o->parent())
+    for (QObject* o = chain_start(); o; o = o->parent())
         if (const nx_action* a = owned_by(name, o)) return a;
     if (key)
         if (const nx_action* a = owned_by(name, key)) return a;

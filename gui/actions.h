@@ -9,6 +9,7 @@
 #include <QString>
 
 class QObject;
+class QWidget;
 
 struct nx_action {
     std::function<void(int tag)> perform;
@@ -28,6 +29,12 @@ const nx_action* find_action(const std::string& name);
 void note_selection_owner(QObject* owner);
 // Only a window's own: the focus widget and its parents, then the key window; else null.
 const nx_action* find_window_action(const std::string& name);
+// Where the chain starts: the focus widget; while a window's bar has the focus for its letters (a
+// title highlighted after Alt, F10 or Escape from a menu), the widget of that window noted last.
+QWidget* chain_start();
+// The widget of its window that had the keys last, a bar aside (noted as the focus moves), or null.
+void note_keys_widget(QWidget* w);
+QWidget* keys_widget(QWidget* window);
 // Validates and sends; false when no one takes it or it is disabled.
 bool send_action(const std::string& name, int tag);
 // Whether the owner answers its action at all now; when it does not, the chain goes on to the

@@ -210,13 +210,6 @@ bool field_has_selection(QWidget* w)
     return true;   // a spin box keeps its keys
 }
 
-// The widget of each window that had the keys last, its bar aside.
-std::map<QWidget*, QPointer<QWidget>>& content_focus()
-{
-    static std::map<QWidget*, QPointer<QWidget>> m;
-    return m;
-}
-
 bool takes_keys(const QWidget* w, const QWidget* window)
 {
     return w && w->window() == window && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
@@ -231,8 +224,7 @@ QWidget* hand_back_keys(QMenuBar* bar)
 {
     QWidget* window = bar->window();
     QWidget* to = nullptr;
-    auto it = content_focus().find(window);
-    if (it != content_focus().end() && takes_keys(it->second, window)) to = it->second;
+    if (QWidget* had = keys_widget(window); takes_keys(had, window)) to = had;
     for (QWidget* w = bar->nextInFocusChain(); !to && w && w != bar; w = w->nextInFocusChain())
         if (takes_keys(w, window)) to = w;
     if (!to) to = window;
@@ -268,7 +260,7 @@ protected:
         }
         if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
-            if (!qobject_cast<QMenuBar*>(w) && !qobject_cast<QMenu*>(w->window())) content_focus()[w->window()] = w;
+            if (!qobject_cast<QMenuBar*>(w) && !qobject_cast<QMenu*>(w->window())) note_keys_widget(w);
             else if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && holds_keys_unseen(o))
                 QTimer::singleShot(0, w, [w] {
                     if (holds_keys_unseen(w)) hand_back_keys(static_cast<QMenuBar*>(w));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "gui/actions.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
 
@@ -182,6 +183,29 @@ TEST(MenuKeys, ABarThatHoldsTheKeysUnseenGivesThemToItsWindow)
     EXPECT_EQ(content->typed, QStringLiteral("su"));
     EXPECT_EQ(bar->activeAction(), nullptr) << "no menu opened";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Escape from a menu leaves the bar with the focus for its letters; the next menu opened, by a
+// click or a letter, shows its items enabled for the widget the keys go back to, not for the bar.
+TEST(MenuKeys, ABarHoldingTheKeysSendsActionsToTheWidgetThatHadThem)
+{
+    main_menu_bar();
+    QWidget win;
+    auto* layout = new QVBoxLayout(&win);
+    give_menu_bar(&win);
+    auto* content = new typed_into;
+    layout->addWidget(content);
+    register_action(content, "selectAll:", nx_action{[](int) {}, nullptr});
+    win.show();
+    QApplication::setActiveWindow(&win);
+    content->setFocus();
+    QApplication::processEvents();
+    const nx_action* own = find_action("selectAll:");
+    ASSERT_NE(own, nullptr);
+    window_menu_bar(&win)->setFocus();
+    ASSERT_TRUE(window_menu_bar(&win)->hasFocus());
+    EXPECT_EQ(find_action("selectAll:"), own);
+    EXPECT_EQ(find_window_action("selectAll:"), own);
 }
 
 TEST(Menus, AnEmptySubmenuShowsDisabledUntilItHasAnItem)
