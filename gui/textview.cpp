@@ -418,7 +418,9 @@ void NXWinInfoView::paintRows(QPainter& p, int first, int last, int width)
 
 void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, int y)
 {
-    std::string text = plain(line);
+    // Drawn from the stored codes, so that corners and tees are drawn as such; found in the plain
+    // text, as it copies.
+    const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
     const unsigned char* runs = tpl_runs(line);
     int len = static_cast<int>(text.size());
     const std::vector<int> cells = tpl_cells(runs, text.data(), len);
@@ -426,7 +428,7 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
     bool selected_line = wi_isinsellinerange(wi_, index);
     // Every occurrence of the find text gets a yellow ground while the find bar asks for it.
     if (wi_->findbar && !wi_->findbar->isHidden() && wi_->findhilite && wi_->findtext[0]) {
-        std::string hay = text.substr(0, 1023), needle = wi_->findtext;
+        std::string hay = plain(line).substr(0, 1023), needle = wi_->findtext;
         if (!wi_->findcase) {
             for (char& c : hay) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             for (char& c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -24,6 +24,27 @@ printf 'city,n\nZürich,1\nGenève,2\nBern,3\n日本,4\n' > cities.csv
 run 'insheet using cities.csv, clear' 'list' '@@ shot results l.ppm'
 python3 "$(dirname "$0")/bars_line_up.py" l.ppm || fail "list of UTF-8 values in the Results window"
 
+# A box's corners and tees are drawn as such, not as crosses: no stroke of a box of yellow
+# results leaves the box, and the tees' strokes reach the middle rule.
+run 'display "{c TLC}{c -}{c TT}{c -}{c TRC}" _n "{c LT}{c -}{c +}{c -}{c RT}" _n "{c BLC}{c -}{c BT}{c -}{c BRC}"' \
+    '@@ shot results b.ppm'
+python3 - b.ppm <<'PY' || fail "a box's corners and tees in the Results window"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(b"\n", 3)
+w, h = map(int, parts[1].split())
+px = parts[3]
+ink = {(i // 3 % w, i // 3 // w) for i in range(0, w * h * 3, 3) if px[i] > 180 and px[i + 1] > 180 and px[i + 2] < 90}
+xs, ys = sorted({x for x, _ in ink}), sorted({y for _, y in ink})
+assert ink, "no box"
+# The rules: the rows and columns with strokes across most of the box.
+rows = [y for y in ys if sum(1 for x, yy in ink if yy == y) > (xs[-1] - xs[0]) // 2]
+cols = [x for x in xs if sum(1 for xx, y in ink if xx == x) > (ys[-1] - ys[0]) // 2]
+assert len(rows) == 3 and len(cols) == 3, f"rules at rows {rows}, columns {cols}"
+assert (ys[0], ys[-1], xs[0], xs[-1]) == (rows[0], rows[-1], cols[0], cols[-1]), \
+    f"strokes past the box: rows {ys[0]}-{ys[-1]} for rules {rows}, columns {xs[0]}-{xs[-1]} for rules {cols}"
+PY
+
 # set linegap: rows grow by the gap, c(linegap) answers it, the console page is two rows fewer
 # than the window shows, and -more- stops after a page.
 run 'display c(linegap) " " c(pagesize)' 'set linegap 0' 'display c(linegap) " " c(pagesize)' \
