@@ -579,17 +579,16 @@ void register_commands()
     app_action("savP", [] { save_preferences(); });
     app_action("rsDe", [] { load_preferences_item(QString(), "rsDe"); });
     app_action("rsDw", [] { load_preferences_item(QString(), "rsDw"); });
-    // Help
+    // Help: the Viewer's help items by their tags (HandleHelpMenu); Search and Nexum Command ask
+    // for their words first.
     static const struct {
         const char* id;
-        const char* topic;
-    } helps[] = {{"HHlp", "help advice"}, {"HCon", "help contents"}, {"HSea", "search"},
-                 {"HCom", "help"},        {"HGph", "help graph_editor"}, {"HWha", "help whatsnew"},
-                 {"HNew", "news"},        {"HUpd", "update"},       {"HNxJ", "help net_mnu"},
-                 {"ACSS", "help dta_contents"}};
+        int tag;
+    } helps[] = {{"ACSS", 1000}, {"HHlp", 1001}, {"HCon", 1002}, {"HSea", 1003}, {"HCom", 1004},
+                 {"HGph", 1005}, {"HWha", 1006}, {"HNew", 1007}, {"HUpd", 1008}, {"HNxJ", 1009}};
     for (const auto& h : helps) {
-        std::string topic = h.topic;
-        app_action(h.id, [topic] { help_topic(topic.c_str()); });
+        const int tag = h.tag;
+        app_action(h.id, [tag] { HandleHelpMenu(tag); });
     }
     // The maker's pages follow the site the program is set to.
     app_action("MWeb", [] { open_url(""); });

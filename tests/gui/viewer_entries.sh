@@ -4,7 +4,8 @@
 # showed, and Back finds that page where it was left; search results link their entries, the
 # records a word names first; the return-code link under an error leads to the code's entry; a link
 # followed while the Viewer is minimized shows it; Ctrl+End and Ctrl+Home from the command field
-# move the page; a search is laid out again when the Viewer widens.
+# move the page; a search is laid out again when the Viewer widens; the Help menu's Search and
+# Nexum Command items ask for their words.
 # viewer_entries.sh PROGRAM NEXUM [nexum64|carbon]
 base=$(readlink -f "$(dirname "$0")/../../system/ado/base")
 source "$(dirname "$0")/lib.sh"
@@ -103,4 +104,11 @@ mapfile -t l < <(sed -n 's/^@@ text\[[0-9]*\]: \(\[help\]  log, cmdlog .*\)/\1/p
 case "${l[0]-}" in *" keep a record of the session") ;; *) fail "search, narrow: ${l[0]-}" ;; esac
 [ "${#l[0]}" -lt 78 ] || fail "search laid out wider than the narrow Viewer: ${l[0]-}"
 [ "${#l[1]}" = 78 ] || fail "search not laid out again for the wider Viewer: ${l[1]-}"
+
+# The Help menu's Search and Nexum Command items ask for the words in their panels first.
+dots=...
+[ "$kind" = carbon ] && dots=$'\xe2\x80\xa6'   # the one-character ellipsis
+run "@@ menu Help>Search$dots" '@@ click modal Cancel' "@@ menu Help>Nexum Command$dots" '@@ click modal Cancel' 'exit'
+has '@@ shown panel "Keyword Search" "" buttons="OK|Cancel"' "Help > Search"
+has '@@ shown panel "Nexum Command" "" buttons="OK|Cancel"' "Help > Nexum Command"
 finish
