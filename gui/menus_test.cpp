@@ -152,20 +152,30 @@ protected:
     void keyPressEvent(QKeyEvent* e) override { typed += e->text(); }
 };
 
+// A shown, active window with its copy of the bar above a widget of its own that has the keys.
+struct window_with_bar {
+    QWidget win;
+    typed_into* content = new typed_into;
+    window_with_bar()
+    {
+        main_menu_bar();
+        auto* layout = new QVBoxLayout(&win);
+        give_menu_bar(&win);
+        layout->addWidget(content);
+        win.show();
+        QApplication::setActiveWindow(&win);
+        content->setFocus();
+        QApplication::processEvents();
+    }
+};
+
 }  // namespace
 
 TEST(MenuKeys, ABarThatHoldsTheKeysUnseenGivesThemToItsWindow)
 {
-    main_menu_bar();
-    QWidget win;
-    auto* layout = new QVBoxLayout(&win);
-    give_menu_bar(&win);
-    auto* content = new typed_into;
-    layout->addWidget(content);
-    win.show();
-    QApplication::setActiveWindow(&win);
-    content->setFocus();
-    QMenuBar* bar = window_menu_bar(&win);
+    window_with_bar w;
+    typed_into* content = w.content;
+    QMenuBar* bar = window_menu_bar(&w.win);
     // As Qt leaves it when the window was left with a title highlighted and is come back to.
     bar->setFocus();
     ASSERT_TRUE(bar->hasFocus());
@@ -189,21 +199,12 @@ TEST(MenuKeys, ABarThatHoldsTheKeysUnseenGivesThemToItsWindow)
 // click or a letter, shows its items enabled for the widget the keys go back to, not for the bar.
 TEST(MenuKeys, ABarHoldingTheKeysSendsActionsToTheWidgetThatHadThem)
 {
-    main_menu_bar();
-    QWidget win;
-    auto* layout = new QVBoxLayout(&win);
-    give_menu_bar(&win);
-    auto* content = new typed_into;
-    layout->addWidget(content);
-    register_action(content, "selectAll:", nx_action{[](int) {}, nullptr});
-    win.show();
-    QApplication::setActiveWindow(&win);
-    content->setFocus();
-    QApplication::processEvents();
+    window_with_bar w;
+    register_action(w.content, "selectAll:", nx_action{[](int) {}, nullptr});
     const nx_action* own = find_action("selectAll:");
     ASSERT_NE(own, nullptr);
-    window_menu_bar(&win)->setFocus();
-    ASSERT_TRUE(window_menu_bar(&win)->hasFocus());
+    window_menu_bar(&w.win)->setFocus();
+    ASSERT_TRUE(window_menu_bar(&w.win)->hasFocus());
     EXPECT_EQ(find_action("selectAll:"), own);
     EXPECT_EQ(find_window_action("selectAll:"), own);
 }
