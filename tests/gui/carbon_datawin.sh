@@ -168,6 +168,20 @@ has "@@ shown alert \"Are you sure you want to drop variable 'a'?\" \"\" buttons
 has '. drop a' "drop echoed"
 has '@@ shown alert "Are you sure you want to drop 2 variables?" "" buttons="Yes|No"' "drop two"
 has '@@ list[2]: selected c |  | float | %9.0g' "the rest after the drop"
+# Rename, Edit Variable Label and Format open their shipped dialogs with the variable's name (and
+# label, its double quotes kept); OK runs the command as if typed.
+run 'set obs 1' 'gen price = 1' 'label variable price `"Price in "US""'"'" '@@ select variables list 1' \
+    "@@ context variables list 1 > Rename 'price'…" '@@ dump dialog' '@@ focus dialog main.ed_new' \
+    '@@ key Ctrl+A' '@@ type cost' '@@ click dialog btn:ok' '@@ select variables list 1' \
+    "@@ context variables list 1 > Edit Variable Label for 'cost'…" '@@ dump dialog' '@@ click dialog btn:ok' \
+    "@@ context variables list 1 > Format 'cost'…" '@@ focus dialog main.cb_fmt' '@@ key Ctrl+A' \
+    '@@ type %9.2f' '@@ click dialog btn:ok' '@@ dump variables'
+has '@@ main.tx_name: "price" bounds=10,34,310,48' "the name shown"
+has '. rename price cost' "rename"
+has '@@ main.ed_lab: focus "Price in \"US\"" bounds=13,81,307,94' "the label to edit"
+has '. label variable cost `"Price in "US""'"'" "the label with its quotes"
+has '. format cost %9.2f' "format"
+has '@@ list[1]: cost | Price in "US" | float | %9.2f' "all three applied"
 # The Variables window follows the editor while it is open: a new variable, a label applied.
 run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ dump variables' '@@ dclick dataeditor grid 1,1' \
     '@@ set props 2 Weight' '@@ click props 0' '@@ dump variables' '@@ close dataeditor' '@@ click modal "Accept Changes"'

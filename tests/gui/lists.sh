@@ -104,6 +104,24 @@ has '@@ shown alert "Are you sure you want to drop variable '"'make'"'?" "" butt
 has '. drop make lbl' "Yes"
 has '0' "dropped"
 
+# Rename..., Edit Variable Label... and Format... open their shipped dialogs with the variable's
+# name (and label, its double quotes kept); OK runs the command as if typed; an empty new name is
+# refused with the dialog left open.
+run 'set obs 1' 'gen price = 1' 'label variable price `"Price in "US""'"'" '@@ select variables table 1' \
+    '@@ context variables table 1 > Rename...' '@@ dump dialog' '@@ focus dialog main.ed_new' '@@ key Ctrl+A' \
+    '@@ key Delete' '@@ click dialog btn:ok' '@@ click modal OK' '@@ type cost' '@@ click dialog btn:ok' \
+    '@@ select variables table 1' '@@ context variables table 1 > Edit Variable Label...' '@@ dump dialog' \
+    '@@ click dialog btn:ok' '@@ context variables table 1 > Format...' '@@ focus dialog main.cb_fmt' \
+    '@@ key Ctrl+A' '@@ type %9.2f' '@@ click dialog btn:ok' '@@ dump variables'
+lacks '@@ shown alert "Unable to invoke variable_rename dialog (error 601)" "" buttons="OK"' "the rename dialog ships"
+has '@@ main.tx_name: "price" bounds=10,34,310,52' "the name shown"
+has '@@ shown alert "\n\"New name\" must be filled in." "" buttons="OK"' "an empty new name"
+has '. rename price cost' "rename"
+has '@@ main.ed_lab: focus "Price in \"US\"" bounds=10,78,310,98' "the label to edit"
+has '. label variable cost `"Price in "US""'"'" "the label with its quotes"
+has '. format cost %9.2f' "format"
+has '@@ table[1]: cost | Price in "US" | float | %9.2f' "all three applied"
+
 # Preferences of the three windows, with none stored at the start.
 run 'set revkeyboard off' '@@ focus command text' '@@ action makeTextBiggerAction:' 'exit'
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
