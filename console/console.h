@@ -25,6 +25,9 @@ bool ansi_terminal();
 // it where the cursor cannot move back up): when the engine echoes that line, it is kept but
 // not written again.
 void wi_line_shown(const std::string& typed);
+// The prompt's line was wiped for the engine's echo of a typed line: the next line that ends
+// goes to the terminal at once, so that a command's text stays in sight while it runs.
+void wi_echo_awaited();
 
 // ---- 8-bit characters on a UTF-8 terminal (termchars.cpp) ----------------------------------
 // Whether the terminal takes UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and not

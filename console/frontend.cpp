@@ -352,6 +352,7 @@ bool read_terminal_line()
     std::string move = (rows ? "\033[" + std::to_string(rows) + "A" : std::string()) + "\r\033[J" + shown_prompt;
     if (::write(STDOUT_FILENO, move.data(), move.size()) < 0) return false;
     tail = shown_prompt;
+    wi_echo_awaited();
     return true;
 }
 

@@ -23,6 +23,7 @@ struct wi_window {
     infbuf_store* page;      // Viewer: the lines of the page shown
     bool replace_next;       // the previous delivery was a partial line or -more-
     bool typed_shown;        // the terminal shows `echo`, the line under way as typed
+    bool echo_awaited;       // the next line ending is the echo of a typed line: flush it
     std::string echo;
     bool shown_page;         // Viewer: a page was shown and the window not closed since
     std::string name;        // Viewer: its name, "" until it is given one
@@ -104,6 +105,8 @@ void wi_line_shown(const std::string& typed)
     w.partial = false;
     w.shown.clear();
 }
+
+void wi_echo_awaited() { wins[0].echo_awaited = true; }
 
 const char* wi_name(void* window) { return static_cast<wi_window*>(window)->name.c_str(); }
 void wi_setname(void* window, const char* name) { static_cast<wi_window*>(window)->name = name; }
@@ -268,6 +271,10 @@ long wi_renderer(void* window, const packaged_line* line, int code)
             w->shown = text;
         }
         std::fwrite(out.data(), 1, out.size(), stdout);
+        if (code == 1 && w->echo_awaited) {
+            w->echo_awaited = false;
+            std::fflush(stdout);
+        }
         return 0;
     }
     case 5: {

@@ -438,9 +438,10 @@ def case_entry_break():
             s.expect("r(1);")
             prompt_then(s, 'display "after %s"\r' % opening)
             s.expect("after %s" % opening)
+        # The command's echo shows while it runs (not held until it ends), and Ctrl-C ends it.
         prompt_then(s, "if 1 {\r")
-        prompt_then(s, "sleep 100000\r")
-        s.expect("sleep 100000")
+        prompt_then(s, "sleep 1000000\r")
+        s.expect_bytes(b"\x1b[J. sleep 1000000\r\n")
         s.send("\x03")
         s.expect("r(1);")
         prompt_then(s, 'display "after sleep"\r')
