@@ -31,9 +31,15 @@ def wrapped(words, width=70, most=20):
 STOP = {"of", "to", "on", "into", "for", "with"}
 
 
-# Message words users shorten, with search's abbreviation mark (a hyphen: the key matches the word
-# typed whole or cut to at least the letters before it).
-SHORTENED = {"specification": "specifi-cation"}
+# Long message words are often typed shortened: they are keyed with search's abbreviation mark
+# (a hyphen: the key matches the word typed whole or cut to at least the letters before it).
+LONG_WORD, KEPT_LETTERS = 13, 7
+
+
+def shortened(word):
+    if len(word) < LONG_WORD or not word.isalpha():
+        return word
+    return word[:KEPT_LETTERS] + "-" + word[KEPT_LETTERS:]
 
 
 def message_words(message):
@@ -47,7 +53,7 @@ def message_words(message):
         if not (w.startswith("r(") and w.endswith(")") and len(w) >= 3):
             w = re.sub(r"[(){}\[\]/+']", "", w)
         for form in (w, w.rstrip(",;:"), w.strip('.,;:!?"`')):
-            form = SHORTENED.get(form, form)
+            form = shortened(form)
             if form and form not in STOP and form not in out:
                 out.append(form)
     return out
