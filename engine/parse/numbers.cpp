@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/storable.h"
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -167,7 +168,7 @@ int cnvstoz(const char* text, double* out, int missok)
 int cnvstoval(const char* text, double* out)
 {
     if (cnvstoz(text, out, 1) != 0) return 1;
-    if (std::isinf(*out)) *out = misval;
+    *out = storable_value(*out);
     return 0;
 }
 
