@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -218,9 +219,45 @@ int cb_rowsof(const char* name)
     return h.rows;
 }
 
-// The data: slots 19 and 35 are one indirect call onto the inline accessors.
+// The variables the running call has stored into, by number from 1: once it returns, each
+// counts as a change of the data and ends the recorded sort order at itself, as `replace` does.
+std::vector<unsigned char> written;
+
+void mark_written(int var)
+{
+    if (var >= 1 && static_cast<size_t>(var) <= written.size()) written[var - 1] = 1;
+}
+
+// Opens the record of one call and, at its end whatever the call returned, applies it.
+class write_record {
+public:
+    write_record()
+    {
+        saved_.swap(written);
+        written.assign(static_cast<size_t>(nvar), 0);
+    }
+    ~write_record()
+    {
+        int n = std::min(nvar, static_cast<int>(written.size()));
+        for (int v = 1; v <= n; ++v)
+            if (written[v - 1]) s_updata_values(v);
+        written.swap(saved_);
+    }
+    write_record(const write_record&) = delete;
+    write_record& operator=(const write_record&) = delete;
+
+private:
+    std::vector<unsigned char> saved_;
+};
+
+// The data: slots 19 and 35 are one indirect call onto the inline accessors (35 notes the
+// variable first).
 double cb_data(int var, int obs) { return nexum_data(var, obs); }
-void cb_store(int var, int obs, double v) { store(var, obs, v); }
+void cb_store(int var, int obs, double v)
+{
+    mark_written(var);
+    store(var, obs, v);
+}
 double cb_safedata(int var, int obs)
 {
     if (var < 1 || var > nvar || obs < 1 || obs > nobs || isstrtype(typlist[var - 1])) return misval;
@@ -249,11 +286,15 @@ bool in_varlist(int i, int obs) { return vrange && i >= 1 && i <= lnvar && obs >
 int cb_safestore(int i, int obs, double v)
 {
     if (!in_varlist(i, obs) || isstrtype(typlist[varlist_var(i) - 1])) return 498;
+    mark_written(varlist_var(i));
     store(varlist_var(i), obs, v);
     return 0;
 }
+// A store is never sent to a variable the command did not name: outside the varlist, 498.
 int cb_sstore(int i, int obs, const char* text)
 {
+    if (!in_varlist(i, obs)) return 498;
+    mark_written(varlist_var(i));
     char cut[245];
     nxccpy(cut, text ? text : "", sizeof cut);
     safe_sstore(varlist_var(i), obs, cut);
@@ -347,8 +388,13 @@ void UnloadLibrary(void* lib)
 
 // The file of a plug-in: an absolute name as it stands, a relative one along the ado path.
 // 0 and the path (never one the loader would search for: a relative path gets "./"), or 601.
-int findplugin(const std::string& file, std::string* path)
+int findplugin(const std::string& written_name, std::string* path)
 {
+    // "~" and "~user" lead to a home folder, as in every other file name.
+    char expanded[fnlen];
+    nxccpy(expanded, written_name.c_str(), sizeof expanded);
+    prochome(expanded, 1);
+    const std::string file = expanded;
     if (file[0] == '/') {
         if (access(file.c_str(), F_OK) != 0) return fierr(601, file.c_str());
         *path = file;
@@ -630,6 +676,16 @@ int pluginxeq_wrk(plugin_record* r, int mode, int argc, char** argv)
     outlev_guard lev(outlev_result);
     void* sym = fn[0] ? GetProcAddress(r->handle, fn) : nullptr;
     if (!sym) return 9998;
+    if (mode != 2) {
+        // Run without a varlist: none, no condition and every observation, never what the
+        // command before this one parsed.
+        lnvar = 0;
+        vrange = 0;
+        ifclause = 0;
+        nobs1 = 1;
+        nobs2 = nobs;
+    }
+    write_record record;
     if (mode == 2) return reinterpret_cast<nexum_call_fn>(sym)(argc, argv);
     return reinterpret_cast<nexum_entry_fn>(sym)();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 #include "engine/data/data.h"
@@ -170,6 +171,94 @@ TEST_F(PluginHost, RelativeNameAlongTheAdoPath)
     ASSERT_EQ(run("program rel, plugin", &out), 0) << out;
     EXPECT_EQ(run("rel x", &out), 0);
     EXPECT_EQ(out, "entry (load 1): x\n");
+}
+
+// What a plug-in stores keeps the rules of the data: it counts as a change, it ends the sort
+// order at a key it wrote, and run without a varlist it reaches no variable through the
+// varlist slots.
+struct PluginWrites : ::testing::Test {
+    nxtest::scratch_dir scratch{"nxplugw"};
+    void SetUp() override
+    {
+        nxtest::fresh_store();
+        run("program drop _all");
+        ASSERT_EQ(run("program writes, plugin using(\"" + dir + "/writes.plugin\")"), 0);
+        ASSERT_EQ(run("clear"), 0);
+        ASSERT_EQ(run("set obs 9"), 0);
+        ASSERT_EQ(run("generate g = int((_n - 1) / 3)"), 0);
+        ASSERT_EQ(run("generate s = \"a\""), 0);
+        ASSERT_EQ(run("sort g"), 0);
+        ASSERT_EQ(run("save base"), 0);
+    }
+    void TearDown() override
+    {
+        run("program drop _all");
+        run("clear");
+    }
+};
+
+TEST_F(PluginWrites, AStoreIsAChangeOfTheData)
+{
+    std::string out;
+    for (const char* line : {"plugin call writes g", "plugin call writes g in 2, 1", "plugin xeq writes raw"}) {
+        ASSERT_EQ(run("use base, clear"), 0);
+        ASSERT_EQ(run(line, &out), 0) << line << out;
+        EXPECT_EQ(run("use base", &out), 4) << line;
+        EXPECT_EQ(out, "no; data in memory would be lost\nr(4);\n") << line;
+        ASSERT_EQ(run("quietly describe"), 0);
+        EXPECT_EQ(run("assert r(changed) == 1", &out), 0) << line << out;
+    }
+    // A call that stores nothing changes nothing.
+    ASSERT_EQ(run("use base, clear"), 0);
+    ASSERT_EQ(run("plugin call writes g if 0"), 0);
+    EXPECT_EQ(run("use base"), 0);
+}
+
+TEST_F(PluginWrites, AStoreIntoTheSortKeyEndsTheSortOrder)
+{
+    std::string out;
+    ASSERT_EQ(run("plugin call writes g"), 0);   // 0 1 2 0 1 2 ...: no longer in order
+    EXPECT_EQ(run("by g: generate n = _N", &out), 5);
+    EXPECT_EQ(out, "not sorted\nr(5);\n");
+    ASSERT_EQ(run("bysort g: generate n = _N"), 0);
+    EXPECT_EQ(run("assert n == 3 & (_n == 1 | g[_n - 1] <= g)", &out), 0) << out;
+    // A store into another variable keeps the order.
+    ASSERT_EQ(run("generate h = 0"), 0);
+    ASSERT_EQ(run("plugin call writes h"), 0);
+    EXPECT_EQ(run("by g: replace n = _N", &out), 0) << out;
+}
+
+TEST_F(PluginWrites, NoVarlistReachesNoVariable)
+{
+    // The command before named g; plugin xeq names none.
+    std::string out;
+    ASSERT_EQ(run("generate w = 200"), 0);
+    ASSERT_EQ(run("plugin xeq writes overwrite", &out), 0) << out;
+    EXPECT_EQ(scalar_value("n_vars"), 0);
+    EXPECT_EQ(scalar_value("safestore_rc"), 498);
+    EXPECT_EQ(scalar_value("sstore_rc"), 498);
+    EXPECT_EQ(run("assert w == 200 & s == \"a\"", &out), 0) << out;
+    ASSERT_EQ(run("describe"), 0);
+    ASSERT_EQ(run("plugin xeq writes overwrite"), 0);
+    EXPECT_EQ(scalar_value("safestore_rc"), 498);
+    EXPECT_EQ(run("assert g == int((_n - 1) / 3) & w == 200 & s == \"a\"", &out), 0) << out;
+}
+
+TEST_F(PluginWrites, WhichShowsTheVersionLineAndTildeIsHome)
+{
+    nxtest::spit(scratch.file("w.plugin"), nxtest::slurp(dir + "/writes.plugin"));
+    std::string out;
+    ASSERT_EQ(run("which w.plugin", &out), 0);
+    EXPECT_EQ(out, "./w.plugin\n*! version 2.1  30dec2026\n");
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    nxtest::scratch_dir other("nxplugh", false);
+    std::string saved = home;
+    setenv("HOME", other.path().c_str(), 1);
+    nxtest::spit(other.file("h.plugin"), nxtest::slurp(dir + "/writes.plugin"));
+    int rc = run("program h, plugin using(~/h.plugin)", &out);
+    setenv("HOME", saved.c_str(), 1);
+    EXPECT_EQ(rc, 0) << out;
 }
 
 TEST(PluginTable, FilledBeforeEveryCall)
