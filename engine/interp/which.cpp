@@ -1,14 +1,44 @@
 // engine/interp/which.cpp: the which command: where a command is found.
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "engine/base/poll.h"
 #include "engine/interp/adopath.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/typefile.h"
 #include "engine/output/output.h"
+#include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
 
 namespace {
+
+// A plug-in's version lines: after each "pluginversionnumber" in the library, the text from its
+// "*!" to the line's end (a CR, LF or NUL within 80 bytes; none within them, nothing shown).
+void vernum_plugin(const char* path)
+{
+    if (s_outlev >= 3) return;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return;
+    std::string bytes;
+    char block[512];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) {
+        if (poll_break()) break;
+        bytes.append(block, n);
+    }
+    std::fclose(f);
+    if (stopflag) return;
+    static constexpr std::string_view mark = "pluginversionnumber*!";
+    outlev_guard lev(0);
+    for (size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1)) {
+        size_t from = at + mark.size() - 2;
+        size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), from);
+        if (end == std::string::npos || end - from >= 80) continue;
+        spout21(bytes.substr(from, end - from).c_str());
+        newline();
+    }
+}
 
 // The path found on a line, then its version lines.
 int show_found(const char* path, bool all, bool helpfile)
@@ -38,10 +68,13 @@ int vers_other(const std::string& name, const std::string& sfx, bool all)
         if (istext) {
             if (int rc = show_found(path, all, help)) return rc;
         } else {
-            outlev_guard lev(1);
-            if (all) newline();
-            spout21(path);
-            newline();
+            {
+                outlev_guard lev(1);
+                if (all) newline();
+                spout21(path);
+                newline();
+            }
+            if (sfx == "plugin") vernum_plugin(path);
         }
         if (stopflag) return error(1);
         if (!all) break;
