@@ -7,6 +7,8 @@
 #   PREFIX/share/applications          the windowed programs' desktop entries
 #   PREFIX/share/icons/hicolor/NxN/apps  their icons
 #   PREFIX/share/mime/packages         the file types they open
+#   PREFIX/include/nexum_plugin.h      the C header plug-ins are written against (/usr/include
+#                                      from the package, where a C compiler looks by itself)
 # bin and share stay side by side whatever GNUInstallDirs would say, since the programs find
 # their system directory by that relation.
 #
@@ -17,7 +19,7 @@
 set(nx_sysdest share/nexum/system)
 set(nx_record ${nx_sysdest}/installed.txt)
 # Every folder the install writes into, parents first.
-set(nx_dirs bin share share/nexum ${nx_sysdest})
+set(nx_dirs bin include share share/nexum ${nx_sysdest})
 file(GLOB_RECURSE nx_sysdirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/system ${PROJECT_SOURCE_DIR}/system/*)
 list(SORT nx_sysdirs)
 foreach(d ${nx_sysdirs})
@@ -51,6 +53,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/system/ DESTINATION ${nx_sysdest} PATTER
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/nexum64.desktop ${PROJECT_SOURCE_DIR}/desktop/nexum-carbon.desktop
   DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/nexum-mime.xml DESTINATION share/mime/packages RENAME nexum.xml)
+install(FILES ${PROJECT_SOURCE_DIR}/engine/interp/nexum_plugin.h DESTINATION include)
 foreach(program nexum64 nexum-carbon)
   foreach(size 16 24 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/desktop/icons/${program}-${size}.png

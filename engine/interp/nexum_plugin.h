@@ -1,8 +1,15 @@
-/* engine/interp/nexum_plugin.h: the plug-in host's callback table, in C, for the engine
- * (plugin_internal.h includes it) and the test plug-ins alike (doc/plugins.md); users get no
- * header. 53 slots of 8 bytes. Integer arguments are 32-bit; variables and observations count
- * from 1: slots 19, 20 and 35 take the variable's number in the dataset, the varlist slots
- * (36, 37, 47, 48, 52) the position in the parsed varlist.
+/* nexum_plugin.h: the table of functions Nexum hands a plug-in, in C. Installed with Nexum
+ * (PREFIX/include); the engine is built on this same file. 53 slots of 8 bytes. Integer
+ * arguments are 32-bit; variables and observations count from 1: slots 19, 20 and 35 take the
+ * variable's number in the dataset, the varlist slots (36, 37, 47, 48, 52) the position in the
+ * varlist of `plugin call`.
+ *
+ * A plug-in is a shared library with the suffix .plugin that exports
+ *   int32_t pginit(nexum_plugin_table* table)   keep the table; return NEXUM_PLUGIN_VERSION(2, 0)
+ *   int nexum_call(int argc, char** argv)       run by `plugin call name [varlist] [if] [in] [, args]`
+ *   int nexum_entry(void)                       run when its name is typed as a command
+ * and any other `int f(void)`, run by `plugin xeq name f`; what they return is the return code.
+ * A text "pluginversionnumber*! ..." in the library is its version line, which `which` shows.
  */
 #ifndef NEXUM_PLUGIN_H
 #define NEXUM_PLUGIN_H

@@ -38,6 +38,28 @@ for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/system/isnexum.100 s
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -e "$prefix/share/nexum/system/README.md" ] && fail "the system folder's README.md is installed"
+[ -f "$prefix/include/nexum_plugin.h" ] || fail "not installed: include/nexum_plugin.h"
+
+# A plug-in as `help plugin` shows it: its C file built by the page's build line against the
+# installed header (another prefix than /usr: -I PREFIX/include, as the page says), loaded by the
+# installed nexum, run on the data, its version line shown by which. The header compiles clean.
+mkdir plug
+python3 - "$top/tests/help" "$top/system/ado/base/p/plugin.nxhlp" plug <<'PY' || fail "help plugin has no C file or build line"
+import sys
+sys.path.insert(0, sys.argv[1])
+import helplib
+c = helplib.dofile_blocks(sys.argv[2], "{* c-file}{...}")
+build = helplib.dofile_blocks(sys.argv[2], "{* build-line}{...}")
+open(sys.argv[3] + "/twice.c", "w").write("\n".join(c[0]) + "\n")
+open(sys.argv[3] + "/build.sh", "w").write(build[0][0] + " -I \"$1/include\"\n")
+PY
+(cd plug && bash build.sh "$prefix" > build.txt 2>&1) || fail "the build line of help plugin: $(cat plug/build.txt)"
+gcc -fsyntax-only -std=c11 -Wall -Wextra -pedantic -Werror -I "$prefix/include" plug/twice.c > plug/warn.txt 2>&1 ||
+    fail "the example of help plugin against the installed header: $(cat plug/warn.txt)"
+printf 'set obs 4\ngenerate x = _n - 2\ngenerate y = .\nprogram twice, plugin\nplugin call twice x y if x > 0\nassert y == cond(x > 0, 2 * x, .)\nwhich twice.plugin\n' |
+    (cd plug && "$prefix/bin/nexum" -q > run.txt 2>&1)
+grep -qxF '*! version 1.0.0' plug/run.txt && ! grep -q '^r([0-9]*);' plug/run.txt ||
+    fail "the example plug-in in the installed nexum: $(cat plug/run.txt)"
 # Each icon is as large as its folder says.
 for f in "${icons[@]}"; do
     size=$(python3 -c 'import struct, sys; w, h = struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]); print(f"{w}x{h}")' "$prefix/$f")
@@ -153,7 +175,7 @@ if [ -n "$deb" ]; then
     for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/system/isnexum.100 share/nexum/system/ado/base/o/open24.png \
              share/nexum/system/ado/base/update \
              share/applications/nexum64.desktop share/applications/nexum-carbon.desktop \
-             share/mime/packages/nexum.xml "${icons[@]}"; do
+             share/mime/packages/nexum.xml include/nexum_plugin.h "${icons[@]}"; do
         grep -qxF "./usr/$f" files.txt || fail "not in the package: /usr/$f"
     done
     grep -v -e '^\./$' -e '^\./usr/' files.txt && fail "files outside /usr in the package"
