@@ -183,7 +183,7 @@ struct PluginWrites : ::testing::Test {
         nxtest::fresh_store();
         run("program drop _all");
         ASSERT_EQ(run("program writes, plugin using(\"" + dir + "/writes.plugin\")"), 0);
-        ASSERT_EQ(run("clear"), 0);
+        fresh_dataset();
         ASSERT_EQ(run("set obs 9"), 0);
         ASSERT_EQ(run("generate g = int((_n - 1) / 3)"), 0);
         ASSERT_EQ(run("generate s = \"a\""), 0);
