@@ -1459,6 +1459,77 @@ SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vecto
     return pSQLExecute(h.stmt);
 }
 
+// The rows of an insert, sent many to one statement (INSERT ... VALUES (...), (...), ...), which
+// a database runs whole or not at all. A batch that fails, or a database that knows no such
+// statement, is sent again one row at a time, as are the rows after it, so the rows before a
+// refused one are in the table and the refusal is that row's.
+struct row_batch {
+    row_batch(odbc_handles& handles, std::string insert_head, size_t columns)
+        : h(handles), head(std::move(insert_head)), ncols(columns) {}
+    odbc_handles& h;
+    std::string head;   // "INSERT INTO t (a, b) VALUES "
+    size_t ncols;
+    size_t most = 1;    // rows of the prepared statement
+    std::vector<std::vector<param_value>> rows;
+    std::vector<param_value> flat;
+    std::vector<SQLLEN> ind;
+
+    std::string marks(size_t n) const
+    {
+        std::string one = "(";
+        for (size_t k = 0; k < ncols; ++k) one += k ? ", ?" : "?";
+        one += ")";
+        std::string all = head;
+        for (size_t i = 0; i < n; ++i) all += (i ? ", " : "") + one;
+        return all;
+    }
+    SQLRETURN prepare(size_t n)
+    {
+        std::string sql = marks(n);
+        pSQLCloseCursor(h.stmt);
+        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        if (ok(r)) most = n;
+        return r;
+    }
+    // Many rows to a statement where the database prepares one (at most 999 values, a common
+    // limit of parameters), else one.
+    SQLRETURN setup()
+    {
+        const size_t many = std::min<size_t>(256, std::max<size_t>(1, 999 / std::max<size_t>(ncols, 1)));
+        if (many > 1 && ok(prepare(many))) return SQL_SUCCESS;
+        return prepare(1);
+    }
+    bool full() const { return rows.size() >= most; }
+
+    SQLRETURN exec_rows(size_t from, size_t n)
+    {
+        flat.clear();
+        for (size_t i = from; i < from + n; ++i) flat.insert(flat.end(), rows[i].begin(), rows[i].end());
+        return exec_bound(h, flat, ind);
+    }
+    // Sends the rows gathered; on a failure the rows before the refused one are in the table.
+    SQLRETURN flush()
+    {
+        if (rows.empty()) return SQL_SUCCESS;
+        SQLRETURN r = SQL_SUCCESS;
+        if (most > 1 && rows.size() == most) {
+            r = exec_rows(0, most);
+            if (ok(r) || r == SQL_NO_DATA) {
+                rows.clear();
+                return r;
+            }
+        }
+        if (most != 1)
+            if (r = prepare(1); !ok(r)) return r;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            r = exec_rows(i, 1);
+            if (!ok(r) && r != SQL_NO_DATA) return r;
+        }
+        rows.clear();
+        return r;
+    }
+};
+
 int odbc_write(odbc_handles& h, bool update)
 {
     if (nobs == 0) {
@@ -1567,16 +1638,15 @@ int odbc_write(odbc_handles& h, bool update)
         }
         if (overwrite)
             if (int rc = direct("DELETE FROM " + tab)) return rc;
-        std::string cols, marks;
-        for (size_t k = 0; k < vars.size(); ++k) {
-            cols += (k ? ", " : "") + sqlident(colname(k));
-            marks += k ? ", ?" : "?";
-        }
-        std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
-        std::string prep = head + marks + ")";
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
-        if (!ok(r)) return stmt_fail(h, r);
+        std::string cols;
+        for (size_t k = 0; k < vars.size(); ++k) cols += (k ? ", " : "") + sqlident(colname(k));
+        const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        row_batch batch(h, "INSERT INTO " + tab + " (" + cols + ") VALUES ", vars.size());
+        if (SQLRETURN r = batch.setup(); !ok(r)) return stmt_fail(h, r);
+        auto send = [&]() {
+            SQLRETURN fr = batch.flush();
+            return !ok(fr) && fr != SQL_NO_DATA ? stmt_fail(h, fr) : 0;
+        };
         for (int j = nobs1; j <= nobs2; ++j) {
             if (poll_break()) return 1;
             if (ifclause && !selobs(j)) continue;
@@ -1584,13 +1654,14 @@ int odbc_write(odbc_handles& h, bool update)
             std::string list;
             for (size_t k = 0; k < vars.size(); ++k) {
                 vals.push_back(value_of(vars[k], j));
-                list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
+                if (sqlshow) list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
             }
             show(head + list + ")");
-            r = exec_bound(h, vals, ind);
-            if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
+            batch.rows.push_back(vals);
+            if (batch.full())
+                if (int rc = send()) return rc;
         }
-        return 0;
+        return send();
     }
     std::string sets;
     for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + sqlident(varlist[vars[k] - 1]) + " = ?";

@@ -368,6 +368,23 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
 }
 
+// Rows go many to a statement; a refused row stops the insert with the database's reason, the
+// rows before it in the table (also those of its own batch), none after it.
+TEST_F(Odbc, InsertStopsAtTheRefusedRow)
+{
+    sqlite(db, "create table k(id integer primary key, v text);");
+    ASSERT_EQ(run_line("set obs 1000"), 0);
+    ASSERT_EQ(run_line("generate long id = cond(_n == 700, 1, _n)"), 0);
+    ASSERT_EQ(run_line("generate str8 v = \"v\" + string(_n)"), 0);
+    std::string out;
+    EXPECT_EQ(run_line("odbc insert, table(k) dsn(nxtest)", &out), 682);
+    EXPECT_NE(out.find("UNIQUE constraint failed"), std::string::npos) << out;
+    EXPECT_EQ(sqlite(db, "select count(*), min(id), max(id), max(v = 'v' || id) from k"), "699|1|699|1\n");
+    ASSERT_EQ(run_line("replace id = 700 in 700"), 0);
+    ASSERT_EQ(run_line("odbc insert in 700/1000, table(k) dsn(nxtest)", &out), 0) << out;
+    EXPECT_EQ(sqlite(db, "select count(*), sum(id) from k"), "1000|500500\n");
+}
+
 // Values that would end a string literal, end the statement or comment out its rest reach the
 // table as they are, through insert and through update (as values and as the key).
 TEST_F(Odbc, HostileValuesAreDataNeverStatement)
@@ -648,6 +665,13 @@ TEST_F(OdbcServer, WholeNumberFloatIntoAnIntegerColumn)
     ASSERT_EQ(run_line("odbc insert, table(ids) dsn(pg)", &out), 0) << out;
     EXPECT_EQ(psql("select id, big, v from ids order by id"),
               "1|-9007199254740991|0.25\n2|-9007199254740990|0.5\n3|-9007199254740989|0.75\n");
+    // A refused row stops the insert there: the rows before it stay, those after it are not sent.
+    ASSERT_EQ(run_line("odbc exec(\"create table k(id integer primary key)\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("set obs 1000"), 0);
+    ASSERT_EQ(run_line("replace id = cond(_n == 700, 1, _n)"), 0);
+    EXPECT_EQ(run_line("odbc insert id, table(k) dsn(pg)", &out), 682);
+    EXPECT_NE(out.find("duplicate key value violates unique constraint"), std::string::npos) << out;
+    EXPECT_EQ(psql("select count(*), min(id), max(id) from k"), "699|1|699\n");
 }
 
 // A table made with a name in mixed case loads by that name; a schema's table loads by the
