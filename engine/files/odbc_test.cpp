@@ -368,6 +368,20 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
 }
 
+// Infinities and numbers past the storable range are missing; a text past 244 bytes is cut
+// between characters, never inside one.
+TEST_F(Odbc, LoadKeepsToTheStorableValuesAndWholeCharacters)
+{
+    sqlite(db, "create table o(a double, b double, c double, d double, e double, f double, ok double, t text);"
+               "insert into o values(1e999, -1e999, 1.797e308, -1.797e308, 1e308, 9e307, 8.9e307, "
+               "replace(printf('%243s', ''), ' ', 'x') || char(233));");
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(o) dsn(nxtest) clear", &out), 0) << out;
+    EXPECT_EQ(run_line("assert missing(a, b, c, d, e, f) & a == . & f == . & ok == 8.9e307"), 0);
+    char buf[246];
+    EXPECT_EQ(std::string(snexum_data(sysfindvar("t"), 1, buf)), std::string(243, 'x'));
+}
+
 // Rows go many to a statement; a refused row stops the insert with the database's reason, the
 // rows before it in the table (also those of its own batch), none after it.
 TEST_F(Odbc, InsertStopsAtTheRefusedRow)
