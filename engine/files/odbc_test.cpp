@@ -235,6 +235,25 @@ TEST_F(Odbc, RefusedStatementSaysWhy)
     ASSERT_EQ(run_line("set debug off"), 0);
 }
 
+// A load that fails keeps the data that clear would have dropped; one that succeeds replaces
+// them and leaves no snapshot behind.
+TEST_F(Odbc, FailedLoadKeepsTheDataInMemory)
+{
+    ASSERT_EQ(run_line("set obs 3"), 0);
+    ASSERT_EQ(run_line("generate x = 10 * _n"), 0);
+    for (const char* line : {"odbc load, table(nosuch) dsn(nxtest) clear", "odbc load, exec(\"select nosuch from t\") dsn(nxtest) clear",
+                             "odbc load nosuch, table(t) dsn(nxtest) clear", "odbc load, table(t) dsn(nxtest) clear bad"}) {
+        EXPECT_NE(run_line(line), 0) << line;
+        ASSERT_EQ(nvar, 1) << line;
+        EXPECT_EQ(nobs, 3) << line;
+        EXPECT_EQ(nexum_data(1, 3), 30) << line;
+    }
+    ASSERT_EQ(run_line("odbc load, table(t) dsn(nxtest) clear"), 0);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_STREQ(varlist[0], "id");
+    EXPECT_EQ(run_line("restore"), 622);
+}
+
 // Under set debug the connection strings are shown without any password: one holding ";" or a
 // brace stays one value (braced) and is hidden whole, and one the user wrote into the data
 // source name is hidden in any case and form.
