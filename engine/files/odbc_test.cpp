@@ -569,7 +569,7 @@ struct OdbcServer : ::testing::Test {
     // What the server holds, one line per row, the columns split by |.
     static std::string psql(const std::string& query)
     {
-        return shell_output("psql -X -At -h '" + pg.socket + "' -p 5432 -U nx -d postgres -c \"" + query + "\" 2>&1");
+        return shell_output("'" + pg.bin + "/psql' -X -At -h '" + pg.socket + "' -p 5432 -U nx -d postgres -c \"" + query + "\" 2>&1");
     }
 };
 
