@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,9 +15,11 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/storable.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
@@ -52,6 +55,25 @@ constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
 constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
 
 inline bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
+
+// Whether a column's SQL type is a number: fetched as text, its digits need room for a sign,
+// a point and an exponent beyond the column size the driver reports.
+bool numeric_sqltype(SQLSMALLINT t)
+{
+    return t == -7 || t == -6 || t == 5 || t == 4 || t == -5 || t == 2 || t == 3 || t == 6 || t == 7 || t == 8;
+}
+SQLULEN numeric_text_room(SQLULEN size) { return std::max<SQLULEN>(size, 17) + 8; }
+
+// The length of a text cut to at most `most` bytes between characters: a UTF-8 character that
+// would cross the limit goes whole. Bytes that are no UTF-8 are cut where the limit falls.
+size_t cut_between_chars(const char* s, size_t n, size_t most)
+{
+    if (n <= most) return n;
+    auto cont = [&](size_t k) { return (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+    size_t b = most;
+    while (b > 0 && most - b < 3 && cont(b)) --b;
+    return b < most && static_cast<unsigned char>(s[b]) >= 0xC0 ? b : most;
+}
 
 struct sql_date { short year; unsigned short month, day; };
 struct sql_time { unsigned short hour, minute, second; };
@@ -521,7 +543,9 @@ int odbc_query(odbc_handles& h)
     if (int rc = info_array("TABLE", tables)) return rc;
     for (;;) {
         sch[0] = tab[0] = '\0';
-        if (!ok(pSQLFetch(h.stmt))) break;
+        r = pSQLFetch(h.stmt);
+        if (r == SQL_NO_DATA) break;
+        if (!ok(r)) return stmt_fail(h, r);
         if (si == SQL_NULL_DATA) sch[0] = '\0';
         std::string name = sch[0] ? std::string(sch) + "." + tab : std::string(tab);
         outlev_guard lev(1);
@@ -594,7 +618,9 @@ int odbc_describe(odbc_handles& h)
     int made = 1;
     for (;;) {
         col[0] = type[0] = '\0';
-        if (!ok(pSQLFetch(h.stmt))) break;
+        r = pSQLFetch(h.stmt);
+        if (r == SQL_NO_DATA) break;
+        if (!ok(r)) return stmt_fail(h, r);
         descout(col, type, false);
         newline();
         push(vars, col);
@@ -627,7 +653,8 @@ int bind_results(odbc_handles& h, SQLSMALLINT ncols, std::vector<result_column>&
             get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
             return 683;
         }
-        if (size > 244 || size == 0) size = 244;
+        if (numeric_sqltype(type)) size = numeric_text_room(size);
+        else if (size > 244 || size == 0) size = 244;
         result_column& c = cols[static_cast<size_t>(j - 1)];
         c.value.assign(size + 1, '\0');
         c.name = reinterpret_cast<char*>(name);
@@ -714,7 +741,9 @@ int list_results(odbc_handles& h, SQLSMALLINT ncols, long* rows)
     long n = 0;
     for (;;) {
         if (poll_break()) return 1;
-        if (!ok(pSQLFetch(h.stmt))) break;
+        const SQLRETURN r = pSQLFetch(h.stmt);
+        if (r == SQL_NO_DATA) break;
+        if (!ok(r)) return stmt_fail(h, r);
         list_row(static_cast<int>(++n), cols, w);
         newline();
     }
@@ -902,6 +931,22 @@ int odbc_cmd()
 
 namespace {
 
+// A table name as load, insert and update send it: in double quotes, a schema before the first
+// dot quoted apart from the table ("sales"."orders"), inner double quotes doubled. Quoted the
+// same way by every subcommand, a table keeps its case from the one that creates it to the
+// one that loads it.
+std::string quoted_table(const std::string& name)
+{
+    auto quote = [](std::string_view part) {
+        std::string q = "\"";
+        for (char ch : part) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        return q + "\"";
+    };
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return quote(name);
+    return quote(std::string_view(name).substr(0, dot)) + "." + quote(std::string_view(name).substr(dot + 1));
+}
+
 // ---- load -------------------------------------------------------------------------------------------
 enum load_kind { lk_int = 1, lk_double, lk_string, lk_missing, lk_timestamp, lk_time, lk_date };
 
@@ -910,7 +955,10 @@ struct loadinfo {
     int kind = lk_missing;
     int64_t ival = 0;   // integer columns are fetched 64 bits wide: a driver wraps a wider value
     double dval = 0;
-    char str[246] = "";
+    // Text arrives here whole up to 255 bytes (a number's digits with sign, point and exponent;
+    // a string past 244 bytes, so that it can be cut between characters).
+    char str[256] = "";
+    bool fixed = false;   // a CHAR(n) column: its trailing blanks are padding, not data
     sql_date date{};
     sql_time time{};
     sql_timestamp ts{};
@@ -950,10 +998,11 @@ struct load_state {
 };
 
 // Binds column col into a new record and creates its variable.
-int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::string& name)
+int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::string& name, SQLSMALLINT sqltype)
 {
     st.cols.emplace_back();
     loadinfo& li = st.cols.back();
+    li.fixed = sqltype == 1;
     SQLRETURN r = SQL_SUCCESS;
     if (stype == 0) {
         li.kind = lk_missing;
@@ -979,7 +1028,7 @@ int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::st
         r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ival, 8, &li.ind);
     } else {
         li.kind = lk_string;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, li.str, stype + 1, &li.ind);
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, li.str, sizeof li.str, &li.ind);
     }
     if (!ok(r)) {
         get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
@@ -1039,7 +1088,7 @@ int fetch_all(load_state& st, bool lowercase, bool allstring, bool datestring)
             newline();
             continue;
         }
-        if (int rc = add_var(st, i, stype, ctype, vn)) return rc;
+        if (int rc = add_var(st, i, stype, ctype, vn, type)) return rc;
     }
     return 0;
 }
@@ -1072,20 +1121,47 @@ int fetch_list(load_state& st, const std::vector<list_item>& items, bool lowerca
         SQLSMALLINT ctype = 0;
         int stype = 0;
         convdata(type, size, allstring, datestring, &ctype, &stype);
-        if (int rc = add_var(st, found, stype, ctype, vn)) return rc;
+        if (int rc = add_var(st, found, stype, ctype, vn, type)) return rc;
     }
     return 0;
 }
 
-// Stores the bound row into observation j; may promote an integer variable's type.
+// The text of a string column as it is stored: a CHAR column's padding dropped, at most 244
+// bytes cut between characters. A text longer than its variable (a number's sign, characters of
+// more than one byte) widens the variable, with its note.
+int store_text(loadinfo& li, int j)
+{
+    const int v = li.var;
+    if (li.ind == SQL_NULL_DATA) {
+        sstore(v, j, "");
+        return 0;
+    }
+    size_t n = std::strlen(li.str);
+    if (li.fixed)
+        while (n > 0 && li.str[n - 1] == ' ') --n;
+    n = cut_between_chars(li.str, n, 244);
+    const std::string text(li.str, n);
+    const int t = typlist[v - 1];
+    if (static_cast<int>(n) > t) {
+        if (int rc = change_vartypes({v}, {static_cast<int>(n)})) return rc;
+        tmsg(varlist[v - 1], t, static_cast<int>(n));
+    }
+    sstore(v, j, text.c_str());
+    return 0;
+}
+
+// Stores the bound row into observation j; may promote a variable's type. Every number goes
+// through the one rule of a value from outside: an infinity, a NaN or one past the storable
+// range is missing.
 int store_row(load_state& st, int j)
 {
+    auto store = [](int v, int j, double x) { ::store(v, j, storable_value(x)); };
     for (loadinfo& li : st.cols) {
         const int v = li.var;
         const bool null = li.ind == SQL_NULL_DATA;
         switch (li.kind) {
         case lk_string:
-            sstore(v, j, null ? "" : li.str);
+            if (int rc = store_text(li, j)) return rc;
             break;
         case lk_int: {
             if (null) {
@@ -1128,7 +1204,7 @@ int store_row(load_state& st, int j)
     return 0;
 }
 
-int odbc_load(odbc_handles& h)
+int load_into_empty(odbc_handles& h)
 {
     optionallyclear();
     if (nobs || nvar) return error(18);
@@ -1190,10 +1266,7 @@ int odbc_load(odbc_handles& h)
         if (noquote) {
             sql = std::string("SELECT * FROM ") + table;
         } else {
-            // The quoted identifier doubles any double quote inside it.
-            std::string q;
-            for (const char* p = table; *p; ++p) q += *p == '"' ? std::string("\"\"") : std::string(1, *p);
-            sql = "SELECT * FROM \"" + q + "\"";
+            sql = "SELECT * FROM " + quoted_table(table);
         }
     } else {
         sql = execbuf.data();
@@ -1238,7 +1311,13 @@ int odbc_load(odbc_handles& h)
             return 1;
         }
         r = pSQLFetch(h.stmt);
-        if (!ok(r)) break;
+        if (r == SQL_NO_DATA) break;
+        if (!ok(r)) {
+            // A fetch that fails (a row the server cannot compute, a lost connection) ends
+            // the load: the rows before it are no result.
+            nobs = 0;
+            return stmt_fail(h, r);
+        }
         ++row;
         if (row < first || row > last) continue;
         if (next > most) {
@@ -1272,6 +1351,20 @@ int odbc_load(odbc_handles& h)
     return 0;
 }
 
+// A load that fails leaves the data in memory as they were before the command: data that
+// clear would drop are kept in a snapshot until the load has succeeded (none is made while
+// this level holds a preserve of its own).
+int odbc_load(odbc_handles& h)
+{
+    const bool kept = (nvar || nobs) && clear_option_given() && psvfctr == -1 && syspreserve(1) == 0;
+    const int rc = load_into_empty(h);
+    if (!kept) return rc;
+    if (rc == 0) return restore(1 | 2);
+    nvar = nobs = 0;
+    restore(1);
+    return rc;
+}
+
 // ---- insert and update ------------------------------------------------------------------------
 
 // An identifier for the statement: a plain name (letters, digits, underscores, dotted parts)
@@ -1298,8 +1391,9 @@ std::string sqlident(const std::string& name)
     return q + "\"";
 }
 
-// The text of a number as the statement carries it: integers with "%li", others with
-// "%20.20f", except that a nonzero value that would print as zeros keeps 17 digits.
+// The text of a number as the statement carries it: integers with "%li"; a float or double
+// holding a whole number as its digits, without a point (an integer column takes it); any
+// other as the shortest text that reads back as the same double.
 std::string numtext(double x, bool integer)
 {
     char buf[400];
@@ -1307,12 +1401,12 @@ std::string numtext(double x, bool integer)
         std::snprintf(buf, sizeof buf, "%li", static_cast<long>(x));
         return buf;
     }
-    if (std::fabs(x) >= 1e300) {
-        std::snprintf(buf, sizeof buf, "%.17g", x);
+    if (x == std::trunc(x) && std::fabs(x) < 9.2e18) {
+        std::snprintf(buf, sizeof buf, "%.0f", x);
         return buf;
     }
-    std::snprintf(buf, sizeof buf, "%20.20f", x);
-    if (x != 0 && std::strspn(buf, " -0.") == std::strlen(buf)) std::snprintf(buf, sizeof buf, "%.17g", x);
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, x);
+    *res.ptr = '\0';
     return buf;
 }
 
@@ -1364,6 +1458,77 @@ SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vecto
     }
     return pSQLExecute(h.stmt);
 }
+
+// The rows of an insert, sent many to one statement (INSERT ... VALUES (...), (...), ...), which
+// a database runs whole or not at all. A batch that fails, or a database that knows no such
+// statement, is sent again one row at a time, as are the rows after it, so the rows before a
+// refused one are in the table and the refusal is that row's.
+struct row_batch {
+    row_batch(odbc_handles& handles, std::string insert_head, size_t columns)
+        : h(handles), head(std::move(insert_head)), ncols(columns) {}
+    odbc_handles& h;
+    std::string head;   // "INSERT INTO t (a, b) VALUES "
+    size_t ncols;
+    size_t most = 1;    // rows of the prepared statement
+    std::vector<std::vector<param_value>> rows;
+    std::vector<param_value> flat;
+    std::vector<SQLLEN> ind;
+
+    std::string marks(size_t n) const
+    {
+        std::string one = "(";
+        for (size_t k = 0; k < ncols; ++k) one += k ? ", ?" : "?";
+        one += ")";
+        std::string all = head;
+        for (size_t i = 0; i < n; ++i) all += (i ? ", " : "") + one;
+        return all;
+    }
+    SQLRETURN prepare(size_t n)
+    {
+        std::string sql = marks(n);
+        pSQLCloseCursor(h.stmt);
+        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        if (ok(r)) most = n;
+        return r;
+    }
+    // Many rows to a statement where the database prepares one (at most 999 values, a common
+    // limit of parameters), else one.
+    SQLRETURN setup()
+    {
+        const size_t many = std::min<size_t>(256, std::max<size_t>(1, 999 / std::max<size_t>(ncols, 1)));
+        if (many > 1 && ok(prepare(many))) return SQL_SUCCESS;
+        return prepare(1);
+    }
+    bool full() const { return rows.size() >= most; }
+
+    SQLRETURN exec_rows(size_t from, size_t n)
+    {
+        flat.clear();
+        for (size_t i = from; i < from + n; ++i) flat.insert(flat.end(), rows[i].begin(), rows[i].end());
+        return exec_bound(h, flat, ind);
+    }
+    // Sends the rows gathered; on a failure the rows before the refused one are in the table.
+    SQLRETURN flush()
+    {
+        if (rows.empty()) return SQL_SUCCESS;
+        SQLRETURN r = SQL_SUCCESS;
+        if (most > 1 && rows.size() == most) {
+            r = exec_rows(0, most);
+            if (ok(r) || r == SQL_NO_DATA) {
+                rows.clear();
+                return r;
+            }
+        }
+        if (most != 1)
+            if (r = prepare(1); !ok(r)) return r;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            r = exec_rows(i, 1);
+            if (!ok(r) && r != SQL_NO_DATA) return r;
+        }
+        rows.clear();
+        return r;
+    }
+};
 
 int odbc_write(odbc_handles& h, bool update)
 {
@@ -1431,7 +1596,7 @@ int odbc_write(odbc_handles& h, bool update)
 
     connection_guard guard{h};
     if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
-    const std::string tab = sqlident(table);
+    const std::string tab = quoted_table(table);
     auto show = [&](const std::string& text) {
         if (!sqlshow) return;
         outlev_guard lev(1);
@@ -1473,16 +1638,15 @@ int odbc_write(odbc_handles& h, bool update)
         }
         if (overwrite)
             if (int rc = direct("DELETE FROM " + tab)) return rc;
-        std::string cols, marks;
-        for (size_t k = 0; k < vars.size(); ++k) {
-            cols += (k ? ", " : "") + sqlident(colname(k));
-            marks += k ? ", ?" : "?";
-        }
-        std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
-        std::string prep = head + marks + ")";
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
-        if (!ok(r)) return stmt_fail(h, r);
+        std::string cols;
+        for (size_t k = 0; k < vars.size(); ++k) cols += (k ? ", " : "") + sqlident(colname(k));
+        const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        row_batch batch(h, "INSERT INTO " + tab + " (" + cols + ") VALUES ", vars.size());
+        if (SQLRETURN r = batch.setup(); !ok(r)) return stmt_fail(h, r);
+        auto send = [&]() {
+            SQLRETURN fr = batch.flush();
+            return !ok(fr) && fr != SQL_NO_DATA ? stmt_fail(h, fr) : 0;
+        };
         for (int j = nobs1; j <= nobs2; ++j) {
             if (poll_break()) return 1;
             if (ifclause && !selobs(j)) continue;
@@ -1490,13 +1654,14 @@ int odbc_write(odbc_handles& h, bool update)
             std::string list;
             for (size_t k = 0; k < vars.size(); ++k) {
                 vals.push_back(value_of(vars[k], j));
-                list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
+                if (sqlshow) list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
             }
             show(head + list + ")");
-            r = exec_bound(h, vals, ind);
-            if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
+            batch.rows.push_back(vals);
+            if (batch.full())
+                if (int rc = send()) return rc;
         }
-        return 0;
+        return send();
     }
     std::string sets;
     for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + sqlident(varlist[vars[k] - 1]) + " = ?";

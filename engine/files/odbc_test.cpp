@@ -1,10 +1,18 @@
 // engine/files/odbc_test.cpp: the odbc command against the SQLite ODBC driver, headless. Each
 // test writes odbcinst.ini and odbc.ini (a DSN nxtest on a fresh SQLite file) into its own
 // folder, points ODBCSYSINI and ODBCINI there, and checks the database with the sqlite3 tool.
+// The tests of a database server start a PostgreSQL server of their own in a folder of their
+// own (a unix socket there, no network), skipped with a line saying so where it is missing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +235,25 @@ TEST_F(Odbc, RefusedStatementSaysWhy)
     ASSERT_EQ(run_line("set debug off"), 0);
 }
 
+// A load that fails keeps the data that clear would have dropped; one that succeeds replaces
+// them and leaves no snapshot behind.
+TEST_F(Odbc, FailedLoadKeepsTheDataInMemory)
+{
+    ASSERT_EQ(run_line("set obs 3"), 0);
+    ASSERT_EQ(run_line("generate x = 10 * _n"), 0);
+    for (const char* line : {"odbc load, table(nosuch) dsn(nxtest) clear", "odbc load, exec(\"select nosuch from t\") dsn(nxtest) clear",
+                             "odbc load nosuch, table(t) dsn(nxtest) clear", "odbc load, table(t) dsn(nxtest) clear bad"}) {
+        EXPECT_NE(run_line(line), 0) << line;
+        ASSERT_EQ(nvar, 1) << line;
+        EXPECT_EQ(nobs, 3) << line;
+        EXPECT_EQ(nexum_data(1, 3), 30) << line;
+    }
+    ASSERT_EQ(run_line("odbc load, table(t) dsn(nxtest) clear"), 0);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_STREQ(varlist[0], "id");
+    EXPECT_EQ(run_line("restore"), 622);
+}
+
 // Under set debug the connection strings are shown without any password: one holding ";" or a
 // brace stays one value (braced) and is hidden whole, and one the user wrote into the data
 // source name is hidden in any case and form.
@@ -345,10 +372,9 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     ASSERT_EQ(run_line("generate double d = cond(_n == 1, 1.5, 1e-7)"), 0);
     std::string out;
     ASSERT_EQ(run_line("odbc insert, table(t2) dsn(nxtest) create sqlshow", &out), 0);
-    EXPECT_NE(out.find("CREATE TABLE t2 (s CHAR(20), b SMALLINT, d FLOAT(53))"), std::string::npos) << out;
-    EXPECT_NE(out.find("INSERT INTO t2 (s, b, d) VALUES ('O''Brien', 1, 1.50000000000000000000)"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("INSERT INTO t2 (s, b, d) VALUES ('x', NULL,"), std::string::npos) << out;
+    EXPECT_NE(out.find("CREATE TABLE \"t2\" (s CHAR(20), b SMALLINT, d FLOAT(53))"), std::string::npos) << out;
+    EXPECT_NE(out.find("INSERT INTO \"t2\" (s, b, d) VALUES ('O''Brien', 1, 1.5)"), std::string::npos) << out;
+    EXPECT_NE(out.find("INSERT INTO \"t2\" (s, b, d) VALUES ('x', NULL, 1e-07)"), std::string::npos) << out;
     EXPECT_EQ(sqlite(db, "select s, b, d from t2"), "O'Brien|1|1.5\nx||1.0e-07\n");
     ASSERT_EQ(run_line("replace s = \"new\" in 1"), 0);
     ASSERT_EQ(run_line("odbc update s in 1, table(t2) dsn(nxtest) where(b)"), 0);
@@ -359,6 +385,37 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     // A table name that is no plain identifier is quoted, never spliced into the statement.
     EXPECT_NE(run_line("odbc insert, table(\"t2; drop table t\") dsn(nxtest)"), 0);
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
+}
+
+// Infinities and numbers past the storable range are missing; a text past 244 bytes is cut
+// between characters, never inside one.
+TEST_F(Odbc, LoadKeepsToTheStorableValuesAndWholeCharacters)
+{
+    sqlite(db, "create table o(a double, b double, c double, d double, e double, f double, ok double, t text);"
+               "insert into o values(1e999, -1e999, 1.797e308, -1.797e308, 1e308, 9e307, 8.9e307, "
+               "replace(printf('%243s', ''), ' ', 'x') || char(233));");
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(o) dsn(nxtest) clear", &out), 0) << out;
+    EXPECT_EQ(run_line("assert missing(a, b, c, d, e, f) & a == . & f == . & ok == 8.9e307"), 0);
+    char buf[246];
+    EXPECT_EQ(std::string(snexum_data(sysfindvar("t"), 1, buf)), std::string(243, 'x'));
+}
+
+// Rows go many to a statement; a refused row stops the insert with the database's reason, the
+// rows before it in the table (also those of its own batch), none after it.
+TEST_F(Odbc, InsertStopsAtTheRefusedRow)
+{
+    sqlite(db, "create table k(id integer primary key, v text);");
+    ASSERT_EQ(run_line("set obs 1000"), 0);
+    ASSERT_EQ(run_line("generate long id = cond(_n == 700, 1, _n)"), 0);
+    ASSERT_EQ(run_line("generate str8 v = \"v\" + string(_n)"), 0);
+    std::string out;
+    EXPECT_EQ(run_line("odbc insert, table(k) dsn(nxtest)", &out), 682);
+    EXPECT_NE(out.find("UNIQUE constraint failed"), std::string::npos) << out;
+    EXPECT_EQ(sqlite(db, "select count(*), min(id), max(id), max(v = 'v' || id) from k"), "699|1|699|1\n");
+    ASSERT_EQ(run_line("replace id = 700 in 700"), 0);
+    ASSERT_EQ(run_line("odbc insert in 700/1000, table(k) dsn(nxtest)", &out), 0) << out;
+    EXPECT_EQ(sqlite(db, "select count(*), sum(id) from k"), "1000|500500\n");
 }
 
 // Values that would end a string literal, end the statement or comment out its rest reach the
@@ -431,6 +488,248 @@ TEST_F(Odbc, ExecBoxesAndSqlfile)
     ASSERT_EQ(run_line("odbc sqlfile(s.sql), dsn(nxtest) loud", &out), 0);
     EXPECT_NE(out.find("a;b"), std::string::npos) << out;
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "4\n");
+}
+
+
+// ---- a PostgreSQL server of the tests' own ----------------------------------------------------
+
+std::string trimmed(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// One throwaway server for the tests below: initdb into a fresh folder, started by pg_ctl on a
+// unix socket in that folder. As root the server runs as the postgres user (initdb refuses
+// root). Stopped and removed after the last test.
+struct pg_server {
+    std::unique_ptr<nxtest::scratch_dir> dir;
+    std::string bin, as, socket, skip;
+    std::string driver;
+
+    std::string run(const std::string& cmd) { return shell_output(as + cmd + " 2>&1"); }
+    void start()
+    {
+        driver = trimmed(shell_output("dpkg -L odbc-postgresql 2>/dev/null | grep '/psqlodbca\\.so$' | head -1"));
+        bin = trimmed(shell_output("ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1"));
+        if (driver.empty() || bin.empty() || !nxtest::exists(bin + "/initdb")) {
+            skip = "the PostgreSQL server or its ODBC driver is not installed (postgresql, odbc-postgresql: "
+                   "scripts/setup.sh); the database server tests are skipped";
+            return;
+        }
+        if (geteuid() == 0) {
+            if (std::system("id postgres >/dev/null 2>&1") != 0) {
+                skip = "running as root without a postgres user to run the server; the database server tests are skipped";
+                return;
+            }
+            as = "runuser -u postgres -- ";
+        }
+        dir = std::make_unique<nxtest::scratch_dir>("nxpg", false);
+        socket = dir->path();
+        if (geteuid() == 0) std::system(("chown postgres '" + socket + "'").c_str());
+        const std::string data = socket + "/data";
+        std::string out = run("'" + bin + "/initdb' -D '" + data + "' -A trust -U nx -E UTF8 --no-locale");
+        if (!nxtest::exists(data + "/PG_VERSION")) {
+            skip = "initdb failed: " + out;
+            return;
+        }
+        out = run("'" + bin + "/pg_ctl' -D '" + data + "' -l '" + socket + "/log' -w -o \"-k " + socket +
+                  " -c listen_addresses= -p 5432 -c fsync=off\" start");
+        if (!nxtest::exists(socket + "/.s.PGSQL.5432")) skip = "the server did not start: " + out;
+    }
+    void stop()
+    {
+        if (dir && skip.empty()) run("'" + bin + "/pg_ctl' -D '" + socket + "/data' -m immediate -w stop");
+        dir.reset();
+    }
+};
+pg_server pg;
+
+struct OdbcServer : ::testing::Test {
+    nxtest::scratch_dir dir{"nxodbcpg"};
+    static void SetUpTestSuite() { pg.start(); }
+    static void TearDownTestSuite() { pg.stop(); }
+    void SetUp() override
+    {
+        if (!pg.skip.empty()) GTEST_SKIP() << pg.skip;
+        nxtest::fresh_store();
+        retval_zap();
+        fresh_dataset();
+        nxtest::spit(dir.file("odbcinst.ini"), "[pgsql]\nDriver=" + pg.driver + "\n");
+        const std::string server = "Driver=pgsql\nServername=" + pg.socket + "\nPort=5432\nDatabase=postgres\n"
+                                   "Username=nx\nPassword=\n";
+        // pgcur fetches in blocks of 100 rows through a cursor, as for a large table.
+        nxtest::spit(dir.file("odbc.ini"), "[pg]\n" + server + "\n[pgcur]\n" + server + "UseDeclareFetch=1\nFetch=100\n");
+        setenv("ODBCSYSINI", dir.path().c_str(), 1);
+        setenv("ODBCINI", dir.file("odbc.ini").c_str(), 1);
+        run_line("odbc exec(\"drop schema public cascade\"), dsn(pg)");
+        run_line("odbc exec(\"drop schema if exists sales cascade\"), dsn(pg)");
+        ASSERT_EQ(run_line("odbc exec(\"create schema public\"), dsn(pg)"), 0);
+    }
+    // What the server holds, one line per row, the columns split by |.
+    static std::string psql(const std::string& query)
+    {
+        return shell_output("'" + pg.bin + "/psql' -X -At -h '" + pg.socket + "' -p 5432 -U nx -d postgres -c \"" + query + "\" 2>&1");
+    }
+};
+
+// A fetch that fails halfway (a row the server cannot compute, met in a later block of the
+// cursor) ends the load with the server's reason and 682; the data are those from before.
+TEST_F(OdbcServer, FailedFetchMidwayKeepsTheDataAsBefore)
+{
+    const std::string load = "odbc load, exec(\"select g, 1/(g-3000) as r from generate_series(1,5000) g\") dsn(pgcur) clear";
+    std::string out;
+    EXPECT_EQ(run_line(load, &out), 682);
+    EXPECT_NE(out.find("division by zero"), std::string::npos) << out;
+    EXPECT_EQ(nobs, 0);
+    EXPECT_EQ(nvar, 0);
+    ASSERT_EQ(run_line("set obs 3"), 0);
+    ASSERT_EQ(run_line("generate x = 10 * _n"), 0);
+    EXPECT_EQ(run_line(load, &out), 682);
+    EXPECT_EQ(nobs, 3);
+    ASSERT_EQ(nvar, 1);
+    EXPECT_STREQ(varlist[0], "x");
+    EXPECT_EQ(nexum_data(1, 3), 30);
+    // The same statement listed by exec stops there too.
+    EXPECT_EQ(run_line("odbc exec(\"select 1/(g-3000) from generate_series(1,5000) g\"), dsn(pgcur)", &out), 682);
+    // Without the failing row the whole result arrives, and replaces the data.
+    ASSERT_EQ(run_line("odbc load, exec(\"select g from generate_series(1,5000) g\") dsn(pgcur) clear"), 0);
+    EXPECT_EQ(nobs, 5000);
+    EXPECT_EQ(nexum_data(1, 5000), 5000);
+}
+
+// Written by insert (with create) and loaded back, every value is the one written: strings
+// without the CHAR padding, doubles bit for bit, UTF-8 text of 244 bytes whole.
+TEST_F(OdbcServer, InsertThenLoadGivesBackTheValues)
+{
+    std::vector<double> d = {1.2345678901234567e-12, max_nxdouble, min_nxdouble, 1, -3, 0,
+                             4503599627370497.0, -9007199254740992.0, 1e-300, 5e-324, 0.1, -2.5e-7,
+                             123456789012345678.0, 1.0000000000000002, 3.141592653589793};
+    std::mt19937_64 gen(211);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> expo(-300, 300);
+    while (d.size() < 2000) d.push_back(std::ldexp(unit(gen), expo(gen)));
+    const int n = static_cast<int>(d.size());
+    ASSERT_EQ(run_line("set obs " + std::to_string(n)), 0);
+    ASSERT_EQ(run_line("generate double d = 0"), 0);
+    ASSERT_EQ(run_line("generate str12 s = \"r\" + string(_n)"), 0);
+    ASSERT_EQ(run_line("generate str244 u = \"\""), 0);
+    ASSERT_EQ(run_line("generate float f = _n / 7"), 0);
+    ASSERT_EQ(run_line("generate long i = _n"), 0);
+    const int vd = sysfindvar("d"), vu = sysfindvar("u");
+    std::string e244;
+    for (int k = 0; k < 122; ++k) e244 += "\xc3\xa9";
+    const std::string mixed = std::string(241, 'x') + "\xe2\x82\xac";   // 244 bytes ending in a 3-byte character
+    for (int j = 1; j <= n; ++j) {
+        store(vd, j, d[static_cast<size_t>(j - 1)]);
+        safe_sstore(vu, j, j % 2 ? e244.c_str() : mixed.c_str());
+    }
+    std::vector<double> f(static_cast<size_t>(n));
+    for (int j = 1; j <= n; ++j) f[static_cast<size_t>(j - 1)] = nexum_data(sysfindvar("f"), j);
+    std::string out;
+    ASSERT_EQ(run_line("odbc insert, table(rt) dsn(pg) create", &out), 0) << out;
+    ASSERT_EQ(run_line("odbc load, exec(\"select * from rt order by i\") dsn(pg) clear", &out), 0) << out;
+    ASSERT_EQ(nobs, n);
+    EXPECT_EQ(run_line("count if s == \"r4\""), 0);
+    EXPECT_EQ(run_line("assert r(N) == 1"), 0);
+    EXPECT_EQ(run_line("assert s == \"r\" + string(_n)"), 0);
+    EXPECT_EQ(typlist[sysfindvar("u") - 1], 244);
+    char buf[246];
+    int wrong = 0;
+    for (int j = 1; j <= n; ++j) {
+        const double got = nexum_data(sysfindvar("d"), j);
+        if (std::memcmp(&got, &d[static_cast<size_t>(j - 1)], sizeof got) != 0) {
+            if (++wrong <= 5) ADD_FAILURE() << "d[" << j << "] sent " << d[static_cast<size_t>(j - 1)] << " came back " << got;
+        }
+        if (nexum_data(sysfindvar("f"), j) != f[static_cast<size_t>(j - 1)] && ++wrong <= 5) ADD_FAILURE() << "f[" << j << "]";
+        if (snexum_data(sysfindvar("u"), j, buf) != (j % 2 ? e244 : mixed) && ++wrong <= 5) ADD_FAILURE() << "u[" << j << "] " << buf;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Integers of 19 digits arrive whole as text (the sign widens the variable, with its note);
+// numbers are never cut at the column size; NaN, infinities and numbers past the storable
+// range are missing; a text past 244 bytes is cut between characters.
+TEST_F(OdbcServer, ServerValuesArriveWholeOrMissing)
+{
+    ASSERT_EQ(run_line("odbc exec(\"create table b(b bigint)\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("odbc exec(\"insert into b values (-1000000000000000001), (9223372036854775807), "
+                       "(-9223372036854775808), (12), (null)\"), dsn(pg)"), 0);
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(b) dsn(pg) clear", &out), 0);
+    EXPECT_NE(out.find("b was str19 now str20"), std::string::npos) << out;
+    char buf[246];
+    const char* want[] = {"-1000000000000000001", "9223372036854775807", "-9223372036854775808", "12", ""};
+    for (int j = 1; j <= 5; ++j) EXPECT_STREQ(snexum_data(1, j, buf), want[j - 1]) << j;
+
+    const std::string odd = "odbc load, exec(\"select 'NaN'::float8 as a, 'Infinity'::float8 as b, '-Infinity'::float8 as c, "
+                            "1.797e308::float8 as d, -1.797e308::float8 as e, 1e308::float8 as f, 9e307::float8 as g, "
+                            "'NaN'::numeric as h, 'NaN'::real as i, 1.5::real as ok\") dsn(pg) clear";
+    ASSERT_EQ(run_line(odd, &out), 0) << out;
+    EXPECT_EQ(run_line("assert a == . & b == . & c == . & d == . & e == . & f == . & g == . & h == . & i == ."), 0);
+    EXPECT_EQ(run_line("assert missing(a, b, c, d, e, f, g, h, i) & ok == 1.5"), 0);
+    EXPECT_EQ(run_line("summarize a"), 0);
+    EXPECT_EQ(run_line("assert r(N) == 0"), 0);
+
+    const std::string small = "1.000000031374395e-22";
+    ASSERT_EQ(run_line("odbc exec(\"select " + small + "::float8 as x\"), dsn(pg)", &out), 0);
+    EXPECT_NE(out.find(small), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc load, exec(\"select " + small + "::float8 as x, -1000000000000000001::bigint as y\") dsn(pg) clear allstring", &out), 0);
+    EXPECT_STREQ(snexum_data(1, 1, buf), small.c_str());
+    EXPECT_STREQ(snexum_data(2, 1, buf), "-1000000000000000001");
+
+    // 243 x's and an é: the é does not fit and goes whole.
+    ASSERT_EQ(run_line("odbc load, exec(\"select repeat('x', 243) || 'é' as t, repeat('é', 130) as u\") dsn(pg) clear", &out), 0);
+    EXPECT_EQ(std::string(snexum_data(1, 1, buf)), std::string(243, 'x'));
+    std::string e122;
+    for (int k = 0; k < 122; ++k) e122 += "\xc3\xa9";
+    EXPECT_EQ(std::string(snexum_data(2, 1, buf)), e122);
+}
+
+// A float holding whole numbers (what generate makes) goes into an integer column.
+TEST_F(OdbcServer, WholeNumberFloatIntoAnIntegerColumn)
+{
+    ASSERT_EQ(run_line("odbc exec(\"create table ids(id integer, big bigint, v double precision)\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("set obs 3"), 0);
+    ASSERT_EQ(run_line("generate id = _n"), 0);
+    ASSERT_EQ(run_line("generate double big = -2^53 + _n"), 0);
+    ASSERT_EQ(run_line("generate v = _n / 4"), 0);
+    std::string out;
+    ASSERT_EQ(run_line("odbc insert, table(ids) dsn(pg)", &out), 0) << out;
+    EXPECT_EQ(psql("select id, big, v from ids order by id"),
+              "1|-9007199254740991|0.25\n2|-9007199254740990|0.5\n3|-9007199254740989|0.75\n");
+    // A refused row stops the insert there: the rows before it stay, those after it are not sent.
+    ASSERT_EQ(run_line("odbc exec(\"create table k(id integer primary key)\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("set obs 1000"), 0);
+    ASSERT_EQ(run_line("replace id = cond(_n == 700, 1, _n)"), 0);
+    EXPECT_EQ(run_line("odbc insert id, table(k) dsn(pg)", &out), 682);
+    EXPECT_NE(out.find("duplicate key value violates unique constraint"), std::string::npos) << out;
+    EXPECT_EQ(psql("select count(*), min(id), max(id) from k"), "699|1|699\n");
+}
+
+// A table made with a name in mixed case loads by that name; a schema's table loads by the
+// name describe shows, through its load link.
+TEST_F(OdbcServer, TablesLoadByTheirNames)
+{
+    ASSERT_EQ(run_line("set obs 2"), 0);
+    ASSERT_EQ(run_line("generate long n = _n"), 0);
+    std::string out;
+    ASSERT_EQ(run_line("odbc insert, table(\"MyTab\") dsn(pg) create", &out), 0) << out;
+    EXPECT_EQ(psql("select n from \\\"MyTab\\\" order by n"), "1\n2\n");
+    ASSERT_EQ(run_line("odbc load, table(\"MyTab\") dsn(pg) clear", &out), 0) << out;
+    EXPECT_EQ(nobs, 2);
+
+    ASSERT_EQ(run_line("odbc exec(\"create schema sales\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("odbc exec(\"create table sales.orders(n integer)\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("odbc insert, table(\"sales.orders\") dsn(pg)", &out), 0) << out;
+    ASSERT_EQ(run_line("odbc query \"pg\", schema", &out), 0);
+    EXPECT_NE(out.find("sales.orders"), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc describe \"sales.orders\", dsn(pg)", &out), 0) << out;
+    // The header's load link runs odbc load, table("<the name shown>").
+    ASSERT_NE(out.find("Table:      sales.orders ("), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc load, table(\"sales.orders\") dsn(pg) clear", &out), 0) << out;
+    EXPECT_EQ(nobs, 2);
+    EXPECT_EQ(nexum_data(1, 2), 2);
 }
 
 TEST(OdbcBinding, MissingDriverManager)
