@@ -94,8 +94,9 @@ struct centre_of {
     double y;
     const double* x;
 };
+// In double-double, rl (when given) receives what r leaves of hi + lo.
 void residuals(const sample_block& s, int n, const double* b, int nx, double bcons, double* r, bool exact,
-               const centre_of* c = nullptr)
+               const centre_of* c = nullptr, double* rl = nullptr)
 {
     const double* y = s.y();
     if (!exact) {
@@ -146,6 +147,7 @@ void residuals(const sample_block& s, int n, const double* b, int nx, double bco
     for (int i = 0; i < n; ++i) {
         sub(i, c ? c->y : bcons, 0);
         r[i] = hi[i] + lo[i];
+        if (rl) rl[i] = lo[i] - (r[i] - hi[i]);
     }
 }
 
@@ -257,6 +259,7 @@ struct pass_result {
     double rss = 0, gw = 0;
     std::vector<double> g;
     std::vector<double> dx;   // centred: the sums of w (x_h - mean)
+    double ey = 0, sw = 0;    // centred: the sums of w (y - mean) and of w
 };
 
 int residual_pass(const double* b, int k, int cons, bool centred, const double* means, bool exact, pass_result* out,
@@ -270,19 +273,68 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
     // About the means: the sums of w (x_h - mean) and of w, which take out of each g_h the part a
     // rounded mean puts in (as the cross products' own correction does)
     std::vector<compsum> dx(c ? static_cast<size_t>(nx) : 0);
-    compsum rss, gw, sw;
-    double r[blk], wr[blk];
+    compsum rss, gw, sw, ey;
+    double r[blk], wr[blk], rl[blk], wre[blk];
     while (int m = s.fill()) {
-        residuals(s, m, b, nx, bcons, r, exact, c);
+        residuals(s, m, b, nx, bcons, r, exact, c, rl);
         const double* w = s.w();
         if (c) {
-            double t = 0;
-            for (int i = 0; i < m; ++i) t += w[i];
+            // y - mean split exactly (two-difference): the intercept is read from this sum
+            double t = 0, u = 0;
+            compsum e;
+            const double* y = s.y();
+            for (int i = 0; i < m; ++i) {
+                t += w[i];
+                const double d = y[i] - c->y, bv = d - y[i], de = (y[i] - (d - bv)) - (c->y + bv);
+                const double q = w[i] * d;
+                e.add(q);
+                u += std::fma(w[i], d, -q) + w[i] * de;
+            }
             sw.add(t);
+            ey.add(e.sum);
+            ey.add(e.err + u);
         }
         for (int i = 0; i < m; ++i) {
             wr[i] = w[i] * r[i];
             rss.add(wr[i] * r[i]);
+        }
+        if (exact) {
+            // The gradient as exact as the residuals: on an ill-conditioned design its rounding
+            // in plain double is what the next step would chase. Each product is split with fma,
+            // each regressor's deviation from its mean with a two-difference.
+            double t = 0;
+            for (int i = 0; i < m; ++i) {
+                wre[i] = std::fma(w[i], r[i], -wr[i]) + w[i] * rl[i];
+                t += wre[i];
+            }
+            gw.add(t);
+            for (int h = 0; h < nx; ++h) {
+                const double* x = s.x(h);
+                const double mh = centred ? means[h] : 0;
+                compsum acc, e;
+                double small = 0, esmall = 0;
+                for (int i = 0; i < m; ++i) {
+                    const double d = x[i] - mh, bv = d - x[i], de = (x[i] - (d - bv)) - (mh + bv);
+                    const double p = d * wr[i];
+                    acc.add(p);
+                    small += std::fma(d, wr[i], -p) + d * wre[i] + de * wr[i];
+                    if (c) {
+                        e.add(w[i] * d);
+                        esmall += std::fma(w[i], d, -w[i] * d) + w[i] * de;
+                    }
+                }
+                g[static_cast<size_t>(h)].add(acc.sum);
+                g[static_cast<size_t>(h)].add(acc.err + small);
+                if (c) {
+                    dx[static_cast<size_t>(h)].add(e.sum);
+                    dx[static_cast<size_t>(h)].add(e.err + esmall);
+                }
+            }
+            t = 0;
+            for (int i = 0; i < m; ++i) t += wr[i];
+            gw.add(t);
+            if (poll_break_n(m)) return 1;
+            continue;
         }
         double t = 0;
         for (int i = 0; i < m; ++i) t += wr[i];
@@ -345,6 +397,8 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
     for (int h = 0; h < nx; ++h) out->g[static_cast<size_t>(h)] = g[static_cast<size_t>(h)].value();
     out->dx.assign(dx.size(), 0.0);
     for (size_t h = 0; h < dx.size(); ++h) out->dx[h] = dx[h].value();
+    out->ey = ey.value();
+    out->sw = sw.value();
     if (c && sw.value() > 0)
         for (int h = 0; h < nx; ++h)
             out->g[static_cast<size_t>(h)] -= out->dx[static_cast<size_t>(h)] * out->gw / sw.value();
@@ -368,6 +422,14 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
     double prevrss = misval;
     for (int pass = 0;; ++pass) {
         if (int rc = residual_pass(b, k, cons, centred, means.data(), pass > 0, &p, c)) return rc;
+        if (pass == 1 && p.rss > prevrss * (1 + 1e-12)) {
+            // The first rss came from plain residuals, whose rounding on an ill-conditioned
+            // design can be more than the step gained: measured in double-double at the
+            // coefficients before the step, to compare like with like.
+            pass_result q;
+            if (int rc = residual_pass(prev.data(), k, cons, centred, means.data(), true, &q, c)) return rc;
+            prevrss = q.rss;
+        }
         if (pass > 0 && p.rss > prevrss * (1 + 1e-12)) {
             // the last step did not help: the design is beyond what refinement can mend
             std::copy(prev.begin(), prev.end(), b);
@@ -381,7 +443,7 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         if (centred) drop.add((p.gw / N) * p.gw);
         std::copy(b, b + k, prev.begin());
         prevrss = p.rss;
-        // Another pass only while a step still moves a coefficient in its tenth digit and by
+        // Another pass only while a step still moves a coefficient in its thirteenth digit and by
         // more than 1e-12 of the fit's scale (what the coefficient would be were its column's
         // share the largest): a coefficient near zero moved by rounding is not worth a pass,
         // and on a well-conditioned design the residual pass is the only one.
@@ -390,21 +452,29 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         bool moved = false;
         for (int h = 0; h < n; ++h) {
             const double d = delta[static_cast<size_t>(h)];
-            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-12 * scale / f.scale(h)) moved = true;
+            if (std::fabs(d) > 1e-13 * std::fabs(b[h]) + 1e-12 * scale / f.scale(h)) moved = true;
             b[h] += d;
         }
         if (centred) {
-            // The intercept the new slopes imply, set afresh: residuals about the means measure
-            // in gw what the rounded means leave over (the same each pass), not the intercept's
-            // own residual, so adding gw / N every pass would count it again.
-            compsum t, e;
-            t.add(sy / N);
-            for (int h = 0; h < n; ++h) t.add(-means[static_cast<size_t>(h)] * b[h]);
-            e.add(p.gw);
-            for (int h = 0; h < n; ++h) e.add(-delta[static_cast<size_t>(h)] * p.dx[static_cast<size_t>(h)]);
-            t.add(e.value() / N);
+            // The intercept the refined slopes imply, set afresh: mean y - sum (b_h + delta_h)
+            // mean x_h, with the exact means (the rounded ones plus the mean deviation from them
+            // the pass measured) and each product split exactly. The slopes before their
+            // rounding to double, so the intercept follows the solution and not the rounding of
+            // a slope times a large mean.
+            const double W = p.sw > 0 ? p.sw : N;
+            compsum t;
+            t.add(about.y);
+            t.add(p.ey / W);
+            for (int h = 0; h < n; ++h) {
+                const double mh = means[static_cast<size_t>(h)], dh = delta[static_cast<size_t>(h)];
+                const double em = p.dx[static_cast<size_t>(h)] / W, bh = prev[static_cast<size_t>(h)];
+                const double p1 = mh * bh, p2 = mh * dh;
+                t.add(-p1);
+                t.add(-p2);
+                t.add(-(std::fma(mh, bh, -p1) + std::fma(mh, dh, -p2) + em * (bh + dh)));
+            }
             const double bc = t.value();
-            if (std::fabs(bc - b[k - 1]) > 1e-10 * std::fabs(bc)) moved = true;
+            if (std::fabs(bc - b[k - 1]) > 1e-13 * std::fabs(bc)) moved = true;
             b[k - 1] = bc;
         }
         const double after = p.rss - drop.value();
