@@ -35,19 +35,19 @@ lre e(r2) 0.99547900457729566 15.0 r2
 matrix b = e(b)
 matrix V = e(V)
 lre el(b,1,1) 15.061872271373323 12.9 gnpdefl
-lre sqrt(el(V,1,1)) 84.914925774766957 13.9 se_gnpdefl
+lre sqrt(el(V,1,1)) 84.914925774766957 14.5 se_gnpdefl
 lre el(b,1,2) -0.03581917929259102 13.9 gnp
-lre sqrt(el(V,2,2)) 0.033491007772243182 13.5 se_gnp
+lre sqrt(el(V,2,2)) 0.033491007772243182 14.1 se_gnp
 lre el(b,1,3) -2.0202298038168252 14.7 unemp
-lre sqrt(el(V,3,3)) 0.48839968165169939 13.5 se_unemp
+lre sqrt(el(V,3,3)) 0.48839968165169939 14.1 se_unemp
 lre el(b,1,4) -1.033226867173592 15.0 armed
-lre sqrt(el(V,4,4)) 0.21427416316167527 13.9 se_armed
+lre sqrt(el(V,4,4)) 0.21427416316167527 14.1 se_armed
 lre el(b,1,5) -0.051104105653580707 13.3 pop
-lre sqrt(el(V,5,5)) 0.22607320006937021 13.8 se_pop
+lre sqrt(el(V,5,5)) 0.22607320006937021 14.1 se_pop
 lre el(b,1,6) 1829.151464613552 14.8 year
-lre sqrt(el(V,6,6)) 455.478499142212 13.3 se_year
+lre sqrt(el(V,6,6)) 455.478499142212 14.2 se_year
 lre el(b,1,7) -3482258.6345958184 14.7 _cons
-lre sqrt(el(V,7,7)) 890420.38360737264 13.3 se__cons
+lre sqrt(el(V,7,7)) 890420.38360737264 14.2 se__cons
 * Norris
 clear
 input double(y x)
@@ -518,17 +518,17 @@ lre e(r2) 0.99999555902581994 15.0 r2
 matrix b = e(b)
 matrix V = e(V)
 lre el(b,1,1) 1 10.8 x
-lre sqrt(el(V,1,1)) 2363.5517346968054 10.7 se_x
+lre sqrt(el(V,1,1)) 2363.5517346968054 13.6 se_x
 lre el(b,1,2) 1 11.2 x2
-lre sqrt(el(V,2,2)) 779.34352433158313 10.6 se_x2
+lre sqrt(el(V,2,2)) 779.34352433158313 13.7 se_x2
 lre el(b,1,3) 1 12.1 x3
-lre sqrt(el(V,3,3)) 101.47550755034965 10.6 se_x3
+lre sqrt(el(V,3,3)) 101.47550755034965 13.8 se_x3
 lre el(b,1,4) 1 13.4 x4
-lre sqrt(el(V,4,4)) 5.6456651217075153 10.6 se_x4
+lre sqrt(el(V,4,4)) 5.6456651217075153 14.0 se_x4
 lre el(b,1,5) 1 15.0 x5
-lre sqrt(el(V,5,5)) 0.11232485467931194 10.6 se_x5
+lre sqrt(el(V,5,5)) 0.11232485467931194 14.1 se_x5
 lre el(b,1,6) 1 11.1 _cons
-lre sqrt(el(V,6,6)) 2152.3262467816967 11.3 se__cons
+lre sqrt(el(V,6,6)) 2152.3262467816967 14.0 se__cons
 * Wampler4
 clear
 input double(y x x2 x3 x4 x5)
@@ -560,17 +560,17 @@ lre e(r2) 0.95747844082566214 15.0 r2
 matrix b = e(b)
 matrix V = e(V)
 lre el(b,1,1) 1 9.9 x
-lre sqrt(el(V,1,1)) 236355.17346968051 10.7 se_x
+lre sqrt(el(V,1,1)) 236355.17346968051 13.6 se_x
 lre el(b,1,2) 1 9.8 x2
-lre sqrt(el(V,2,2)) 77934.352433158303 10.6 se_x2
+lre sqrt(el(V,2,2)) 77934.352433158303 13.7 se_x2
 lre el(b,1,3) 1 10.5 x3
-lre sqrt(el(V,3,3)) 10147.550755034965 10.6 se_x3
+lre sqrt(el(V,3,3)) 10147.550755034965 13.8 se_x3
 lre el(b,1,4) 1 11.6 x4
-lre sqrt(el(V,4,4)) 564.56651217075159 10.6 se_x4
+lre sqrt(el(V,4,4)) 564.56651217075159 14.0 se_x4
 lre el(b,1,5) 1 13.3 x5
-lre sqrt(el(V,5,5)) 11.232485467931193 10.6 se_x5
+lre sqrt(el(V,5,5)) 11.232485467931193 14.1 se_x5
 lre el(b,1,6) 1 9.6 _cons
-lre sqrt(el(V,6,6)) 215232.62467816967 11.3 se__cons
+lre sqrt(el(V,6,6)) 215232.62467816967 14.0 se__cons
 * Wampler5
 clear
 input double(y x x2 x3 x4 x5)
@@ -598,21 +598,21 @@ input double(y x x2 x3 x4 x5)
 end
 quietly _regress y x x2 x3 x4 x5
 lre e(rss) 8355426800000000 15.0 rss
-lre e(r2) 0.002246689215749398 13.7 r2
+lre e(r2) 0.002246689215749398 15.0 r2
 matrix b = e(b)
 matrix V = e(V)
 lre el(b,1,1) 1 6.3 x
-lre sqrt(el(V,1,1)) 23635517.346968051 10.7 se_x
+lre sqrt(el(V,1,1)) 23635517.346968051 13.6 se_x
 lre el(b,1,2) 1 6.8 x2
-lre sqrt(el(V,2,2)) 7793435.2433158308 10.6 se_x2
+lre sqrt(el(V,2,2)) 7793435.2433158308 13.7 se_x2
 lre el(b,1,3) 1 7.6 x3
-lre sqrt(el(V,3,3)) 1014755.0755034965 10.6 se_x3
+lre sqrt(el(V,3,3)) 1014755.0755034965 13.8 se_x3
 lre el(b,1,4) 1 8.9 x4
-lre sqrt(el(V,4,4)) 56456.651217075159 10.6 se_x4
+lre sqrt(el(V,4,4)) 56456.651217075159 14.0 se_x4
 lre el(b,1,5) 1 10.6 x5
-lre sqrt(el(V,5,5)) 1123.2485467931194 10.6 se_x5
+lre sqrt(el(V,5,5)) 1123.2485467931194 14.1 se_x5
 lre el(b,1,6) 1 6.6 _cons
-lre sqrt(el(V,6,6)) 21523262.467816968 11.3 se__cons
+lre sqrt(el(V,6,6)) 21523262.467816968 14.0 se__cons
 * Quintic in x = 0..20 with small noise
 clear
 input double(y x x2 x3 x4 x5)
@@ -644,17 +644,17 @@ lre e(r2) 0.99999999925492322 15.0 r2
 matrix b = e(b)
 matrix V = e(V)
 lre el(b,1,1) 9.1193538865675094 13.9 x
-lre sqrt(el(V,1,1)) 13.180993946276846 10.7 se_x
+lre sqrt(el(V,1,1)) 13.180993946276846 12.0 se_x
 lre el(b,1,2) 3.1479872513406635 13.9 x2
-lre sqrt(el(V,2,2)) 4.3462227314446364 10.6 se_x2
+lre sqrt(el(V,2,2)) 4.3462227314446364 12.0 se_x2
 lre el(b,1,3) 1.8547190540535876 14.5 x3
-lre sqrt(el(V,3,3)) 0.56590597577425517 10.6 se_x3
+lre sqrt(el(V,3,3)) 0.56590597577425517 12.0 se_x3
 lre el(b,1,4) -0.98726163626385732 15.0 x4
-lre sqrt(el(V,4,4)) 0.031484598665439859 10.6 se_x4
+lre sqrt(el(V,4,4)) 0.031484598665439859 12.0 se_x4
 lre el(b,1,5) 0.4996800092154447 15.0 x5
-lre sqrt(el(V,5,5)) 0.00062641033314820226 10.6 se_x5
+lre sqrt(el(V,5,5)) 0.00062641033314820226 12.0 se_x5
 lre el(b,1,6) 2.9553316248968424 13.8 _cons
-lre sqrt(el(V,6,6)) 12.003037129577182 11.3 se__cons
+lre sqrt(el(V,6,6)) 12.003037129577182 12.0 se__cons
 * Norris-like
 clear
 input double(y x)
@@ -847,17 +847,17 @@ lre e(r2) 0.27833152581882359 15.0 r2
 matrix b = e(b)
 matrix V = e(V)
 lre el(b,1,1) -43018.639451422183 13.3 x1
-lre sqrt(el(V,1,1)) 60326.697219067122 10.7 se_x1
+lre sqrt(el(V,1,1)) 60326.697219067122 13.5 se_x1
 lre el(b,1,2) 2546.993236174244 12.5 x2
-lre sqrt(el(V,2,2)) 19891.767178949933 10.6 se_x2
+lre sqrt(el(V,2,2)) 19891.767178949933 13.6 se_x2
 lre el(b,1,3) 771.43255673240481 12.9 x3
-lre sqrt(el(V,3,3)) 2590.0352123776925 10.6 se_x3
+lre sqrt(el(V,3,3)) 2590.0352123776925 13.8 se_x3
 lre el(b,1,4) -85.48232711656361 13.2 x4
-lre sqrt(el(V,4,4)) 144.098529936002 10.6 se_x4
+lre sqrt(el(V,4,4)) 144.098529936002 13.9 se_x4
 lre el(b,1,5) 2.2862686330078592 13.3 x5
-lre sqrt(el(V,5,5)) 2.8669512069232583 10.6 se_x5
+lre sqrt(el(V,5,5)) 2.8669512069232583 14.0 se_x5
 lre el(b,1,6) 63910.13434391695 13.9 _cons
-lre sqrt(el(V,6,6)) 54935.431241113372 11.3 se__cons
+lre sqrt(el(V,6,6)) 54935.431241113372 13.9 se__cons
 * Filip-like: the columns the sweep drops at 50 digits, the rest to 9 digits (x2 x4 dropped)
 clear
 input double(y x1 x2 x3 x4 x5 x6 x7 x8 x9 x10)
