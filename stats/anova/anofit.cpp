@@ -99,12 +99,15 @@ std::vector<double> sequential_ss(const anova_struct* d, const double* A, int la
         const double dq = s(q, q);
         swept[q] = 1;
         if (!(dq >= tol[q])) return false;
+        // a design's cross products are mostly zeros: only the pivot row's nonzero columns
+        std::vector<int> nz;
+        for (int j = 0; j < n; ++j)
+            if (j != q && s(q, j) != 0) nz.push_back(j);
         for (int i = 0; i < n; ++i) {
             if (i == q) continue;
             const double f = s(i, q) / dq;
             if (f == 0) continue;
-            for (int j = 0; j < n; ++j)
-                if (j != q) s(i, j) -= f * s(q, j);
+            for (int j : nz) s(i, j) -= f * s(q, j);
         }
         for (int j = 0; j < n; ++j)
             if (j != q) s(q, j) = 0, s(j, q) = 0;
