@@ -65,6 +65,15 @@ int rcpxeqinit()
     }
     bool sorted = i ? (srtlist[0] == i && srtlist[1] == t) : srtlist[0] == t;
     if (!sorted) return error(5);
+    // A time held twice within a panel has no single observation a period before or after
+    // it: a lookup would take either row, so the operators are refused.
+    for (int o = 2; o <= nobs; ++o) {
+        const double tt = nexum_data(t, o);
+        if (nxismissing(tt) || tt != nexum_data(t, o - 1)) continue;
+        if (i && nexum_data(i, o) != nexum_data(i, o - 1)) continue;
+        errline(0, i ? "repeated time values within panel" : "repeated time values in sample");
+        return 451;
+    }
     rcp_tvar = t;
     rcp_ivar = i;
     return 0;

@@ -1,5 +1,6 @@
 // engine/parse/varlist.cpp: varlists of existing and new variables, with abbreviations,
 // wildcards, ranges, groups and time-series operators.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -286,7 +287,15 @@ int opervlist()
                 break;
             }
             if (isstrtype(typlist[v - 1])) {
-                rc = msg(varlist[v - 1], ":  may not use time-series operators on string variables", nullptr, 109);
+                // i., c., o. and b<n>. are factor-variable operators, L, F, D and S time-series
+                // ones: the message names the kind written
+                const std::string& o = own.empty() ? optext : own;
+                const char c0 = o.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(o[0])));
+                const bool factor = c0 == 'i' || c0 == 'c' || c0 == 'o' || c0 == 'b';
+                rc = msg(varlist[v - 1],
+                         factor ? ":  may not use factor-variable operators on string variables"
+                                : ":  may not use time-series operators on string variables",
+                         nullptr, 109);
                 break;
             }
             vars.push_back(opvar{v, own});

@@ -73,6 +73,66 @@ int clean(double* A, int m)
     return 0;
 }
 
+namespace {
+
+// The sequential sums of squares and degrees of freedom, a pair per term: the terms fitted
+// cumulatively in the order written (the constant first), each term's ss what its columns take
+// off the rss of the terms before it, its df the columns of its own that the sweep keeps (a
+// column that the terms before it already span adds nothing), so no term has more degrees of
+// freedom than its cells allow. A: the cross products of y (0), the constant (1) and the
+// columns, before their sweep.
+std::vector<double> sequential_ss(const anova_struct* d, const double* A, int last)
+{
+    const int n = last + 1;
+    std::vector<double> S(static_cast<size_t>(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) S[static_cast<size_t>(i) * n + j] = A[i * ms() + j];
+    auto s = [&](int i, int j) -> double& { return S[static_cast<size_t>(i) * n + j]; };
+    std::vector<double> tol(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double d0 = s(i, i);
+        tol[i] = d0 > 0 ? std::max(d0 * matrind_tol2, matrind_tol0) : matrind_tol2;
+    }
+    std::vector<unsigned char> swept(static_cast<size_t>(n), 0);
+    // One pivot of the sweep; false when the column is aliased with those already in.
+    auto pivot = [&](int q) {
+        const double dq = s(q, q);
+        swept[q] = 1;
+        if (!(dq >= tol[q])) return false;
+        // a design's cross products are mostly zeros: only the pivot row's nonzero columns
+        std::vector<int> nz;
+        for (int j = 0; j < n; ++j)
+            if (j != q && s(q, j) != 0) nz.push_back(j);
+        for (int i = 0; i < n; ++i) {
+            if (i == q) continue;
+            const double f = s(i, q) / dq;
+            if (f == 0) continue;
+            for (int j : nz) s(i, j) -= f * s(q, j);
+        }
+        for (int j = 0; j < n; ++j)
+            if (j != q) s(q, j) = 0, s(j, q) = 0;
+        return true;
+    };
+    if (d->constant) pivot(1);
+    std::vector<double> out;
+    double before = s(0, 0);
+    for (int p = termnext(d, -1); p >= 0; p = termnext(d, p)) {
+        int df = 0;
+        for (int c = 0; c < term_m(d, p); ++c) {
+            const int q = anoldvn(&d->terms[cell_pos(d, p, c)]);
+            if (q < 2 || q > last || swept[q]) continue;
+            if (pivot(q)) ++df;
+        }
+        const double after = df > 0 ? s(0, 0) : before;
+        out.push_back(df > 0 ? std::max(before - after, 0.0) : 0.0);
+        out.push_back(df);
+        before = after;
+    }
+    return out;
+}
+
+}  // namespace
+
 int anohermi(anova_struct* d, double* A)
 {
     const int first = d->constant ? 1 : 2;
@@ -110,6 +170,11 @@ int anohermi(anova_struct* d, double* A)
             }
         nzfrom[i + 1] = nzcol.size();
     }
+    {
+        const std::vector<double> seq = sequential_ss(d, A, last);
+        if (!seq.empty() && !vecstor("seqss", seq.data(), 0, static_cast<int>(seq.size()) - 1)) return ab_est(0);
+    }
+    if (poll_break()) return ab_est(0);
     {
         design_sweep_settings keep;
         if (int rc = matrin(A, first, last, -1)) return rc == 1 ? ab_est(0) : rc;
@@ -486,6 +551,22 @@ int anocompute(const ano_design* d, int sstype, std::vector<anova_term_values>* 
     const bool partial = sstype == 1;
     double cumSS = 0;
     int cumdf = 0;
+    // The sequential values of the fit, a pair per term in order
+    matrix_handle sq{};
+    dynmattype = mt_saved;
+    matset("seqss", &sq);
+    std::vector<double> seqv;
+    if (sq.block)
+        for (int j = 0; j < sq.rows * sq.cols; ++j)
+            seqv.push_back(sq.rows == 1 ? matel(&sq, 0, j) : matel(&sq, j, 0));
+    std::vector<int> order;
+    for (int p = termnext(d, -1); p >= 0; p = termnext(d, p)) order.push_back(p);
+    const bool stored = !partial && seqv.size() == 2 * order.size();
+    auto stored_of = [&](int p, double* ss, int* df) {
+        const size_t i = static_cast<size_t>(std::find(order.begin(), order.end(), p) - order.begin());
+        *ss = seqv[2 * i];
+        *df = static_cast<int>(seqv[2 * i + 1]);
+    };
     // The sequential ss and df of the term at p from the running values.
     auto seq = [&](int p, double cs, int cd, double* ss, int* df, double* ncs, int* ncd) {
         double W;
@@ -503,6 +584,19 @@ int anocompute(const ano_design* d, int sstype, std::vector<anova_term_values>* 
         double F = misval;
         if (partial) {
             if (int rc = anoobtainf(d, pos, &v.ss, &F, &v.df, mse)) return rc;
+        } else if (stored) {
+            stored_of(pos, &v.ss, &v.df);
+            if (v.err >= 0) {
+                // the error term's sequential values: the next terms in order up to it
+                const int epos = gettermptr(d, v.err);
+                v.ssd = 0;
+                v.dfd = 0;
+                for (int p = termnext(d, pos); p >= 0; p = termnext(d, p)) {
+                    stored_of(p, &v.ssd, &v.dfd);
+                    if (p == epos) break;
+                }
+            }
+            F = (v.df > 0 && mse > 0) ? v.ss / v.df / mse : misval;
         } else {
             double ncs;
             int ncd;

@@ -94,8 +94,9 @@ struct centre_of {
     double y;
     const double* x;
 };
+// In double-double, rl (when given) receives what r leaves of hi + lo.
 void residuals(const sample_block& s, int n, const double* b, int nx, double bcons, double* r, bool exact,
-               const centre_of* c = nullptr)
+               const centre_of* c = nullptr, double* rl = nullptr)
 {
     const double* y = s.y();
     if (!exact) {
@@ -146,6 +147,7 @@ void residuals(const sample_block& s, int n, const double* b, int nx, double bco
     for (int i = 0; i < n; ++i) {
         sub(i, c ? c->y : bcons, 0);
         r[i] = hi[i] + lo[i];
+        if (rl) rl[i] = lo[i] - (r[i] - hi[i]);
     }
 }
 
@@ -257,6 +259,9 @@ struct pass_result {
     double rss = 0, gw = 0;
     std::vector<double> g;
     std::vector<double> dx;   // centred: the sums of w (x_h - mean)
+    double ey = 0, sw = 0;    // centred: the sums of w (y - mean) and of w
+    double yy = 0, yy_lo = 0; // centred: the sum of w (y - mean)^2, and what it leaves
+    double rss_lo = 0;        // what rss leaves (in double-double passes)
 };
 
 int residual_pass(const double* b, int k, int cons, bool centred, const double* means, bool exact, pass_result* out,
@@ -270,19 +275,86 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
     // About the means: the sums of w (x_h - mean) and of w, which take out of each g_h the part a
     // rounded mean puts in (as the cross products' own correction does)
     std::vector<compsum> dx(c ? static_cast<size_t>(nx) : 0);
-    compsum rss, gw, sw;
-    double r[blk], wr[blk];
+    compsum rss, gw, sw, ey, yy;
+    double rsmall = 0;
+    double r[blk], wr[blk], rl[blk], wre[blk];
     while (int m = s.fill()) {
-        residuals(s, m, b, nx, bcons, r, exact, c);
+        residuals(s, m, b, nx, bcons, r, exact, c, rl);
         const double* w = s.w();
         if (c) {
-            double t = 0;
-            for (int i = 0; i < m; ++i) t += w[i];
+            // y - mean split exactly (two-difference): the intercept is read from this sum
+            // and its square, for the total sum of squares that R-squared divides by
+            // (in plain double on a pass with plain residuals, whose rounding is coarser)
+            double t = 0, u = 0, v = 0;
+            compsum e, e2;
+            const double* y = s.y();
+            if (exact) {
+                for (int i = 0; i < m; ++i) {
+                    t += w[i];
+                    const double d = y[i] - c->y, bv = d - y[i], de = (y[i] - (d - bv)) - (c->y + bv);
+                    const double q = w[i] * d;
+                    e.add(q);
+                    u += std::fma(w[i], d, -q) + w[i] * de;
+                    const double q2 = q * d;
+                    e2.add(q2);
+                    v += std::fma(q, d, -q2) + (std::fma(w[i], d, -q) + w[i] * de) * d + q * de;
+                }
+            } else {
+                for (int i = 0; i < m; ++i) {
+                    t += w[i];
+                    const double d = y[i] - c->y, q = w[i] * d;
+                    u += q;
+                    v += q * d;
+                }
+            }
             sw.add(t);
+            ey.add(e.sum);
+            ey.add(e.err + u);
+            yy.add(e2.sum);
+            yy.add(e2.err + v);
         }
         for (int i = 0; i < m; ++i) {
             wr[i] = w[i] * r[i];
             rss.add(wr[i] * r[i]);
+        }
+        if (exact) {
+            // The gradient as exact as the residuals: on an ill-conditioned design its rounding
+            // in plain double is what the next step would chase. Each product is split with fma,
+            // each regressor's deviation from its mean with a two-difference.
+            double t = 0;
+            for (int i = 0; i < m; ++i) {
+                wre[i] = std::fma(w[i], r[i], -wr[i]) + w[i] * rl[i];
+                t += wre[i];
+                rsmall += std::fma(wr[i], r[i], -(wr[i] * r[i])) + wre[i] * r[i] + wr[i] * rl[i];
+            }
+            gw.add(t);
+            for (int h = 0; h < nx; ++h) {
+                const double* x = s.x(h);
+                const double mh = centred ? means[h] : 0;
+                compsum acc, e;
+                double small = 0, esmall = 0;
+                for (int i = 0; i < m; ++i) {
+                    const double d = x[i] - mh, bv = d - x[i], de = (x[i] - (d - bv)) - (mh + bv);
+                    const double p = d * wr[i];
+                    acc.add(p);
+                    small += std::fma(d, wr[i], -p) + d * wre[i] + de * wr[i];
+                    if (c) {
+                        e.add(w[i] * d);
+                        esmall += std::fma(w[i], d, -w[i] * d) + w[i] * de;
+                    }
+                }
+                g[static_cast<size_t>(h)].add(acc.sum);
+                g[static_cast<size_t>(h)].add(acc.err + small);
+                if (c) {
+                    dx[static_cast<size_t>(h)].add(e.sum);
+                    dx[static_cast<size_t>(h)].add(e.err + esmall);
+                }
+            }
+            t = 0;
+            for (int i = 0; i < m; ++i) t += wr[i];
+            gw.add(t);
+            if (poll_break_n(m)) return 1;
+            continue;
         }
         double t = 0;
         for (int i = 0; i < m; ++i) t += wr[i];
@@ -339,12 +411,20 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
         }
         if (poll_break_n(m)) return 1;
     }
-    out->rss = rss.value();
+    {
+        const double lo = rss.err + rsmall;
+        out->rss = rss.sum + lo;
+        out->rss_lo = lo - (out->rss - rss.sum);
+    }
     out->gw = gw.value();
     out->g.assign(static_cast<size_t>(n), 0.0);
     for (int h = 0; h < nx; ++h) out->g[static_cast<size_t>(h)] = g[static_cast<size_t>(h)].value();
     out->dx.assign(dx.size(), 0.0);
     for (size_t h = 0; h < dx.size(); ++h) out->dx[h] = dx[h].value();
+    out->ey = ey.value();
+    out->yy = yy.value();
+    out->yy_lo = (yy.sum - out->yy) + yy.err;
+    out->sw = sw.value();
     if (c && sw.value() > 0)
         for (int h = 0; h < nx; ++h)
             out->g[static_cast<size_t>(h)] -= out->dx[static_cast<size_t>(h)] * out->gw / sw.value();
@@ -355,7 +435,7 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
 // reg2ess with refinement: the residual sum of squares at the final b, which the correction
 // steps improve while they still move it.
 int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, const double* mns, double sy,
-            const chol_factor& f)
+            const chol_factor& f, bool* hard, double* tss, double* mss)
 {
     const int n = centred ? k - 1 : k;
     std::vector<double> means(static_cast<size_t>(k), 0.0);
@@ -366,8 +446,22 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
     std::vector<double> delta(static_cast<size_t>(n)), prev(b, b + k);
     pass_result p;
     double prevrss = misval;
+    // A small sample has every pass in double-double: its cost is nothing there, and the first
+    // pass's rss and gradient then carry no rounding of plain residuals.
+    const bool small = N <= 10000;
     for (int pass = 0;; ++pass) {
-        if (int rc = residual_pass(b, k, cons, centred, means.data(), pass > 0, &p, c)) return rc;
+        *hard = pass > 0;
+        if (int rc = residual_pass(b, k, cons, centred, means.data(), small || pass > 0, &p, c)) return rc;
+        // about the exact mean: less (sum w (y - mean))^2 / W
+        if (centred && p.sw > 0) *tss = p.yy - p.ey * (p.ey / p.sw);
+        if (pass == 1 && !small && p.rss > prevrss * (1 + 1e-12)) {
+            // The first rss came from plain residuals, whose rounding on an ill-conditioned
+            // design can be more than the step gained: measured in double-double at the
+            // coefficients before the step, to compare like with like.
+            pass_result q;
+            if (int rc = residual_pass(prev.data(), k, cons, centred, means.data(), true, &q, c)) return rc;
+            prevrss = q.rss;
+        }
         if (pass > 0 && p.rss > prevrss * (1 + 1e-12)) {
             // the last step did not help: the design is beyond what refinement can mend
             std::copy(prev.begin(), prev.end(), b);
@@ -381,7 +475,7 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         if (centred) drop.add((p.gw / N) * p.gw);
         std::copy(b, b + k, prev.begin());
         prevrss = p.rss;
-        // Another pass only while a step still moves a coefficient in its tenth digit and by
+        // Another pass only while a step still moves a coefficient in its thirteenth digit and by
         // more than 1e-12 of the fit's scale (what the coefficient would be were its column's
         // share the largest): a coefficient near zero moved by rounding is not worth a pass,
         // and on a well-conditioned design the residual pass is the only one.
@@ -390,28 +484,199 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         bool moved = false;
         for (int h = 0; h < n; ++h) {
             const double d = delta[static_cast<size_t>(h)];
-            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-12 * scale / f.scale(h)) moved = true;
+            if (std::fabs(d) > 1e-13 * std::fabs(b[h]) + 1e-12 * scale / f.scale(h)) moved = true;
             b[h] += d;
         }
         if (centred) {
-            // The intercept the new slopes imply, set afresh: residuals about the means measure
-            // in gw what the rounded means leave over (the same each pass), not the intercept's
-            // own residual, so adding gw / N every pass would count it again.
-            compsum t, e;
-            t.add(sy / N);
-            for (int h = 0; h < n; ++h) t.add(-means[static_cast<size_t>(h)] * b[h]);
-            e.add(p.gw);
-            for (int h = 0; h < n; ++h) e.add(-delta[static_cast<size_t>(h)] * p.dx[static_cast<size_t>(h)]);
-            t.add(e.value() / N);
+            // The intercept the refined slopes imply, set afresh: mean y - sum (b_h + delta_h)
+            // mean x_h, with the exact means (the rounded ones plus the mean deviation from them
+            // the pass measured) and each product split exactly. The slopes before their
+            // rounding to double, so the intercept follows the solution and not the rounding of
+            // a slope times a large mean.
+            const double W = p.sw > 0 ? p.sw : N;
+            compsum t;
+            t.add(about.y);
+            t.add(p.ey / W);
+            for (int h = 0; h < n; ++h) {
+                const double mh = means[static_cast<size_t>(h)], dh = delta[static_cast<size_t>(h)];
+                const double em = p.dx[static_cast<size_t>(h)] / W, bh = prev[static_cast<size_t>(h)];
+                const double p1 = mh * bh, p2 = mh * dh;
+                t.add(-p1);
+                t.add(-p2);
+                t.add(-(std::fma(mh, bh, -p1) + std::fma(mh, dh, -p2) + em * (bh + dh)));
+            }
             const double bc = t.value();
-            if (std::fabs(bc - b[k - 1]) > 1e-10 * std::fabs(bc)) moved = true;
+            if (std::fabs(bc - b[k - 1]) > 1e-13 * std::fabs(bc)) moved = true;
             b[k - 1] = bc;
         }
         const double after = p.rss - drop.value();
         *rss = after > 0 ? after : 0;
+        if (centred && p.sw > 0) {
+            // the model sum of squares from the same sums, tss - rss before either is rounded:
+            // with a small R-squared, 1 - rss / tss would keep only what their rounding leaves
+            compsum t;
+            t.add(p.yy);
+            t.add(p.yy_lo);
+            t.add(-p.ey * (p.ey / p.sw));
+            t.add(-p.rss);
+            t.add(-p.rss_lo);
+            t.add(drop.sum);
+            t.add(drop.err);
+            *mss = t.value();
+        }
         if (!moved || pass >= 9) return 0;
         prevrss = p.rss;
     }
+}
+
+// The variance factor refined on an ill-conditioned centred design: the sweep's inverse V of the
+// centred cross products keeps only the digits their condition leaves, whatever the refinement
+// does for b. The cross products about the rounded means are summed again in double-double
+// (each deviation split by a two-difference, each product by fma) and moved to the exact means;
+// one Newton step, V + V (I - C V) with I - C V formed from exact products, takes V to double's
+// resolution; the intercept's row follows from the exact means. A (k x k, constant last) holds the inverse and is updated in
+// place. Columns the sweep dropped stay zero.
+int refine_vce(double* A, int k, double N, const double* mns)
+{
+    const size_t ms = static_cast<size_t>(matsize);
+    const int n = k - 1;
+    std::vector<int> keep;
+    for (int h = 0; h < n; ++h)
+        if (A[h * ms + h] != 0) keep.push_back(h);
+    const int m = static_cast<int>(keep.size());
+    if (m == 0 || !(N > 0)) return 0;
+    std::vector<double> mean(static_cast<size_t>(n));
+    for (int h = 0; h < n; ++h) mean[static_cast<size_t>(h)] = mns[h] / N;
+    const size_t mm = static_cast<size_t>(m) * m;
+    std::vector<double> chi(mm, 0.0), clo(mm, 0.0), D(static_cast<size_t>(m), 0.0), Dlo(static_cast<size_t>(m), 0.0);
+    double W = 0;
+    sample_block s(n);
+    std::vector<double> d(static_cast<size_t>(m) * blk), de(static_cast<size_t>(m) * blk);
+    auto two_sum = [](double& hi, double& lo, double v) {
+        const double t = hi + v, bv = t - hi;
+        lo += (hi - (t - bv)) + (v - bv);
+        hi = t;
+    };
+    while (int cnt = s.fill()) {
+        const double* w = s.w();
+        for (int a = 0; a < m; ++a) {
+            const double* x = s.x(keep[static_cast<size_t>(a)]);
+            const double mh = mean[static_cast<size_t>(keep[static_cast<size_t>(a)])];
+            double* da = &d[static_cast<size_t>(a) * blk];
+            double* ea = &de[static_cast<size_t>(a) * blk];
+            for (int i = 0; i < cnt; ++i) {
+                const double v = x[i] - mh, bv = v - x[i];
+                da[i] = v;
+                ea[i] = (x[i] - (v - bv)) - (mh + bv);
+            }
+        }
+        for (int i = 0; i < cnt; ++i) W += w[i];
+        for (int a = 0; a < m; ++a) {
+            const double* da = &d[static_cast<size_t>(a) * blk];
+            const double* ea = &de[static_cast<size_t>(a) * blk];
+            for (int i = 0; i < cnt; ++i) {
+                const double q = w[i] * da[i];
+                two_sum(D[static_cast<size_t>(a)], Dlo[static_cast<size_t>(a)], q);
+                Dlo[static_cast<size_t>(a)] += std::fma(w[i], da[i], -q) + w[i] * ea[i];
+            }
+            for (int g = 0; g <= a; ++g) {
+                const double* dg = &d[static_cast<size_t>(g) * blk];
+                const double* eg = &de[static_cast<size_t>(g) * blk];
+                double& hi = chi[static_cast<size_t>(a) * m + g];
+                double& lo = clo[static_cast<size_t>(a) * m + g];
+                for (int i = 0; i < cnt; ++i) {
+                    const double p = da[i] * dg[i];
+                    const double pe = std::fma(da[i], dg[i], -p) + da[i] * eg[i] + ea[i] * dg[i];
+                    const double q = w[i] * p;
+                    two_sum(hi, lo, q);
+                    lo += std::fma(w[i], p, -q) + w[i] * pe;
+                }
+            }
+        }
+        if (poll_break_n(cnt)) return 1;
+    }
+    if (!(W > 0)) return 0;
+    // about the exact means: less D_a D_g / W
+    for (int a = 0; a < m; ++a)
+        for (int g = 0; g <= a; ++g) {
+            const double da = D[static_cast<size_t>(a)] + Dlo[static_cast<size_t>(a)];
+            const double dg = D[static_cast<size_t>(g)] + Dlo[static_cast<size_t>(g)];
+            double& hi = chi[static_cast<size_t>(a) * m + g];
+            double& lo = clo[static_cast<size_t>(a) * m + g];
+            two_sum(hi, lo, -(da * dg) / W);
+            chi[static_cast<size_t>(g) * m + a] = hi;
+            clo[static_cast<size_t>(g) * m + a] = lo;
+        }
+    std::vector<double> V(mm), R(mm);
+    for (int a = 0; a < m; ++a)
+        for (int g = 0; g < m; ++g) V[static_cast<size_t>(a) * m + g] = A[keep[a] * ms + keep[g]];
+    // R = I - C V, each product exact; the step's correction V R kept apart from V, so that V + V R
+    // is read before its rounding (a second step would start from V + V R rounded, whose R is
+    // that rounding again). A step is taken only where it converges: R under 1/2 in the scaled
+    // coordinates; on a design nearer singular (columns the sweep keeps at a condition near
+    // 1e11) the inverse is left as the sweep gave it.
+    std::vector<double> Cr(mm), sc(static_cast<size_t>(m));
+    for (int a = 0; a < m; ++a) sc[static_cast<size_t>(a)] = std::sqrt(std::fabs(chi[static_cast<size_t>(a) * m + a])) + 1e-300;
+    double rmax = 0;
+    for (int a = 0; a < m; ++a) {
+        if (poll_break()) return 1;
+        for (int g = 0; g < m; ++g) {
+            compsum t;
+            double small = 0;
+            t.add(a == g ? 1.0 : 0.0);
+            for (int j = 0; j < m; ++j) {
+                const double c = chi[static_cast<size_t>(a) * m + j], v = V[static_cast<size_t>(j) * m + g];
+                const double p = c * v;
+                t.add(-p);
+                small -= std::fma(c, v, -p) + clo[static_cast<size_t>(a) * m + j] * v;
+            }
+            t.add(small);
+            R[static_cast<size_t>(a) * m + g] = t.value();
+            rmax = std::max(rmax, std::fabs(t.value()) * sc[static_cast<size_t>(a)] / sc[static_cast<size_t>(g)]);
+        }
+    }
+    if (!(rmax < 0.5)) return 0;
+    for (int a = 0; a < m; ++a)
+        for (int g = 0; g < m; ++g) {
+            compsum t;
+            for (int j = 0; j < m; ++j) t.add(V[static_cast<size_t>(a) * m + j] * R[static_cast<size_t>(j) * m + g]);
+            Cr[static_cast<size_t>(a) * m + g] = t.value();
+        }
+    // The exact means as the rounded ones and what they leave, m + e; the constant's row and
+    // column -V (m + e) and its variance 1/N + (m + e)' V (m + e), in double-double.
+    std::vector<double> el(static_cast<size_t>(m)), vhi(static_cast<size_t>(m)), vlo(static_cast<size_t>(m));
+    for (int a = 0; a < m; ++a) el[static_cast<size_t>(a)] = (D[static_cast<size_t>(a)] + Dlo[static_cast<size_t>(a)]) / W;
+    for (int a = 0; a < m; ++a) {
+        compsum t;
+        double small = 0;
+        for (int g = 0; g < m; ++g) {
+            const size_t ag = static_cast<size_t>(a) * m + g, ga = static_cast<size_t>(g) * m + a;
+            const double v0 = 0.5 * (V[ag] + V[ga]), cr = 0.5 * (Cr[ag] + Cr[ga]);
+            A[keep[a] * ms + keep[g]] = v0 + cr;
+            const double mg = mean[static_cast<size_t>(keep[g])], eg = el[static_cast<size_t>(g)];
+            const double p = v0 * mg;
+            t.add(-p);
+            t.add(-(cr * mg));
+            small -= std::fma(v0, mg, -p) + v0 * eg + cr * eg;
+        }
+        vhi[static_cast<size_t>(a)] = t.sum;
+        vlo[static_cast<size_t>(a)] = t.err + small;
+        A[keep[a] * ms + (k - 1)] = A[(k - 1) * ms + keep[a]] = vhi[static_cast<size_t>(a)] + vlo[static_cast<size_t>(a)];
+    }
+    compsum t;
+    const double inv = 1 / N;
+    t.add(inv);
+    double small = std::fma(-inv, N, 1.0) / N;
+    for (int a = 0; a < m; ++a) {
+        const double ma = mean[static_cast<size_t>(keep[a])], ea = el[static_cast<size_t>(a)];
+        const double p = ma * vhi[static_cast<size_t>(a)];
+        t.add(-p);
+        small -= std::fma(ma, vhi[static_cast<size_t>(a)], -p) + ma * vlo[static_cast<size_t>(a)] +
+                 ea * (vhi[static_cast<size_t>(a)] + vlo[static_cast<size_t>(a)]);
+    }
+    t.add(small);
+    A[(k - 1) * ms + (k - 1)] = t.value();
+    return poll_break() ? 1 : 0;
 }
 
 double ll_of(double n, double ss) { return -0.5 * n * (std::log(2 * M_PI) + std::log(ss / n) + 1); }
@@ -527,6 +792,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     const int df_m = rank - e;
     const double S = rec.sumsqy, sy = rec.sumy, N = rec.N;
     double tss = 0, mss = 0, rss = 0, mse = 0;
+    double mssd = -1;   // the model sum of squares summed as such, when the refinement gives it
     if (o->rssmat) {
         compsum bxy;
         for (int i = 0; i < n; ++i) bxy.add(b[i] * q[i]);
@@ -568,11 +834,27 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
                 pass_result p;
                 if (int rc = residual_pass(b, k, cons, false, nullptr, true, &p)) return fail(rc);
                 rss = p.rss;
-            } else if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), sy, f)) {
-                return fail(rc);
+            } else {
+                bool hard = false;
+                if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), sy, f, &hard, &tss, &mssd))
+                    return fail(rc);
+                // refined on an ill-conditioned design: the refinement took double-double passes,
+                // or the factor's diagonal spans more than 10 in its ratio (100 in its square)
+                double lo = 0, hi = 0;
+                for (int i = 0; i < f.n && !f.L.empty(); ++i) {
+                    const double l = f.L[static_cast<size_t>(i) * f.n + i];
+                    if (l > 0) {
+                        lo = lo > 0 ? std::min(lo, l) : l;
+                        hi = std::max(hi, l);
+                    }
+                }
+                if (centred && !o->bmat && (hard || (lo > 0 && hi > 10 * lo))) {
+                    if (int rc = refine_vce(A, k, N, mns.data())) return fail(rc);
+                    if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
+                }
             }
             if (rss < 0) rss = 0;
-            mss = tss - rss;
+            mss = mssd >= 0 && mssd < rss ? mssd : tss - rss;
             if (mss < 0) {
                 mss = 0;
                 rss = tss;
@@ -585,7 +867,8 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     }
     double r2 = misval;
     if (tss > 0) {
-        r2 = 1 - rss / tss;
+        // the smaller of the two sums of squares, over tss: no cancellation either way
+        r2 = mssd >= 0 && mssd < rss ? mss / tss : 1 - rss / tss;
         if (r2 > .99999999999999) {
             r2 = 1;
             mss = tss;
