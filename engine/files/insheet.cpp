@@ -20,6 +20,7 @@
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/base/text.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
@@ -53,6 +54,8 @@ int foreign_varname(const std::string& name, const std::string& fallback, bool c
 namespace {
 
 constexpr int cell_cap = 244;
+// A cell is gathered a character's bytes past the cap, so that its cut falls between characters.
+constexpr size_t cell_over = cell_cap + 3;
 
 struct iostr_record {
     block_reader rd;
@@ -232,7 +235,7 @@ int readcell_loop(iostr_record& s)
                 while (p < e && *p != '"' && *p != '\n' && *p != '\r' && *p != static_cast<unsigned char>(sep)) ++p;
             }
             if (p > b) {
-                size_t room = s.cell.size() < cell_cap ? cell_cap - s.cell.size() : 0;
+                size_t room = s.cell.size() < cell_over ? cell_over - s.cell.size() : 0;
                 s.cell.append(reinterpret_cast<const char*>(b), std::min(room, static_cast<size_t>(p - b)));
                 s.lastchar = p[-1];
                 s.rd.advance(p);
@@ -294,8 +297,9 @@ int readcell_loop(iostr_record& s)
             s.linedone = false;
             break;
         }
-        if (s.cell.size() < cell_cap) s.cell += static_cast<char>(c);
+        if (s.cell.size() < cell_over) s.cell += static_cast<char>(c);
     }
+    s.cell.resize(utf8_cut(s.cell, cell_cap));
     s.cv = s.cell.data();
     s.cn = s.cell.size();
     trim_cell(s, quoted);
