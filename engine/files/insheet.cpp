@@ -19,6 +19,7 @@
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
+#include "engine/base/storable.h"
 #include "engine/base/text.h"
 #include "engine/base/textcols.h"
 #include "engine/data/data.h"
@@ -400,7 +401,7 @@ bool is_number(const char* t, size_t n, double* x)
     std::memcpy(b, t, n);
     b[n] = '\0';
     if (cnvstoz(b, x, 0) != 0) return false;
-    if (std::isinf(*x)) *x = misval;   // beyond the doubles: a number, stored as '.'
+    *x = storable_value(*x);   // beyond the storable doubles: a number, stored as '.'
     return true;
 }
 
