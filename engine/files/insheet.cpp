@@ -1083,10 +1083,12 @@ int insheet_u(iostr_record& s)
         }
     s.tab = findopt("tab", 1, 0) == 1;
     s.comma = findopt("comma", 1, 0) == 1;
-    char delim[8];
+    // One byte, as outsheet takes it: a longer delimiter (a two-byte character) is refused by
+    // chkopt rather than cut to its first byte.
+    char delim[2];
     findargn("delimiter", 5, delim, sizeof delim, 1);
     bool hasdelim = lastio != 0;
-    if (hasdelim) s.delimiter = delim[0] == '"' ? delim[1] : delim[0];
+    if (hasdelim) s.delimiter = delim[0];
     int names = findopt("names", 1, 3);
     s.names = names == 1 ? 1 : names == 0 ? 0 : 3;
     s.keepcase = findopt("case", 1, 0) == 1;
