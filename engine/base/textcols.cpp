@@ -75,6 +75,18 @@ size_t utf8_cut(const char* s, size_t n, size_t limit)
     return limit;
 }
 
+size_t utf8_trim_cut(const char* s, size_t n)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    for (size_t back = 1; back <= 3 && back <= n; ++back) {
+        const unsigned char c = u[n - back];
+        if ((c & 0xC0) == 0x80) continue;
+        const size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        return len > back ? n - back : n;
+    }
+    return n;
+}
+
 size_t utf8_sequence(const unsigned char* s, size_t n)
 {
     if (n < 2) return 0;

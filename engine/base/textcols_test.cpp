@@ -73,3 +73,12 @@ TEST(TextColumns, CutsBytesBetweenCharacters)
     };
     for (auto& c : cases) EXPECT_EQ(utf8_cut(c.s, std::strlen(c.s), c.limit), c.want) << c.s << " " << c.limit;
 }
+
+TEST(TextColumns, TrimsACharacterACutLeftHalf)
+{
+    struct { const char* s; size_t want; } cases[] = {
+        {"abc", 3}, {"", 0}, {"ab\xC3", 2}, {"ab\xC3\xBC", 4}, {"a\xE2\x82", 1}, {"a\xE2", 1},
+        {"a\xE2\x82\xAC", 4}, {"\xF0\x9F\x98", 0}, {"ab\xFC", 3}, {"a\x80\x80", 3},
+    };
+    for (auto& c : cases) EXPECT_EQ(utf8_trim_cut(c.s, std::strlen(c.s)), c.want) << c.s;
+}

@@ -38,3 +38,12 @@ assert `v' == "`a243'" in 1
 assert `v' == "`a243'a" in 2
 local l : variable label `v'
 assert `"`l'"' == "`a78'ü"
+* infile's values past 244 bytes, bare and quoted
+file open f using long.raw, write text replace
+file write f "`a243'€ 1" _n `""`a243'a€" 2"' _n
+file close f
+infile str244 s n using long.raw, clear
+assert s == "`a243'" in 1
+assert s == "`a243'a" in 2
+assert n == 1 in 1
+assert n == 2 in 2
