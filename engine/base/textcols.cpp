@@ -61,6 +61,32 @@ size_t text_char(const char* s, size_t n, int* columns)
     return c.bytes;
 }
 
+size_t utf8_cut(const char* s, size_t n, size_t limit)
+{
+    if (n <= limit) return n;
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    // The lead byte of a character that could run across the limit is at most 3 bytes back.
+    for (size_t back = 1; back <= 3 && back <= limit; ++back) {
+        const size_t at = limit - back;
+        if ((u[at] & 0xC0) == 0x80) continue;
+        const size_t len = utf8_sequence(u + at, n - at);
+        return len > back ? at : limit;
+    }
+    return limit;
+}
+
+size_t utf8_trim_cut(const char* s, size_t n)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    for (size_t back = 1; back <= 3 && back <= n; ++back) {
+        const unsigned char c = u[n - back];
+        if ((c & 0xC0) == 0x80) continue;
+        const size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        return len > back ? n - back : n;
+    }
+    return n;
+}
+
 size_t utf8_sequence(const unsigned char* s, size_t n)
 {
     if (n < 2) return 0;

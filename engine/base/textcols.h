@@ -11,6 +11,14 @@
 // Length of the well-formed UTF-8 sequence of two to four bytes at s (n bytes left), else 0.
 size_t utf8_sequence(const unsigned char* s, size_t n);
 
+// Bytes of the n at s kept when they are cut to at most `limit`: the cut moves back to the start
+// of a well-formed UTF-8 character it would divide; other bytes are cut where the limit falls.
+size_t utf8_cut(const char* s, size_t n, size_t limit);
+inline size_t utf8_cut(std::string_view s, size_t limit) { return utf8_cut(s.data(), s.size(), limit); }
+// Bytes of the n at s without the start of a UTF-8 character a cut already made left at the end
+// (a lead byte with fewer continuation bytes than it announces): for text whose rest is gone.
+size_t utf8_trim_cut(const char* s, size_t n);
+
 // The character at s (n > 0 bytes left): its bytes, its columns in *columns.
 size_t text_char(const char* s, size_t n, int* columns);
 // Columns of the n bytes at s. Text without bytes above 127 counts its bytes.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/base/textcols.h"
@@ -52,4 +53,32 @@ TEST(TextColumns, PadsToColumns)
         text_pad(out, c.text, c.columns, c.left);
         EXPECT_EQ(out, "|" + c.want) << c.text;
     }
+}
+
+TEST(TextColumns, CutsBytesBetweenCharacters)
+{
+    struct { const char* s; size_t limit, want; } cases[] = {
+        {"abc", 5, 3},                  // short enough: whole
+        {"abcdef", 3, 3},
+        {"ab\xC3\xBC", 3, 2},           // inside a two-byte letter
+        {"ab\xC3\xBC", 4, 4},
+        {"a\xE2\x82\xAC", 2, 1},        // a three-byte one, at each place
+        {"a\xE2\x82\xAC", 3, 1},
+        {"a\xE2\x82\xACz", 4, 4},
+        {"\xF0\x9F\x98\x80z", 3, 0},    // a four-byte one
+        {"\xF0\x9F\x98\x80z", 4, 4},
+        {"ab\xFC\xE9z", 3, 3},          // Latin-1 bytes begin no character: cut where the limit falls
+        {"a\x80\x80\x80\x80", 3, 3},    // stray continuation bytes alike
+        {"\xC3\xBC\xC3\xBC", 3, 2},
+    };
+    for (auto& c : cases) EXPECT_EQ(utf8_cut(c.s, std::strlen(c.s), c.limit), c.want) << c.s << " " << c.limit;
+}
+
+TEST(TextColumns, TrimsACharacterACutLeftHalf)
+{
+    struct { const char* s; size_t want; } cases[] = {
+        {"abc", 3}, {"", 0}, {"ab\xC3", 2}, {"ab\xC3\xBC", 4}, {"a\xE2\x82", 1}, {"a\xE2", 1},
+        {"a\xE2\x82\xAC", 4}, {"\xF0\x9F\x98", 0}, {"ab\xFC", 3}, {"a\x80\x80", 3},
+    };
+    for (auto& c : cases) EXPECT_EQ(utf8_trim_cut(c.s, std::strlen(c.s)), c.want) << c.s;
 }

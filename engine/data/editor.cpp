@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/files/files_state.h"
@@ -236,7 +237,7 @@ int replace_type(int v, int t)
 bool classify(const char* text, double* value, std::string* s)
 {
     std::string t = trimmed(text);
-    if (t.size() > 245) t.resize(245);
+    t.resize(utf8_cut(t, 245));
     *s = t;
     if (t.empty()) {
         *value = misval;
@@ -370,7 +371,7 @@ int my_vlabel(edit_record& r, int c, const char* text)
     int v = varlist_vr[c - 1];
     std::string l = text ? text : "";
     l.erase(std::remove(l.begin(), l.end(), '"'), l.end());
-    if (l.size() > 80) l.resize(80);
+    l.resize(utf8_cut(l, 80));
     char old[100] = "";
     getvarlab(v, old);
     if (l == old) return 0;

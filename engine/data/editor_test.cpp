@@ -168,6 +168,36 @@ TEST_F(Editor, LongTextAndRepeatedText)
     EXPECT_EQ(updata, before + 1);
 }
 
+TEST_F(Editor, NumbersBeyondTheStorableDoublesAreMissing)
+{
+    // b becomes a double with its first number that needs one; the rest keep to one rule.
+    struct { const char* text; const char* shown; } cases[] = {
+        {"-8.988e307", "-8.988e+307"}, {"8.988e307", "8.988e+307"}, {"8.9885e307", "."},
+        {"9e307", "."}, {"1e308", "."}, {"-1.797e308", "."}, {"1.7976931348623157e308", "."},
+        {"1e309", "."}, {"-1e309", "."}, {".z", "."},
+    };
+    for (auto& c : cases) {
+        capture([&] { return edit_field(2, 1, "", c.text); });
+        EXPECT_EQ(cell(2, 1), c.shown) << c.text;
+        const double x = nexum_data(2, 1);
+        EXPECT_TRUE(x < misval || x == misval || std::string(c.text) == ".z") << c.text;
+    }
+    EXPECT_EQ(typlist[1], nx_double);
+}
+
+TEST_F(Editor, LongTextIsCutBetweenCharacters)
+{
+    // 243 letters and a two-byte one: the column's 244 bytes would end inside it.
+    std::string t = std::string(243, 'q') + "\xC3\xBC";
+    capture([&] { return edit_field(4, 1, "", t.c_str()); });
+    EXPECT_EQ(cell(4, 1), std::string(243, 'q'));
+    t = std::string(70, 'l') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";
+    capture([&] { return edit_vlabel(2, t.c_str()); });
+    char lab[100];
+    getvarlab(2, lab);
+    EXPECT_EQ(std::string(lab), std::string(70, 'l') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+}
+
 TEST_F(Editor, RenameFormatAndLabel)
 {
     struct {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/textcols.h"
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -47,7 +48,7 @@ int getshorttext(std::string* text)
     *text = gettext(&found);
     if (found && gettok(prsestd)[0] != '\0') return error(198);
     if (text->size() > 80) {
-        text->resize(80);
+        text->resize(utf8_cut(*text, 80));
         outlev_guard saved(1);
         spout21("note: label truncated to 80 characters");
         newline();

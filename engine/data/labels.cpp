@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/numerics/numerics.h"
@@ -46,7 +47,7 @@ void putvarlab(int var, const char* text)
     newdata = 1;
     if (!text || !*text) return;
     // Labels from files, names lines and programs obey the same limit as `label variable`.
-    size_t n = std::min(std::strlen(text), static_cast<size_t>(varlabmax));
+    size_t n = utf8_cut(text, std::strlen(text), varlabmax);
     std::string t(text, n);
     dmsave(name, dm_varlab, static_cast<int>(n + 1), t.c_str(), n + 1);  // on failure the store has said so
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/text.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 
 char* snexum_data(int i, int j, char* buf)
@@ -28,6 +29,8 @@ void sstore(int i, int j, const char* src)
     if (!isstrtype(t)) return;
     char* p = dtaptr(i, j);
     size_t n = strnlen(src, static_cast<size_t>(t));
+    // Text longer than the type is cut between characters, never inside one.
+    if (n == static_cast<size_t>(t) && src[n]) n = utf8_cut(src, strnlen(src, n + 4), n);
     std::memcpy(p, src, n);
     if (n < static_cast<size_t>(t)) std::memset(p + n, 0, static_cast<size_t>(t) - n);
 }
@@ -38,6 +41,8 @@ void safe_sstore(int i, int j, const char* s)
     if (!isstrtype(t)) return;
     char* p = dtaptr(i, j);
     size_t n = strnlen(s, static_cast<size_t>(t));
+    // Text longer than the type is cut between characters, never inside one.
+    if (n == static_cast<size_t>(t) && s[n]) n = utf8_cut(s, strnlen(s, n + 4), n);
     std::memcpy(p, s, n);
     if (n < static_cast<size_t>(t)) p[n] = '\0';
 }

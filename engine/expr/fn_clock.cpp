@@ -366,6 +366,15 @@ double nxclock(const char* s, const char* mask, double topyear, char unit)
         if (!(f >= 1000 && f <= 9999)) return misval;
         top = static_cast<int>(f);
     }
+    // A daily date's mask written in lower case ("ymd") means the date's letters: lower-case
+    // m and d would otherwise be read as minutes and nothing, and every date come out missing.
+    std::string upper;
+    if (unit == 'd' && !std::strpbrk(mask, "DMY") && std::strpbrk(mask, "dy")) {
+        upper = mask;
+        for (char& c : upper)
+            if (c == 'd' || c == 'm' || c == 'y') c = static_cast<char>(c - 'a' + 'A');
+        mask = upper.c_str();
+    }
     // Compile the mask into steps.
     char steps[80];
     int nsteps = 0;

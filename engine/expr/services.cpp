@@ -60,7 +60,7 @@ double xeq_real(const char* s)
     std::memcpy(buf, s, n);
     buf[n] = '\0';
     double v;
-    if (cnvstoz(buf, &v, 1) != 0) return misval;
+    if (cnvstoval(buf, &v) != 0) return misval;
     return v;
 }
 

@@ -87,6 +87,7 @@ int appwrk(mfile* mf)
 int append_u(mfile* mf, const char* keeplist, bool labels, bool notes)
 {
     mf->labels = labels;
+    mf->appending = true;
     if (int rc = mersetup(mf, keeplist, {})) {
         mf_close(mf);
         charspostproc(1, 0);

@@ -678,7 +678,9 @@ int process(file_reader& r, dict_record& d, std::string& f)
             }
         }
         const char* text = f.c_str();
-        if (*text == '"') ++text;
+        // Only a free-format word carries the quote marker; a fixed-column field is the bytes
+        // of its columns, a quote that opens it included.
+        if (e.width == 0 && *text == '"') ++text;
         if (isstr) {
             sstore(v, obs, text);
         } else {

@@ -7,6 +7,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
+#include "engine/base/storable.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "engine/estimation/estimation.h"
@@ -117,7 +118,7 @@ int fillobs(const std::vector<xpt_var_info>& v, const std::vector<int>& off, con
             std::memcpy(b, p, static_cast<size_t>(v[i].len));
             double x;
             if (int rc = cnvtonexum(&x, b)) return rc;
-            store(static_cast<int>(i) + 1, j, x);
+            store(static_cast<int>(i) + 1, j, storable_value(x));
         } else {
             cp0(s, p, std::min(v[i].len, 244), 0);
             sstore(static_cast<int>(i) + 1, j, s);

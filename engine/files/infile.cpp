@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
@@ -112,6 +113,7 @@ int infile0(scanner& s, value& v)
         end = c;
     }
     if (dropped) {
+        v.text.resize(utf8_trim_cut(v.text.data(), v.text.size()));
         outlev_guard lev(1);
         spoutvml("{bf:Data over 244 characters truncated}\n");
     }

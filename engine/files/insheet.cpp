@@ -19,7 +19,9 @@
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
+#include "engine/base/storable.h"
 #include "engine/base/text.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
@@ -53,6 +55,8 @@ int foreign_varname(const std::string& name, const std::string& fallback, bool c
 namespace {
 
 constexpr int cell_cap = 244;
+// A cell is gathered a character's bytes past the cap, so that its cut falls between characters.
+constexpr size_t cell_over = cell_cap + 3;
 
 struct iostr_record {
     block_reader rd;
@@ -232,7 +236,7 @@ int readcell_loop(iostr_record& s)
                 while (p < e && *p != '"' && *p != '\n' && *p != '\r' && *p != static_cast<unsigned char>(sep)) ++p;
             }
             if (p > b) {
-                size_t room = s.cell.size() < cell_cap ? cell_cap - s.cell.size() : 0;
+                size_t room = s.cell.size() < cell_over ? cell_over - s.cell.size() : 0;
                 s.cell.append(reinterpret_cast<const char*>(b), std::min(room, static_cast<size_t>(p - b)));
                 s.lastchar = p[-1];
                 s.rd.advance(p);
@@ -294,8 +298,9 @@ int readcell_loop(iostr_record& s)
             s.linedone = false;
             break;
         }
-        if (s.cell.size() < cell_cap) s.cell += static_cast<char>(c);
+        if (s.cell.size() < cell_over) s.cell += static_cast<char>(c);
     }
+    s.cell.resize(utf8_cut(s.cell, cell_cap));
     s.cv = s.cell.data();
     s.cn = s.cell.size();
     trim_cell(s, quoted);
@@ -396,7 +401,7 @@ bool is_number(const char* t, size_t n, double* x)
     std::memcpy(b, t, n);
     b[n] = '\0';
     if (cnvstoz(b, x, 0) != 0) return false;
-    if (std::isinf(*x)) *x = misval;   // beyond the doubles: a number, stored as '.'
+    *x = storable_value(*x);   // beyond the storable doubles: a number, stored as '.'
     return true;
 }
 
@@ -1078,10 +1083,12 @@ int insheet_u(iostr_record& s)
         }
     s.tab = findopt("tab", 1, 0) == 1;
     s.comma = findopt("comma", 1, 0) == 1;
-    char delim[8];
+    // One byte, as outsheet takes it: a longer delimiter (a two-byte character) is refused by
+    // chkopt rather than cut to its first byte.
+    char delim[2];
     findargn("delimiter", 5, delim, sizeof delim, 1);
     bool hasdelim = lastio != 0;
-    if (hasdelim) s.delimiter = delim[0] == '"' ? delim[1] : delim[0];
+    if (hasdelim) s.delimiter = delim[0];
     int names = findopt("names", 1, 3);
     s.names = names == 1 ? 1 : names == 0 ? 0 : 3;
     s.keepcase = findopt("case", 1, 0) == 1;

@@ -44,7 +44,8 @@ int promoted(int mt, int ut)
     return ut;
 }
 
-void cmpvtyp_note(const char* name, int ut, int mt)
+// lost: the using values that cannot be kept, or -1 when that is not known here.
+void cmpvtyp_note(const char* name, int ut, int mt, int64_t lost)
 {
     outlev_guard lev(1);
     spout21("(note: ");
@@ -53,7 +54,12 @@ void cmpvtyp_note(const char* name, int ut, int mt)
     spout21(exvtype(ut));
     spout21(" in using data but will be ");
     spout21(exvtype(mt));
-    spout21(" now)");
+    spout21(" now");
+    if (lost >= 0 && isstrtype(ut) != isstrtype(mt)) {
+        const std::string n = "; " + std::to_string(lost) + (lost == 1 ? " value" : " values") + " made missing";
+        spout21(n.c_str());
+    }
+    spout21(")");
     newline();
 }
 
@@ -320,7 +326,7 @@ int mersetup(mfile* mf, const char* keeplist, const std::vector<int>& mkeys)
         if (int rc = change_vartypes(pvars, ptypes)) return rc;
     for (auto& n : notes) {
         if (n.kind == 0) tmsg(n.name.c_str(), n.a, n.b);
-        else cmpvtyp_note(n.name.c_str(), n.a, n.b);
+        else cmpvtyp_note(n.name.c_str(), n.a, n.b, mf->appending ? mf->unobs : -1);
     }
     // The records spread once for all the variables to come (and the merge marker's byte),
     // not once for each variable that passes the stride.

@@ -39,6 +39,8 @@ struct mfile {
     bool update = false, replace = false, keep = true, uniqmaster = false, uniqusing = false;
     bool is333 = false;               // releases up to 107: doubles of 2^333 are missing
     bool labels = true;               // read (and later load) the value labels
+    bool appending = false;           // every using record is added (append): a variable of the
+                                      // other kind loses all its using values
 
     // Built by mersetup: moves of every taken variable, and of those whose target the
     // operation added (merge copies only these without update).

@@ -652,3 +652,58 @@ TEST_F(TextData, EmptyLastLineIsNoObservation)
         EXPECT_EQ(nobs, c.obs) << "infix: " << c.data;
     }
 }
+
+namespace {
+
+// The text a block reader of the given block size gives for the bytes of a file.
+std::string read_through(const std::string& bytes, size_t cap)
+{
+    char path[] = "/tmp/nxu16XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    lseek(fd, 0, SEEK_SET);
+    block_reader rd(fd, cap);
+    std::string out;
+    for (int c; (c = rd.get()) != eof_char;) out += static_cast<char>(c);
+    close(fd);
+    unlink(path);
+    return out;
+}
+
+// UTF-16 code units as bytes, little- or big-endian, after the byte-order mark.
+std::string utf16(const std::vector<unsigned>& units, bool le)
+{
+    std::string s = le ? "\xFF\xFE" : "\xFE\xFF";
+    for (unsigned u : units) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        s += le ? lo : hi;
+        s += le ? hi : lo;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(TextReader, Utf16FilesAreReadAsUtf8)
+{
+    // "a,Zü€😀\r\n" then a lone surrogate of each half: each block size cuts the text
+    // somewhere else, through a pair, a unit and a line end.
+    const std::vector<unsigned> units = {'a', ',', 'Z', 0xFC, 0x20AC, 0xD83D, 0xDE00, '\r', '\n', 0xDC00, 'x', 0xD800};
+    const std::string want = "a,Z\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\n\xEF\xBF\xBDx\xEF\xBF\xBD";
+    for (bool le : {true, false})
+        for (size_t cap : {16, 17, 20, 24, 1 << 20}) EXPECT_EQ(read_through(utf16(units, le), cap), want) << le << " " << cap;
+    // A long file: the blocks join without a character lost.
+    std::vector<unsigned> many;
+    std::string many_want;
+    for (int i = 0; i < 50000; ++i) {
+        many.insert(many.end(), {0xFC, 0xD83D, 0xDE00, '\n'});
+        many_want += "\xC3\xBC\xF0\x9F\x98\x80\n";
+    }
+    EXPECT_EQ(read_through(utf16(many, true), 1 << 20), many_want);
+    EXPECT_EQ(read_through(utf16(many, false), 4096), many_want);
+    // An odd byte at the end, the mark alone, and a UTF-8 file are no UTF-16.
+    EXPECT_EQ(read_through(utf16({'a'}, true) + "b", 16), "a\xEF\xBF\xBD");
+    EXPECT_EQ(read_through("\xFF\xFE", 16), "");
+    EXPECT_EQ(read_through("\xEF\xBB\xBFxy\n", 16), "xy\n");
+}

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -29,10 +30,85 @@ void block_reader::attach(int fd)
     eof_ = ioerr_ = false;
     start_ = true;
     npb_ = 0;
+    utf16_ = 0;
+    rawkeep_ = 0;
+}
+
+namespace {
+
+void put_utf8(unsigned char*& o, uint32_t cp)
+{
+    if (cp < 0x80) {
+        *o++ = static_cast<unsigned char>(cp);
+    } else if (cp < 0x800) {
+        *o++ = static_cast<unsigned char>(0xC0 | cp >> 6);
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *o++ = static_cast<unsigned char>(0xE0 | cp >> 12);
+        *o++ = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else {
+        *o++ = static_cast<unsigned char>(0xF0 | cp >> 18);
+        *o++ = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+// The next block of a UTF-16 file as UTF-8. A unit that is half of no pair becomes U+FFFD.
+bool block_reader::fill_utf16()
+{
+    // Each two bytes in make at most three out: a quarter of the block is converted at a time.
+    const size_t want = std::max<size_t>(buf_.size() / 4 & ~size_t{1}, 4);
+    if (raw_.size() < rawkeep_ + want + 4) raw_.resize(rawkeep_ + want + 4);
+    int64_t got = 0;
+    if (!eof_ && rawkeep_ < want + 2) {
+        got = lnexum_read(fd_, raw_.data() + rawkeep_, static_cast<int64_t>(want));
+        if (got < 0) ioerr_ = true;
+        if (got <= 0) eof_ = true;
+    }
+    const size_t have = rawkeep_ + static_cast<size_t>(got > 0 ? got : 0);
+    const size_t limit = std::min(have, want + 2);
+    const unsigned char* r = raw_.data();
+    const bool le = utf16_ == 1;
+    auto unit = [&](size_t i) -> uint32_t { return le ? r[i] | r[i + 1] << 8 : r[i] << 8 | r[i + 1]; };
+    unsigned char* o = buf_.data();
+    size_t i = 0;
+    while (i + 2 <= limit) {
+        uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 4 > have && !eof_) break;   // its pair is in the next block
+            const uint32_t w = i + 4 <= have ? unit(i + 2) : 0;
+            if (w >= 0xDC00 && w <= 0xDFFF) {
+                put_utf8(o, 0x10000 + ((u - 0xD800) << 10) + (w - 0xDC00));
+                i += 4;
+                continue;
+            }
+            u = 0xFFFD;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        put_utf8(o, u);
+        i += 2;
+    }
+    if (eof_ && have - i == 1) {   // an odd byte at the very end
+        put_utf8(o, 0xFFFD);
+        i = have;
+    }
+    rawkeep_ = have - i;
+    std::memmove(raw_.data(), r + i, rawkeep_);
+    p_ = buf_.data();
+    end_ = o;
+    if (p_ != end_) return true;
+    if (eof_ && rawkeep_ == 0) return false;
+    return fill_utf16();
 }
 
 bool block_reader::fill()
 {
+    if (utf16_) return fill_utf16();
     if (eof_ || fd_ < 0) return false;
     int64_t got = lnexum_read(fd_, buf_.data(), static_cast<int64_t>(buf_.size()));
     if (got <= 0) {
@@ -45,6 +121,13 @@ bool block_reader::fill()
     end_ = buf_.data() + got;
     if (start_) {
         start_ = false;
+        if (got >= 2 && ((p_[0] == 0xFF && p_[1] == 0xFE) || (p_[0] == 0xFE && p_[1] == 0xFF))) {
+            utf16_ = p_[0] == 0xFF ? 1 : 2;
+            rawkeep_ = static_cast<size_t>(got) - 2;
+            if (raw_.size() < rawkeep_) raw_.resize(rawkeep_);
+            std::memcpy(raw_.data(), p_ + 2, rawkeep_);
+            return fill_utf16();
+        }
         p_ += utf8_bom_length(p_, static_cast<size_t>(got));
         // A block of the mark alone holds nothing: the next is the first to read.
         if (p_ == end_) return fill();

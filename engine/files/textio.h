@@ -15,7 +15,8 @@ constexpr int eof_char = -1;
 // Reads a file in large blocks; callers walk the block with plain pointer loops or take one
 // character at a time through the inline getters. A carriage return followed by a line feed,
 // and a carriage return alone, come out of get() as one line feed. A byte-order mark at the
-// start of the file (or text) is passed over.
+// start of the file (or text) is passed over. A file that begins with a UTF-16 byte-order
+// mark (a spreadsheet's "Unicode text") is read as the UTF-8 text it holds.
 class block_reader {
 public:
     explicit block_reader(int fd = -1, size_t cap = size_t{1} << 20);
@@ -62,6 +63,12 @@ private:
     size_t memlen_ = 0;
     int pb_[4] = {};
     int npb_ = 0;
+    // UTF-16 input: 0 none, 1 little-endian, 2 big-endian; the raw bytes read, and those of a
+    // unit or a surrogate pair a block ended inside, kept for the next.
+    int utf16_ = 0;
+    std::vector<unsigned char> raw_;
+    size_t rawkeep_ = 0;
+    bool fill_utf16();
 };
 
 // A plain decimal number (optional '-', digits, optional fraction; no exponent, no blanks):

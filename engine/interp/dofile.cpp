@@ -1,9 +1,11 @@
 // engine/interp/dofile.cpp: the do-file reader. Turns the bytes of a do-file into logical
 // command lines: comments removed, `///` continuations joined, tabs expanded, commands ended
 // at line breaks or, under #delimit ;, at semicolons; the running do-file's lines are echoed.
+// A file saved as UTF-16 (with its byte-order mark) is read as the UTF-8 text it holds.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +25,13 @@ struct dofile_reader {
     int fill;
     int pushback;
     long lines;   // line ends taken
+    int last;     // the last character getdofcm gave
+    // A UTF-16 file (0 none, 1 little-endian, 2 big-endian) is read as UTF-8: the bytes of the
+    // character being given, and a unit read ahead after half a surrogate pair.
+    int utf16;
+    int unit_ahead;
+    int nu8, iu8;
+    unsigned char u8[4];
     unsigned char buf[512];
 };
 
@@ -78,13 +87,90 @@ dofile_reader* dofopen(const char* path, int* rc)
     r->pos = 0;
     r->pushback = 0;
     r->lines = 0;
+    r->last = '\n';
+    r->utf16 = 0;
+    r->unit_ahead = -1;
+    r->nu8 = r->iu8 = 0;
     // The do-file a batch run starts with, typed at the keyboard level.
     if (nokbrd && nexum_level == 0 && !progress.reader) progress = {r, count_lines(fd), 0, -1};
     int n = nexum_read(fd, r->buf, sizeof r->buf);
     r->fill = n > 0 ? n : 0;
     r->pos = static_cast<int>(utf8_bom_length(r->buf, static_cast<size_t>(r->fill)));
+    if (r->fill >= 2 && ((r->buf[0] == 0xFF && r->buf[1] == 0xFE) || (r->buf[0] == 0xFE && r->buf[1] == 0xFF))) {
+        r->utf16 = r->buf[0] == 0xFF ? 1 : 2;
+        r->pos = 2;
+    }
     return r;
 }
+
+namespace {
+
+int raw_byte(dofile_reader* r)
+{
+    if (r->pos >= r->fill) {
+        if (r->fill == 0) return -1;
+        int n = nexum_read(r->fd, r->buf, sizeof r->buf);
+        r->pos = 0;
+        r->fill = n > 0 ? n : 0;
+        if (r->fill == 0) return -1;
+    }
+    return r->buf[r->pos++];
+}
+
+int utf16_unit(dofile_reader* r)
+{
+    if (r->unit_ahead >= 0) {
+        int u = r->unit_ahead;
+        r->unit_ahead = -1;
+        return u;
+    }
+    int a = raw_byte(r);
+    if (a < 0) return -1;
+    int b = raw_byte(r);
+    if (b < 0) return 0xFFFD;   // an odd byte at the end
+    return r->utf16 == 1 ? a | b << 8 : a << 8 | b;
+}
+
+// The next byte of the UTF-8 form of a UTF-16 file; a unit that is half of no pair is U+FFFD.
+int utf16_byte(dofile_reader* r)
+{
+    if (r->iu8 < r->nu8) return r->u8[r->iu8++];
+    int u = utf16_unit(r);
+    if (u < 0) return -1;
+    uint32_t cp = static_cast<uint32_t>(u);
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+        int w = utf16_unit(r);
+        if (w >= 0xDC00 && w <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(w) - 0xDC00);
+        } else {
+            if (w >= 0) r->unit_ahead = w;
+            cp = 0xFFFD;
+        }
+    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+        cp = 0xFFFD;
+    }
+    unsigned char* o = r->u8;
+    if (cp < 0x80) {
+        *o++ = static_cast<unsigned char>(cp);
+    } else if (cp < 0x800) {
+        *o++ = static_cast<unsigned char>(0xC0 | cp >> 6);
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *o++ = static_cast<unsigned char>(0xE0 | cp >> 12);
+        *o++ = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else {
+        *o++ = static_cast<unsigned char>(0xF0 | cp >> 18);
+        *o++ = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+    r->nu8 = static_cast<int>(o - r->u8);
+    r->iu8 = 1;
+    return r->u8[0];
+}
+
+}  // namespace
 
 int getdofc(dofile_reader* r)
 {
@@ -93,14 +179,7 @@ int getdofc(dofile_reader* r)
         r->pushback = 0;
         return c;
     }
-    if (r->pos >= r->fill) {
-        if (r->fill == 0) return -1;
-        int n = nexum_read(r->fd, r->buf, sizeof r->buf);
-        r->pos = 0;
-        r->fill = n > 0 ? n : 0;
-        if (r->fill == 0) return -1;
-    }
-    int c = r->buf[r->pos++];
+    int c = r->utf16 ? utf16_byte(r) : raw_byte(r);
     if (c == '\n') line_read(r);
     return c;
 }
@@ -108,12 +187,17 @@ int getdofc(dofile_reader* r)
 int getdofcm(dofile_reader* r)
 {
     int c = getdofc(r);
+    if (c < 0) {
+        // A last line without its line end (as many editors save it) is a line like any other.
+        if (r->last == '\n' || r->last < 0) return r->last = -1;
+        c = '\n';
+    }
     if (c == '\n') ++r->lines;
-    if (c != '\r') return c;
+    if (c != '\r') return r->last = c;
     int d = getdofc(r);
     if (d != '\n' && d != -1) r->pushback = d;
     ++r->lines;
-    return '\n';
+    return r->last = '\n';
 }
 
 long dofile_lines(const dofile_reader* r) { return r ? r->lines : 0; }

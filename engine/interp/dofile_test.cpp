@@ -51,7 +51,13 @@ TEST(Dofile, NewlineMode)
         {"di \"a // b\" // c\n", {"di \"a // b\" "}},
         {"di `\"a // \"b\"\"' // c\n", {"di `\"a // \"b\"\"' "}},
         {"a\tb\n", {"a       b"}},
-        {"a\r\nb\rc\nd", {"a", "b", "c"}},
+        // A last line without its line end is a line too.
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"x", {"x"}},
+        {"a\r", {"a"}},
+        {"a // c", {"a "}},
+        {"a /* b */", {"a "}},
+        {"", {}},
         {"a /* one\ntwo */ b\n", {"a  b"}},
         {"x\001y\n", {"xy"}},
     };
@@ -69,6 +75,15 @@ TEST(Dofile, SemicolonMode)
         {"\n\na;", {"a"}},
     };
     for (auto& c : cases) EXPECT_EQ(lines_of(c.text, 1), c.want) << c.text;
+}
+
+TEST(Dofile, Utf16FilesAreReadAsUtf8)
+{
+    // "di 1\r\nü😀" in both byte orders, then a lone high surrogate before a letter.
+    const std::string le("\xFF\xFE" "d\0i\0 \0" "1\0\r\0\n\0\xFC\0\x3D\xD8\x00\xDE", 20);
+    const std::string be("\xFE\xFF" "\0d\0i\0 " "\0" "1\0\r\0\n\0\xFC\xD8\x3D\xDE\x00", 20);
+    for (const std::string& t : {le, be}) EXPECT_EQ(lines_of(t), (lines{"di 1", "\xC3\xBC\xF0\x9F\x98\x80"}));
+    EXPECT_EQ(lines_of(std::string("\xFF\xFE\x00\xD8z\0\n\0", 8)), lines{"\xEF\xBF\xBDz"});
 }
 
 TEST(Dofile, TooLongEndsTheFile)

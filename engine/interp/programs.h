@@ -102,7 +102,8 @@ int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* 
 // Opens a do-file for reading; null with *rc set (message already shown) on failure.
 dofile_reader* dofopen(const char* path, int* rc);
 int getdofc(dofile_reader* r);     // next byte 0-255, -1 at the end or on a read error
-int getdofcm(dofile_reader* r);    // as getdofc, CR LF and a lone CR come back as LF
+int getdofcm(dofile_reader* r);    // as getdofc, CR LF and a lone CR come back as LF; a last line
+                                   // without its line end gets one
 void ungetdofc(dofile_reader* r, int c);
 void dofclos(dofile_reader* r);
 // The line ends getdofcm has taken (a line read by rddofile from its start: its first line is

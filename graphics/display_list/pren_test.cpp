@@ -15,6 +15,7 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/textrender_internal.h"
+#include "graphics/display_list/textrender.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -287,6 +288,16 @@ TEST(PsRenderer, Latin1TextIsWrittenInOctal)
     EXPECT_EQ(ps_string("\xe9(", 2), "\\351\\(");
     vmlcharset = 0;   // Mac Roman: 0x8e is e acute, 0xd7 has no Latin-1 form
     EXPECT_EQ(ps_string("\x8e\xd7", 2), "\\351?");
+    // UTF-8 text, as the system writes it, under either charset: the euro sign has no form.
+    for (unsigned char cs : {0, 1}) {
+        vmlcharset = cs;
+        EXPECT_EQ(ps_string("Z\xc3\xbcrich \xe2\x82\xac", 11), "Z\\374rich ?");
+        char text[] = "\xc3\xa9t\xc3\xa9";
+        int n = 5;
+        str2isolatin1(text, text, &n, 1);
+        EXPECT_EQ(n, 3);
+        EXPECT_STREQ(text, "\xe9t\xe9");
+    }
     vmlcharset = saved;
 }
 

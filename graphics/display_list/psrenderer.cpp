@@ -4,10 +4,12 @@
 #include <iconv.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -335,20 +337,35 @@ const unsigned char* macroman_table()
 
 void str2isolatin1(const char* src, char* dst, int* length, int terminate)
 {
-    int n = *length;
-    if (vmlcharset) {
-        if (dst != src) std::memmove(dst, src, static_cast<size_t>(n));
-    } else {
-        const unsigned char* table = macroman_table();
-        for (int i = 0; i < n; ++i) dst[i] = static_cast<char>(table[static_cast<unsigned char>(src[i])]);
+    // Text is UTF-8; a byte that begins no UTF-8 character is of the charset (older files).
+    const auto* u = reinterpret_cast<const unsigned char*>(src);
+    const size_t n = static_cast<size_t>(*length);
+    const unsigned char* table = vmlcharset ? nullptr : macroman_table();
+    size_t o = 0;
+    for (size_t i = 0; i < n;) {
+        unsigned char c = u[i];
+        if (c < 128) {
+            ++i;
+        } else if (size_t len = utf8_sequence(u + i, n - i)) {
+            uint32_t cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) cp = cp << 6 | (u[i + k] & 0x3F);
+            c = cp < 256 ? static_cast<unsigned char>(cp) : '?';
+            i += len;
+        } else {
+            if (table) c = table[c];
+            ++i;
+        }
+        dst[o++] = static_cast<char>(c);
     }
-    if (terminate && dst != src) dst[n] = '\0';
+    *length = static_cast<int>(o);
+    if (terminate) dst[o] = '\0';
 }
 
 std::string ps_string(const char* text, int n)
 {
     std::string latin(static_cast<size_t>(n), '\0');
     str2isolatin1(text, latin.data(), &n, 0);
+    latin.resize(static_cast<size_t>(n));
     std::string out;
     out.reserve(latin.size() + 8);
     for (unsigned char c : latin) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/storable.h"
 #include "engine/data/data.h"
 #include "engine/parse/parse.h"
 #include "lumo/builtins_data/bidata_internal.h"
@@ -251,7 +252,7 @@ void nx_store_u(int argc, bool str)
         w.each([&](int o) {
             char* rec = wrecord(o);
             for (size_t c = 0; c < nc; ++c)
-                if (written[c]) nxput(cols[c].type, rec + cols[c].off, nan_to_missing(row[c]));
+                if (written[c]) nxput(cols[c].type, rec + cols[c].off, storable_value(row[c]));
             row += nc;
         });
     } else {
@@ -310,7 +311,7 @@ void storeone(int argc, bool str)
             lumo_string* t = sdata(x)[0];
             safe_sstore(v, o, t ? lstext(t) : "");
         } else {
-            store(v, o, nan_to_missing(rdata(x)[0]));
+            store(v, o, storable_value(rdata(x)[0]));
         }
         s_updata_values(v);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/base/storable.h"
 #include "engine/data/data.h"
 #include "lumo/runtime/runtime.h"
 
@@ -93,7 +94,7 @@ void v_sto_el(lumo_matrix* x, int64_t i, int64_t j, double value)
 {
     int v, o;
     if (!locate(x, i, j, &v, &o) || isstrtype(typlist[v - 1])) return;
-    store(v, o, nan_to_missing(value));
+    store(v, o, storable_value(value));
     s_updata_values(v);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
@@ -50,7 +51,7 @@ void tlabset(const tb_list& list, int k, const value_label_table* vl)
             lab += outbuf;
         }
     }
-    if (lab.size() > 80) lab.resize(80);
+    lab.resize(utf8_cut(lab, 80));
     putvarlab(nvar, lab.c_str());
 }
 

@@ -130,6 +130,21 @@ for want in 'first line' 'included from-profile' 'run' 'ado-file'; do
     grep -qx "$want" b.log || fail "byte-order marks: no line '$want' in: $(tr '\n' '|' < b.log)"
 done
 
+# A last line without a line end, as many editors save it, runs like any other: in profile.do,
+# the do-file, the files it includes and runs, and an ado-file; the log ends with a line end.
+fresh
+printf 'global P from-profile' > profile.do
+printf 'display "included $P"' > inc.do
+printf 'global R run' > r.do
+printf 'program eolcmd\ndisplay "ado-file"\nend' > eolcmd.ado
+printf 'display "first"\r\ninclude inc.do\nrun r.do\ndisplay "$R"\neolcmd\ndisplay "last line"' > noeol.do
+"$nexum" -b do noeol.do > out.txt 2> err.txt || fail "no last line end: exit status; $(cat noeol.log)"
+for want in 'first' 'included from-profile' 'run' 'ado-file' 'last line'; do
+    grep -qx "$want" noeol.log || fail "no last line end: no line '$want' in: $(tr '\n' '|' < noeol.log)"
+done
+[ "$(tail -c 1 noeol.log | od -An -c | tr -d ' ')" = '\n' ] || fail "no last line end: the log's last line has no end"
+grep -qx 'noeol.do has completed.' err.txt || fail "no last line end: closing note: $(cat err.txt)"
+
 # Interactive start without -q shows the notes.
 fresh
 echo 'display 7' | "$nexum" > out.txt 2>&1

@@ -13,10 +13,11 @@ replace x = .a if mod(_n, 107) == 0
 replace x = .z if mod(_n, 109) == 0
 generate double xn = x
 generate double xi = x
-* a NaN cannot be stored from Lumo: it goes into the saved file in place of a marker value
+* a NaN or an infinity cannot be stored from Lumo: each goes into the saved file in place of a
+* marker value
 lumo: nx_store(77, "xn", bufget((1\1010), "ABCDEFGH", 0, "%8z"))
-lumo: B = char(127) + char(240) + char(0) + char(0) + char(0) + char(0) + char(0) + char(0); nx_store(78, "xi", bufget((1\1010), B, 0, "%8z"))
-lumo: B = char(255) + char(240) + char(0) + char(0) + char(0) + char(0) + char(0) + char(0); nx_store(79, "xi", bufget((1\1010), B, 0, "%8z"))
+lumo: nx_store(78, "xi", bufget((1\1010), "JBCDEFGH", 0, "%8z"))
+lumo: nx_store(79, "xi", bufget((1\1010), "KBCDEFGH", 0, "%8z"))
 generate double zz = 0
 lumo: B = char(128) + 7 * char(0); z = bufget((1\1010), B, 0, "%8z"); for (j = 1; j <= 20000; j = j + 2) nx_store(j, "zz", z)
 generate float f = x / 7
@@ -26,6 +27,8 @@ generate byte b = mod(_n, 200) - 100
 replace b = .c if mod(_n, 113) == 0
 quietly save withnan
 lumo: fh = fopen("withnan.dta", "rw"); p = strpos(fread(fh, 10000000), "HGFEDCBA"); fseek(fh, p - 1, -1); fwrite(fh, char(1) + 5 * char(0) + char(248) + char(255)); fclose(fh)
+lumo: fh = fopen("withnan.dta", "rw"); p = strpos(fread(fh, 10000000), "HGFEDCBJ"); fseek(fh, p - 1, -1); fwrite(fh, 6 * char(0) + char(240) + char(127)); fclose(fh)
+lumo: fh = fopen("withnan.dta", "rw"); p = strpos(fread(fh, 10000000), "HGFEDCBK"); fseek(fh, p - 1, -1); fwrite(fh, 6 * char(0) + char(240) + char(255)); fclose(fh)
 use withnan, clear
 * %21x shows no sign of a zero: the first byte of r(min), r(max), r(sum) and r(mean) of zz does
 program define zerosigns

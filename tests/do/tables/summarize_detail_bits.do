@@ -18,11 +18,12 @@ replace z = .z if mod(_n, 109) == 0
 generate double zn = cond(mod(_n, 2), -0, 0)
 generate double xn = x
 generate double xi = x
-* a NaN cannot be stored from Lumo: it goes into the saved file in place of a marker value
+* a NaN or an infinity cannot be stored from Lumo: each goes into the saved file in place of a
+* marker value
 lumo: nx_store(77, "xn", bufget((1\1010), "ABCDEFGH", 0, "%8z"))
 lumo: nx_store(15077, "xn", bufget((1\1010), "IBCDEFGH", 0, "%8z"))
-lumo: B = char(127) + char(240) + char(0) + char(0) + char(0) + char(0) + char(0) + char(0); nx_store(78, "xi", bufget((1\1010), B, 0, "%8z"))
-lumo: B = char(255) + char(240) + char(0) + char(0) + char(0) + char(0) + char(0) + char(0); nx_store(79, "xi", bufget((1\1010), B, 0, "%8z"))
+lumo: nx_store(78, "xi", bufget((1\1010), "JBCDEFGH", 0, "%8z"))
+lumo: nx_store(79, "xi", bufget((1\1010), "KBCDEFGH", 0, "%8z"))
 generate float f = z / 7
 generate long l = x
 generate int i = round(h * 40) - 20
@@ -35,6 +36,8 @@ generate int fw = 1 + mod(_n, 5)
 replace fw = 0 if mod(_n, 43) == 0
 quietly save withnan
 lumo: fh = fopen("withnan.dta", "rw"); p = strpos(fread(fh, 10000000), "HGFEDCBA"); fseek(fh, p - 1, -1); fwrite(fh, char(1) + 5 * char(0) + char(248) + char(255)); fclose(fh)
+lumo: fh = fopen("withnan.dta", "rw"); p = strpos(fread(fh, 10000000), "HGFEDCBJ"); fseek(fh, p - 1, -1); fwrite(fh, 6 * char(0) + char(240) + char(127)); fclose(fh)
+lumo: fh = fopen("withnan.dta", "rw"); p = strpos(fread(fh, 10000000), "HGFEDCBK"); fseek(fh, p - 1, -1); fwrite(fh, 6 * char(0) + char(240) + char(255)); fclose(fh)
 lumo: fh = fopen("withnan.dta", "rw"); p = strpos(fread(fh, 10000000), "HGFEDCBI"); fseek(fh, p - 1, -1); fwrite(fh, char(9) + 5 * char(0) + char(248) + char(127)); fclose(fh)
 use withnan, clear
 program define detbits

@@ -1,0 +1,48 @@
+* A text file saved as UTF-16 ("Unicode text", with its byte-order mark, in either byte order)
+* is read as the UTF-8 text it holds by every text reader: insheet, infile, infix and a
+* dictionary, and the do-file reader.
+program define u16file
+    * u16file name le|be unit...: the mark, then each code unit in that byte order
+    gettoken name 0 : 0
+    gettoken order 0 : 0
+    file open h using `name', write binary replace
+    foreach u in 65279 `0' {
+        local hi = floor(`u' / 256)
+        local lo = mod(`u', 256)
+        if "`order'" == "le" file write h %1bu (`lo') %1bu (`hi')
+        else file write h %1bu (`hi') %1bu (`lo')
+    }
+    file close h
+end
+* "city<tab>n" then "Zürich €<tab>5" and "x😀<tab>6", with CR LF line ends
+local head 99 105 116 121 9 110 13 10
+local r1 90 252 114 105 99 104 32 8364 9 53 13 10
+local r2 120 55357 56832 9 54 13 10
+local r3 90 252 114 105 99 104 32 53 10
+local r4 90 252 114 105 99 104 32 8364 32 53 10
+foreach order in le be {
+    u16file sheet.txt `order' `head' `r1' `r2'
+    insheet using sheet.txt, clear
+    assert _N == 2 & c(k) == 2
+    assert city[1] == "Zürich €" & city[2] == "x😀"
+    assert n[1] == 5 & n[2] == 6
+    u16file plain.txt `order' `r3' `r2'
+    infile str20 city n using plain.txt, clear
+    assert _N == 2 & city[1] == "Zürich" & n[1] == 5 & city[2] == "x😀" & n[2] == 6
+    * fixed columns are bytes of the UTF-8 text: "Zürich €" takes 11
+    u16file fixed.txt `order' `r4' `r3'
+    infix str11 city 1-11 n 13 using fixed.txt, clear
+    assert city[1] == "Zürich €" & n[1] == 5
+    file open f using fixed.dct, write text replace
+    file write f "infix dictionary using fixed.txt {" _n "str11 city 1-11" _n "}" _n
+    file close f
+    infix using fixed.dct, clear
+    assert _N == 2 & city[1] == "Zürich €" & city[2] == "Zürich 5"
+}
+* a do-file saved as UTF-16 runs as the text it holds: global u16 "ü"
+foreach order in le be {
+    global u16
+    u16file u16.do `order' 103 108 111 98 97 108 32 117 49 54 32 34 252 34 13 10
+    run u16.do
+    assert "$u16" == "ü"
+}
