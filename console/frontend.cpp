@@ -252,6 +252,8 @@ int terminal_columns()
     return 80;
 }
 
+int questions = 0;   // the console's own questions being asked, one inside another
+
 // ---- the keys of a line on their way into the ring -------------------------------------------
 // A line goes into the keyboard ring in pieces that fit: the ring holds fewer keys than a line
 // may have, and a key that does not fit would be dropped (the Enter among them, which would
@@ -386,7 +388,7 @@ bool read_terminal_line()
     // While Lumo reads its lines (a first line or a continuation), Ctrl-D leaves the mode
     // rather than Nexum.
     bool lumo_waits = lumo_state > 0;
-    std::string text = ctrl_d ? std::string(lumo_waits ? "end" : "exit") : std::string(line, n);
+    std::string text = !ctrl_d ? std::string(line, n) : questions ? std::string() : std::string(lumo_waits ? "end" : "exit");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     queue_line(text.data(), text.size());
     if (!ansi) {
@@ -541,6 +543,8 @@ bool fe_fill_ring()
 }
 
 bool fe_has_keyboard() { return interactive(); }
+
+void console_question(bool on) { questions += on ? 1 : -1; }
 
 void rollin_review(const char* line, int)
 {

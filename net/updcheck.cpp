@@ -129,8 +129,8 @@ int nxupdate_startup_query(int* counter)
         newline();
         save_today();
     } else {
-        spout21("unable to check for update; verify Internet settings are correct.");
-        newline();
+        // A paragraph, so that a narrow terminal breaks it at a blank.
+        spoutvml("{p 0 4}unable to check for update; verify Internet settings are correct.{p_end}\n");
     }
     rmtmpfn(saved);
     return rc;

@@ -63,6 +63,50 @@ def plain(raw):
     return "\n".join(lines)
 
 
+def screen(raw, cols):
+    """What a terminal of cols columns shows, as lines: as plain(), and text wraps at the last
+    column, a wide letter taking two columns (on the next row whole where one is left), a
+    backspace moving back one."""
+    import unicodedata
+    text = raw.decode("utf-8", "replace")
+    rows, row, col = [[]], 0, 0
+
+    def cells():
+        while len(rows) <= row:
+            rows.append([])
+        return rows[row]
+
+    for m in re.finditer(r"\x1b\[([0-9;]*)([A-Za-z])|\r|\n|\x08|[^\x1b\r\n\x08]|\x1b", text):
+        piece = m.group(0)
+        if piece == "\r":
+            col = 0
+        elif piece == "\n":
+            row += 1
+            col = 0
+            cells()
+        elif piece == "\x08":
+            col = max(0, col - 1)
+        elif m.group(2) == "K":
+            del cells()[col:]
+        elif m.group(2) == "J":
+            del cells()[col:]
+            del rows[row + 1:]
+        elif m.group(2) == "A":
+            row = max(0, row - int(m.group(1) or 1))
+        elif m.group(2) or piece == "\x1b":
+            pass
+        else:
+            w = 2 if unicodedata.east_asian_width(piece) in "WF" else 1
+            if col + w > cols:
+                row += 1
+                col = 0
+            line = cells()
+            line.extend([" "] * (col + w - len(line)))
+            line[col:col + w] = [piece] + [""] * (w - 1)
+            col += w
+    return "\n".join("".join(r).rstrip() for r in rows)
+
+
 class Session:
     def __init__(self, work, env_extra=None, rows=12, cols=100, args=("-q",)):
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
@@ -385,6 +429,25 @@ def case_update_question_typed_command():
     next_start_asks_nothing(work, env, "update question, typed command: the answer 3 was not taken")
 
 
+def case_update_question_ctrl_d():
+    # Ctrl-D at the questions takes the choice in brackets, as Return does: no exit, no refusal.
+    work = tempfile.mkdtemp()
+    s = Session(work, {"NEXUM_SITE": work + "/nosite"}, rows=40, args=())
+    try:
+        question_then(s, "Choice [2]: ", "\x04")
+        question_then(s, "Always prompt before checking for updates [y]: ", "\x04")
+        question_then(s, ". ", 'display "asked " 6*7\r')
+        s.expect("asked 42")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        lines = plain(s.out).split("\n")
+        if "Type 1, 2, 3 or 4." in lines or "Type y or n." in lines or "exit" in " ".join(lines[:12]):
+            fail("update question, Ctrl-D: not taken as the default: %r" % lines)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_block_break():
     # Ctrl-C at a block's numbered prompt abandons the block, a loop's or a program's: Break is
     # said, the dot prompt comes back, and what is typed next runs on its own.
@@ -621,6 +684,25 @@ def case_block_command_break():
             shutil.rmtree(work, ignore_errors=True)
 
 
+def case_wide_wrap():
+    # A command of wide letters that wraps over three rows is redrawn in place by the echo: no
+    # stray copy of its first row stays above it.
+    work = tempfile.mkdtemp()
+    s = Session(work, {"LANG": "C.UTF-8"}, rows=30, cols=20)
+    try:
+        wide = "\u4e2d" * 20
+        prompt_then(s, ('display "' + wide + '"\r').encode("utf-8").decode("latin-1"))
+        s.expect(wide)
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        shown = screen(s.out, 20)
+        if shown.count('. display "') != 1:
+            fail("wide wrap: the command's first row shows twice: %r" % shown)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 if LATE:
     # strace missing, or not allowed to trace here: skipped.
     try:
@@ -639,6 +721,7 @@ if LATE:
 case_ctrl_d()
 case_update_question()
 case_update_question_typed_command()
+case_update_question_ctrl_d()
 case_block_break()
 case_entry_break()
 case_panel_prompts()
@@ -650,6 +733,7 @@ case_terminal_size()
 case_request_break()
 case_tab()
 case_block_command_break()
+case_wide_wrap()
 if fails == 0:
     print("all terminal cases passed")
 sys.exit(1 if fails else 0)
