@@ -296,7 +296,7 @@ bool terminal_gone()
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-// Where text leaves the cursor on a terminal of cols columns, from row 0 at column `col`: a wide
+// Where text moves the cursor on a terminal of cols columns, from where `at` stands: a wide
 // letter takes two columns and goes to the next row whole when one column is left; a control
 // character shows as two (^I); an ANSI sequence takes none; a continuation byte of a multibyte
 // character none. A row filled to its end puts the cursor on the next one, as the editor does.

@@ -129,7 +129,8 @@ int nxupdate_startup_query(int* counter)
         newline();
         save_today();
     } else {
-        // A paragraph, so that a narrow terminal breaks it at a blank.
+        // A paragraph of its own below "Checking ...", so that a narrow window or terminal
+        // breaks it at a blank rather than inside a word.
         spoutvml("{p 0 4}unable to check for update; verify Internet settings are correct.{p_end}\n");
     }
     rmtmpfn(saved);
