@@ -1,5 +1,5 @@
 * hints: messages that say what to do next
-* an abbreviation's variables; clear alone; the nesting limit
+* an abbreviation's variables; == in if; clear alone; the nesting limit
 clear
 set obs 1
 generate diameter = 1
@@ -8,6 +8,7 @@ generate date = 3
 generate weight = 4
 capture noisily summarize d
 capture noisily summarize w
+capture noisily count if weight = 4
 clear
 capture noisily clear all
 capture noisily clear x y
