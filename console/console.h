@@ -28,6 +28,12 @@ void wi_line_shown(const std::string& typed);
 // The prompt's line was wiped for the engine's echo of a typed line: the next line that ends
 // goes to the terminal at once, so that a command's text stays in sight while it runs.
 void wi_echo_awaited();
+// At a terminal: c(linesize) and the -more- page from the terminal's size, where no set linesize
+// or set pagesize has chosen them; at start and after each resize.
+void fit_terminal_size();
+// A question of the console's own is asked (its answer typed on its line) while on is true: a
+// Ctrl-D there is an empty answer, which takes the default, rather than the exit command.
+void console_question(bool on);
 
 // ---- 8-bit characters on a UTF-8 terminal (termchars.cpp) ----------------------------------
 // Whether the terminal takes UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and not

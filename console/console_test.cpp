@@ -59,7 +59,7 @@ TEST(Break, HeldUnderNobreak)
 }
 
 // A class file of many members loads line by line: a Break stops it there, and no half-read
-// class is left.
+// class is left; the Break is said once, though it ends the load and the command.
 TEST(Break, StopsALongClassFile)
 {
     nxtest::scratch_dir dir("nxbrkcls");
@@ -70,7 +70,7 @@ TEST(Break, StopsALongClassFile)
         f << "}\n";
     }
     std::string out = run_with_break(".o = .many.new", 30);
-    EXPECT_TRUE(testing::internal::RE::FullMatch(out, "-*Break-*\n\\(error occurred while loading many.class\\)\n-*Break-*\nr\\(1\\);\n"))
+    EXPECT_TRUE(testing::internal::RE::FullMatch(out, "-*Break-*\n\\(error occurred while loading many.class\\)\nr\\(1\\);\n"))
         << out;
     EXPECT_EQ(nxtest::output_of("class toplevel").find("many"), std::string::npos);
 }

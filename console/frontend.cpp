@@ -37,6 +37,18 @@ volatile std::sig_atomic_t term_sig = 0;   // SIGTERM or SIGHUP came: the run en
 
 void on_sigint(int) { break_requested = 1; }
 
+volatile std::sig_atomic_t resized = 0;   // the terminal's size changed (SIGWINCH)
+
+void on_sigwinch(int) { resized = 1; }
+
+// A resize that came is taken where the engine may run: the line and page sizes follow it.
+void take_resize()
+{
+    if (!resized) return;
+    resized = 0;
+    fit_terminal_size();
+}
+
 void restore_terminal();
 
 // A SIGTERM or SIGHUP that came ends the run here, where the engine may run.
@@ -167,7 +179,10 @@ int read_key(EditLine* e, wchar_t* key)
             }
             // A Break or an ending is seen above; else a resize, which the editor's own handler
             // may no longer catch during this line.
-            if (!break_requested && !term_sig) el_resize(e);
+            if (!break_requested && !term_sig) {
+                el_resize(e);
+                take_resize();
+            }
             continue;
         }
         ssize_t n = read(STDIN_FILENO, bytes + have, 1);
@@ -213,6 +228,8 @@ void editor_init()
     el_set(el, EL_SIGNAL, 1);
     el_set(el, EL_GETCFN, read_key);
     el_set(el, EL_SETTY, "-x", "-echoctl", nullptr);
+    // A Tab is text (cells pasted from a spreadsheet), not a completion.
+    el_set(el, EL_BIND, "^I", "ed-insert", nullptr);
     struct fk { const char* name; unsigned char (*fn)(EditLine*, int); const char* seq[2]; };
     static const fk keys[] = {
         {"nx-f1", fkey_n<1>, {"\033OP", "\033[11~"}},  {"nx-f2", fkey_n<2>, {"\033OQ", "\033[12~"}},
@@ -235,6 +252,8 @@ int terminal_columns()
     return 80;
 }
 
+int questions = 0;   // the console's own questions being asked, one inside another
+
 // ---- the keys of a line on their way into the ring -------------------------------------------
 // A line goes into the keyboard ring in pieces that fit: the ring holds fewer keys than a line
 // may have, and a key that does not fit would be dropped (the Enter among them, which would
@@ -242,11 +261,20 @@ int terminal_columns()
 std::vector<uint32_t> pending;   // the keys of the line read last, its Enter (13) included
 size_t pending_at = 0;           // the next of them to go into the ring
 
-void queue_line(const std::string& text)
+// Queues the keys of a line and its Enter. A tab becomes blanks to the next multiple of 8, as in
+// a do-file or a pipe: the engine takes no tab from the keyboard, and cells pasted from a
+// spreadsheet are separated by them.
+void queue_line(const char* text, size_t n)
 {
     pending.clear();
     pending_at = 0;
-    for (char c : text) pending.push_back(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))));
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '\t') {
+            do pending.push_back(' '); while (pending.size() % 8);
+        } else {
+            pending.push_back(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i]))));
+        }
+    }
     pending.push_back(13);
 }
 
@@ -268,21 +296,49 @@ bool terminal_gone()
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-// Columns the typed text took: in a multibyte locale a character's continuation bytes take none.
-size_t shown_width(const std::string& text)
+// Where text moves the cursor on a terminal of cols columns, from where `at` stands: a wide
+// letter takes two columns and goes to the next row whole when one column is left; a control
+// character shows as two (^I); an ANSI sequence takes none; a continuation byte of a multibyte
+// character none. A row filled to its end puts the cursor on the next one, as the editor does.
+struct cursor_at { int row = 0, col = 0; };
+void advance(cursor_at& at, const std::string& text, int cols)
 {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    mbstate_t state{};
+    for (size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\033' && i + 1 < text.size() && text[i + 1] == '[') {
-            // An ANSI sequence takes no column.
             for (i += 2; i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7e); ++i) {
             }
+            ++i;
             continue;
         }
-        n += MB_CUR_MAX == 1 || (c & 0xC0) != 0x80;
+        int w = 1;
+        size_t len = 1;
+        if (c < 0x20 || c == 0x7f) {
+            w = 2;
+        } else if (MB_CUR_MAX > 1 && c >= 0x80) {
+            wchar_t wc;
+            size_t got = mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+            if (got == static_cast<size_t>(-1) || got == static_cast<size_t>(-2) || got == 0) {
+                state = mbstate_t{};
+            } else {
+                len = got;
+                w = wcwidth(wc);
+                if (w < 0) w = 1;
+            }
+        }
+        i += len;
+        if (w == 0) continue;
+        if (at.col + w > cols) {
+            ++at.row;
+            at.col = 0;
+        }
+        at.col += w;
     }
-    return n;
+    if (at.col >= cols) {
+        ++at.row;
+        at.col = 0;
+    }
 }
 
 // Reads one line at the terminal. The text already on the terminal's line (the prompt) becomes
@@ -332,9 +388,9 @@ bool read_terminal_line()
     // While Lumo reads its lines (a first line or a continuation), Ctrl-D leaves the mode
     // rather than Nexum.
     bool lumo_waits = lumo_state > 0;
-    std::string text = ctrl_d ? std::string(lumo_waits ? "end" : "exit") : std::string(line, n);
+    std::string text = !ctrl_d ? std::string(line, n) : questions ? std::string() : std::string(lumo_waits ? "end" : "exit");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    queue_line(text);
+    queue_line(text.data(), text.size());
     if (!ansi) {
         // The cursor cannot go back up: the line stays as typed, and the engine's echo of it
         // is not written again. After Ctrl-D the cursor still stands behind the prompt.
@@ -347,8 +403,10 @@ bool read_terminal_line()
     // Back to the end of the prompt: up over the rows the prompt and the line took. After
     // Ctrl-D the cursor still stands on the prompt's row.
     int cols = terminal_columns();
-    int width = static_cast<int>(shown_width(shown_prompt));
-    int rows = ctrl_d ? width / cols : (width + static_cast<int>(shown_width(text))) / cols + 1;
+    cursor_at at;
+    advance(at, shown_prompt, cols);
+    if (!ctrl_d) advance(at, text, cols);
+    int rows = ctrl_d ? at.row : at.row + 1;
     std::string move = (rows ? "\033[" + std::to_string(rows) + "A" : std::string()) + "\r\033[J" + shown_prompt;
     if (::write(STDOUT_FILENO, move.data(), move.size()) < 0) return false;
     tail = shown_prompt;
@@ -376,16 +434,7 @@ bool read_pipe_line()
         return true;
     }
     // Else through the queue, which hands the ring what fits each time it is asked.
-    pending.clear();
-    pending_at = 0;
-    for (ssize_t i = 0; i < n; ++i) {
-        if (line[i] == '\t') {
-            do pending.push_back(' '); while (pending.size() % 8);
-        } else {
-            pending.push_back(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(line[i]))));
-        }
-    }
-    pending.push_back(13);
+    queue_line(line, static_cast<size_t>(n));
     return true;
 }
 
@@ -442,6 +491,11 @@ void console_init()
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;   // no restart: a blocked read returns so that Break is seen
     sigaction(SIGINT, &sa, nullptr);
+    struct sigaction winch {};
+    winch.sa_handler = on_sigwinch;
+    sigemptyset(&winch.sa_mask);
+    winch.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &winch, nullptr);
     struct sigaction term {};
     term.sa_handler = on_terminate;
     sigfillset(&term.sa_mask);   // nothing else runs while the folder goes
@@ -465,6 +519,7 @@ void search_event()
 {
     poll_counter = 0;
     end_if_terminated();
+    take_resize();
     if (break_requested) {
         break_requested = 0;
         break_action();
@@ -478,6 +533,7 @@ void search_event_now()
 
 bool fe_fill_ring()
 {
+    take_resize();
     if (feed_ring()) return true;
     // A Break typed instead of a line comes with no keys.
     if (interactive()) return read_terminal_line() && (feed_ring() || stopflag);
@@ -487,6 +543,8 @@ bool fe_fill_ring()
 }
 
 bool fe_has_keyboard() { return interactive(); }
+
+void console_question(bool on) { questions += on ? 1 : -1; }
 
 void rollin_review(const char* line, int)
 {

@@ -23,8 +23,17 @@ namespace {
 // on the question's own line.
 class question_line {
 public:
-    question_line() { std::memcpy(saved_, nx_inp_prompt, sizeof saved_); nx_inp_prompt[0] = '\0'; }
-    ~question_line() { std::memcpy(nx_inp_prompt, saved_, sizeof saved_); }
+    question_line()
+    {
+        std::memcpy(saved_, nx_inp_prompt, sizeof saved_);
+        nx_inp_prompt[0] = '\0';
+        console_question(true);
+    }
+    ~question_line()
+    {
+        std::memcpy(nx_inp_prompt, saved_, sizeof saved_);
+        console_question(false);
+    }
     question_line(const question_line&) = delete;
     question_line& operator=(const question_line&) = delete;
 

@@ -30,6 +30,7 @@ struct wi_window {
 };
 
 wi_window wins[2];
+static vml_context* results_ctx = nullptr;   // the Results context, once it is set up
 
 static bool stdout_tty()
 {
@@ -142,10 +143,26 @@ void wi_results_setup(vml_context* ctx)
     }
     vmlset_user(ctx, wi_renderer, &wins[0]);
     vmlset_underline(ctx, ansi_terminal());
-    int page = 23;
+    results_ctx = ctx;
+    vmlset_morelines(ctx, 23);
+    fit_terminal_size();
+}
+
+void fit_terminal_size()
+{
+    // As a window laid out again sets them from its size: the line fills the terminal's width,
+    // and -more- comes when a page of output would scroll its first line away (the prompt takes
+    // the last row). A set linesize or pagesize keeps its value.
     winsize ws{};
-    if (terminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 4) page = ws.ws_row - 2;
-    vmlset_morelines(ctx, page);
+    if (!results_ctx || !terminal() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return;
+    if (ws.ws_col > 0 && !nexum_linesize_set) {
+        vmlset_maxwidth(results_ctx, ws.ws_col);
+        nexum_linewidth = vmlquery_width(results_ctx);
+    }
+    if (ws.ws_row > 4 && !nexum_pagesize_set) {
+        nexum_pagesize = ws.ws_row - 1;
+        vmlset_morelines(results_ctx, nexum_pagesize);
+    }
 }
 
 // SGR sequence of an attribute byte.

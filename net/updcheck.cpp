@@ -129,8 +129,9 @@ int nxupdate_startup_query(int* counter)
         newline();
         save_today();
     } else {
-        spout21("unable to check for update; verify Internet settings are correct.");
-        newline();
+        // A paragraph of its own below "Checking ...", so that a narrow window or terminal
+        // breaks it at a blank rather than inside a word.
+        spoutvml("{p 0 4}unable to check for update; verify Internet settings are correct.{p_end}\n");
     }
     rmtmpfn(saved);
     return rc;

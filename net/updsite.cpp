@@ -128,10 +128,12 @@ int mapdate(const char* text)
 int invalid_update_site(const char* name, int disk, int quiet)
 {
     if (!quiet) {
+        // A paragraph: a long site name wraps at a blank, never inside a word.
         outlev_guard lev(outlev_error);
+        spoutvml("{p 0 4}");
         spout21(name);
         spout21(disk ? " is not a valid update disk" : " is not a valid update site");
-        newline();
+        spoutvml("{p_end}\n");
     }
     return 610;
 }
@@ -244,9 +246,10 @@ int setfrom(const char* site_in, int quiet)
         if (!web) return invalid_update_site(site, 1, quiet);
         if (!quiet) {
             outlev_guard lev(outlev_error);
+            spoutvml("{p 0 4}");
             spout21(site);
             spout21(" did not respond or is not a valid update site");
-            newline();
+            spoutvml("{p_end}\n");
         }
         return rc < 0 ? -rc : rc;
     }

@@ -2,7 +2,8 @@
 """Writes the keyword index that `search` reads, system/ado/base/n/nexum1.key, from the help
 files: one record for each, with the names and description of its title line and the words of
 its keywords line (doc/help-files.md), after one record for each return code of the page rc
-(the code's entry, found by r(N), by N and by the words of its message). With --check, writes nothing and fails when the
+(the code's entry, found by r(N), by N and by the words of its message, and with a .m line for
+each message the program prints with it, tests/help/messages.py). With --check, writes nothing and fails when the
 committed index is not what the help files give (prints "1 passed, 0 failed" or the fault)."""
 import os
 import re
@@ -10,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "help"))
 import helplib  # noqa: E402
+import messages  # noqa: E402
 
 INDEX = os.path.join(helplib.BASE, "n", "nexum1.key")
 
@@ -57,6 +59,42 @@ def message_words(message):
             if form and form not in STOP and form not in out:
                 out.append(form)
     return out
+
+
+def message_key(words):
+    """A message's .m line: its words as search takes them (lower case, hyphens as blanks, the
+    characters ( ) { } [ ] / + ' left out, "of", "to" and the like dropped), "#" for each word
+    that holds a name of the user's own; None for one too short to tell apart (a name and a
+    single word, or no word at all)."""
+    out = []
+    for w in words:
+        if w == "#":
+            out.append(w)
+            continue
+        for part in w.lower().replace("-", " ").split():
+            if not (part.startswith("r(") and part.endswith(")") and len(part) >= 3):
+                part = re.sub(r"[(){}\[\]/+']", "", part)
+            # punctuation alone (a colon, "...") is no word a search compares
+            if part.strip('.,;:!?"`') and part not in STOP:
+                out.append(part)
+    fixed = [w for w in out if w != "#"]
+    if not fixed or ("#" in out and len(fixed) < 2) or len(out) > 20:
+        return None
+    line = " ".join(out)
+    return line if len(line) <= 380 else None
+
+
+def message_keys(code):
+    """The .m lines of a code: one for each message the program prints with it."""
+    out = []
+    for words in MESSAGES.get(int(code), []):
+        line = message_key(words)
+        if line and line not in out:
+            out.append(line)
+    return out
+
+
+MESSAGES = messages.messages()
 
 
 ENTRY = re.compile(r"^\{phang\}(.*)\{p_end\}$")
@@ -119,13 +157,16 @@ def code_records():
             for c in codes:
                 keys = [f"r({c})", c] + [w for w in words if w not in (f"r({c})", c)]
                 out.append("\n".join([f".e [help] r({c})", f".t {title}", f".o r({c})", ".c manual"] +
-                                      [".k " + line for line in wrapped(keys)]))
+                                      [".k " + line for line in wrapped(keys)] +
+                                      [".m " + line for line in message_keys(c)]))
         codes = []
     return out
 
 
 def records():
-    out = code_records()
+    # The page of the return codes comes before their entries: a search that lists both (search
+    # error) shows the page that explains them all first among those of the same relevance.
+    pages, first = [], []
     for path in helplib.help_files():
         keywords, names, desc = helplib.page_info(path)
         if names is None:
@@ -137,7 +178,8 @@ def records():
                 words.append(w.lower())
         rec = [f".e [help] {names}"[:80], f".t {desc}"[:80], f".o {topic}", ".c manual"]
         rec += [".k " + line for line in wrapped(words)]
-        out.append("\n".join(rec))
+        (first if topic == "rc" else pages).append("\n".join(rec))
+    out = first + code_records() + pages
     return "\n\n".join(out) + "\n"
 
 

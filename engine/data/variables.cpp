@@ -1,6 +1,7 @@
 // engine/data/variables.cpp: adding, removing and finding variables; sort keys; change counters.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
@@ -230,7 +231,23 @@ int nexum_findvar(const char* name, int mode, int noabbrev)
         }
     }
     if (mode == 0 || mode == 10) return nvar + 1;
-    if (ncand >= 2) return -error2(4, name);
+    if (ncand >= 2) {
+        int rc = error2(4, name);
+        // Which variables the abbreviation could mean, so that the user can type one of them.
+        std::string which = "(" + std::string(name) + " could be";
+        int shown = 0;
+        for (int i = 0; i < nvar; ++i) {
+            if (std::strncmp(varlist[i], name, len) != 0) continue;
+            if (shown == 8) {
+                which += ", ...";
+                break;
+            }
+            which += (shown ? ", " : " ") + std::string(varlist[i]);
+            ++shown;
+        }
+        errline(0, which + ")");
+        return -rc;
+    }
     if (ncand == 1) return cand;
     if (mode == 11) return nvar + 1;
     return -varnotfound(name);

@@ -66,6 +66,8 @@ char* allocchar_t = nullptr;
 
 int nexum_linewidth = 79;
 int nexum_pagesize = 23;
+bool nexum_linesize_set = false;
+bool nexum_pagesize_set = false;
 int nexum_log_default = 2;
 char eolchar = '\n';
 unsigned char nexum_notifyuser = 1, nexum_playsnd = 0;

@@ -163,6 +163,9 @@ extern int bynvaronexit;            // -1, or the variable count a by run leaves
 // Settings of the set command (defaults are the initial values).
 extern int nexum_linewidth;             // set linesize
 extern int nexum_pagesize;              // set pagesize
+// A set linesize or set pagesize was given: the size of the front end's window no longer decides it.
+extern bool nexum_linesize_set;
+extern bool nexum_pagesize_set;
 extern int nexum_log_default;           // set logtype: 1 text, 2 markup
 extern char eolchar;                    // set eolchar: line end of text written
 extern unsigned char nexum_notifyuser, nexum_playsnd;

@@ -35,6 +35,9 @@ void restore_busy(unsigned char busy)
     else enablecmdbtns();
 }
 
+int doreq_depth = 0;       // the requests under way, one inside another
+bool break_said = false;   // the Break that ends them was said
+
 // The return-code line; start is null when no start time was taken.
 void present_at(const req_clock* start)
 {
@@ -52,7 +55,10 @@ void present_at(const req_clock* start)
         }
     }
     if (globalrc != 0) {
-        if (globalrc == 1) {
+        if (globalrc == 1 && !break_said) {
+            // Said once: the levels the Break ends on its way out (a block typed at the
+            // console, a do-file) give only their code.
+            break_said = true;
             c_outlev = 3;
             spout20("");
             spoutvml("{hline 2}Break{hline 2}\n");
@@ -307,6 +313,11 @@ void take_word(const line_plan& p)
 
 int doreq()
 {
+    // A command typed at the prompt or read at the outermost level starts with no Break said.
+    struct depth_guard {
+        depth_guard() { if (doreq_depth++ == 0) break_said = false; }
+        ~depth_guard() { --doreq_depth; }
+    } depth;
     unsigned char busy = nexum_busy;
     nexum_busy = 1;
     disablecmdbtns();

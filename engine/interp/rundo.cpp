@@ -94,7 +94,11 @@ int do_options(const char* text, unsigned char* stop)
 
 int doprolog(do_frame& f, int kind)
 {
-    if (nexum_level > 63) return error(1000);
+    if (nexum_level > 63) {
+        // The code's own message names no limit: say which one was reached.
+        errline(0, {"do-files and programs nested more than 64 levels deep"});
+        return error(1000);
+    }
     static char args[conslen];
     args[0] = '\0';
     if (kind == kind_program) {

@@ -325,6 +325,7 @@ int s_linesize(const setting_row&)
     } else {
         nexum_linewidth = v;
     }
+    nexum_linesize_set = true;
     return 0;
 }
 
@@ -337,6 +338,7 @@ int s_pagesize(const setting_row&)
     if (int rc = chkrange("pagesize", v, 0, 32000)) return rc;
     if (vml_cur) vmlset_morelines(vml_cur, v);
     nexum_pagesize = v;
+    nexum_pagesize_set = true;
     return 0;
 }
 
@@ -688,6 +690,7 @@ int s_display(const setting_row&)
         } else {
             nexum_linewidth = v;
         }
+        nexum_linesize_set = true;
         return 0;
     }
     if (*t && cmdcmp(cut, "pagesize", 1)) {
@@ -696,6 +699,7 @@ int s_display(const setting_row&)
         if (int rc = chkrange("pagesize", v, 0, 32000)) return rc;
         if (vml_cur) vmlset_morelines(vml_cur, v);
         nexum_pagesize = v;
+        nexum_pagesize_set = true;
         return 0;
     }
     if (*t && cmdcmp(cut, "varlabelpos", 6)) {

@@ -122,9 +122,19 @@ int request(bool* done)
     } else {
         // The line is read into console, which holds the command being parsed: keep it.
         std::string line(console);
-        int n = readcons(macrolen, 0, 0, 0);
+        int n;
+        {
+            // Ctrl-C at the question ends it with the Break, and so the do-file that asked.
+            break_ends_entry entry;
+            n = readcons(macrolen, 0, 0, 0);
+        }
         nxccpy(answer, n > 0 ? console : "", conslen);
         std::memcpy(console, line.c_str(), line.size() + 1);
+        if (n < 0 && stopflag) {
+            nexum_busy = busy;
+            std::free(answer);
+            return 1;
+        }
     }
     nexum_busy = busy;
     trimblanks(answer);

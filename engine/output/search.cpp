@@ -42,6 +42,7 @@ struct keyword_search {
     int16_t minlen[maxwords];
     std::string words[maxwords];
     unsigned char matched[maxwords];
+    bool message_answered;    // the record's .m line of a message was typed, its names aside
     int match_count;
     int entry_count;
     int kind;                 // 1 author, 2 entry, 3 keywords
@@ -181,7 +182,50 @@ int ClassesMatch(const keyword_search* s, const key_entry* e)
     return a == b;
 }
 
-void ClearMatches(keyword_search* s) { std::memset(s->matched, 0, sizeof s->matched); }
+void ClearMatches(keyword_search* s)
+{
+    std::memset(s->matched, 0, sizeof s->matched);
+    s->message_answered = false;
+}
+
+// A word of a message as copied: without the punctuation at its ends.
+std::string message_word(const std::string& w)
+{
+    size_t a = w.find_first_not_of(".,;:!?\"`"), b = w.find_last_not_of(".,;:!?\"`");
+    return a == std::string::npos ? std::string() : w.substr(a, b - a + 1);
+}
+
+// A .m line: the words of a message the record's code is printed with, "#" where the program
+// puts a name of the user's own. Each of its words found among the search words counts as a
+// keyword; a search that holds all of them lists the record whatever else it holds when the
+// message has such a name, since those words are the user's (search variable mgp not found).
+void CompMessage(keyword_search* s, const wordlist& line)
+{
+    bool hole = false, all = true;
+    int fixed = 0;
+    for (int k = 0; k < line.n; ++k) {
+        if (line.w[k] == "#") {
+            hole = true;
+            continue;
+        }
+        ++fixed;
+        const std::string want = message_word(line.w[k]);
+        bool found = false;
+        for (int i = 0; i < s->word_count; ++i) {
+            if (!want.empty() && message_word(s->words[i]) == want) {
+                s->matched[i] = 1;
+                found = true;
+            }
+        }
+        all = all && found;
+    }
+    if (!all || fixed == 0) return;
+    // What the search holds besides the message's words is punctuation ("{ ... }") or, where the
+    // message has them, the user's names.
+    for (int i = 0; i < s->word_count; ++i)
+        if (message_word(s->words[i]).empty()) s->matched[i] = 1;
+    if (hole) s->message_answered = true;
+}
 
 // ---- listing ----------------------------------------------------------------------------------
 int column = 0;
@@ -508,7 +552,7 @@ int ProcessFile(keyword_search* s, const char* file)
     bool skipping = false, in_record = false;
     int rc = 0;
     std::string line;
-    auto listed = [&]() { return WordsMatch(s, s->or_) && ClassesMatch(s, &e); };
+    auto listed = [&]() { return (WordsMatch(s, s->or_) || s->message_answered) && ClassesMatch(s, &e); };
     auto end_record = [&]() {
         if (!skipping && in_record && listed()) s->listed.push_back({e, {}, relevance(s, e)});
         e = key_entry{};
@@ -569,6 +613,12 @@ int ProcessFile(keyword_search* s, const char* file)
             if (s->kind == 3) {
                 FixWords(text.c_str(), &words, true);
                 CompLists(s, words);
+            }
+            break;
+        case 'm':
+            if (s->kind == 3 && !s->exact) {
+                FixWords(text.c_str(), &words, false);
+                CompMessage(s, words);
             }
             break;
         case 'z':

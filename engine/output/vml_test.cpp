@@ -105,6 +105,11 @@ TEST(VmlDirectives, TitleDependsOnUnderlining)
     EXPECT_EQ(join(render({"{title:Heading}\n"})), "{txt,bf}Heading|{txt,g}-------|");
     EXPECT_EQ(join(render({"{title:Heading}\n"}, 79, true, 1)), "{txt,bf,ul}Heading|");
     EXPECT_EQ(join(render({"{cmdab:reg:ress}\n"}, 79, true, 1)), "{hi,ul}reg{hi}ress|");
+    // wider than the line: it goes on from a blank, the rule under its last line as wide as
+    // its widest
+    EXPECT_EQ(join(render({"{title:capture, quietly -- run a command with its output or errors handled}\n"}, 40)),
+              "{txt,bf}capture, quietly -- run a command with|{txt,bf}its output or errors handled|"
+              "{txt,g}--------------------------------------|");
 }
 
 TEST(VmlDirectives, AccentsFollowTheCharacterSet)

@@ -448,9 +448,27 @@ static int cmd_title(vml_parser* ps, int)
     }
     unsigned char bits = static_cast<unsigned char>((2 << 3) | (ctx->can_underline ? attr_ul : 0));
     int c0 = ctx->text_cols;
-    render_with(ctx, attr_font | attr_ul, bits, ps->cur, ps->end);
+    const char* cur = ps->cur;
+    const int room = ctx->width - c0;
+    int widest = 0;
+    // A plain title wider than the line goes on at the next line from a blank, never inside a
+    // word; the rule goes under its last line, as wide as its widest.
+    while (room > 0 && !std::memchr(cur, '{', static_cast<size_t>(ps->end - cur)) && lenofvml(cur, ps->end) > room) {
+        const char* cut = nullptr;
+        for (const char* p = cur + 1; p < ps->end; ++p)
+            if (*p == ' ' && lenofvml(cur, p) <= room) cut = p;
+        if (!cut) break;
+        render_with(ctx, attr_font | attr_ul, bits, cur, cut);
+        widest = std::max(widest, static_cast<int>(lenofvml(cur, cut)));
+        dispatchline(ctx);
+        initline(ctx, 0);
+        if (c0 > 0) blanks(ctx, c0);
+        for (cur = cut; cur < ps->end && *cur == ' ';) ++cur;
+    }
+    render_with(ctx, attr_font | attr_ul, bits, cur, ps->end);
     if (ctx->can_underline) return 0;
-    int w = ctx->text_cols >= c0 ? ctx->text_cols - c0 : static_cast<int>(lenofvml(ps->cur, ps->end));
+    int w = ctx->text_cols >= c0 ? ctx->text_cols - c0 : static_cast<int>(lenofvml(cur, ps->end));
+    w = std::max(w, widest);
     dispatchline(ctx);
     initline(ctx, 0);
     if (c0 > 0) blanks(ctx, c0);

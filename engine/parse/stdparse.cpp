@@ -322,7 +322,12 @@ int parse1()
         } else if (std::strcmp(t, "using") == 0) {
             rc = prusing();
         } else if (t[0] == '=') {
-            if (wable == 3 && wgtable == 3) return notalow("=exp");
+            if (wable == 3 && wgtable == 3) {
+                int rc = notalow("=exp");
+                // Right after an if, the = was meant as the comparison ==.
+                if (ifclause) errline(0, {"(to test equality in if, type ==, as in if x == 4)"});
+                return rc;
+            }
             if (weclause) return error(198);
             int type = wprogtype;
             if (wgtable != 3) {

@@ -216,7 +216,7 @@ int tasbuild(tas_table* t, const tas_options& o, tb_list& rows, tb_list* cols)
             }
             int& slot = index[static_cast<size_t>(r) * (cols ? maxcells : 1) + c];
             if (slot < 0) {
-                if (static_cast<int>(t->cells.size()) >= maxcells) return errline(134, {"too many ", "values"});
+                if (static_cast<int>(t->cells.size()) >= maxcells) return too_many_values(maxcells);
                 slot = static_cast<int>(t->cells.size());
                 tas_cell nc;
                 nc.first = j;

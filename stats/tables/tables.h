@@ -78,6 +78,8 @@ private:
 };
 // The index of observation j's value in the list (tbadd of the one-way and two-way tables).
 int tbadd(tb_list& list, int j);
+// "too many values", and the limit that was met on a line of its own; 134.
+int too_many_values(int limit);
 // The display order of the list's entries: ascending values (numeric missing codes last, in
 // code order; strings by strcmp), or with bycount higher frequency first and ties ascending.
 std::vector<int> tbsrt(const tb_list& list);

@@ -130,6 +130,14 @@ tb_list::tb_list(int var, int capacity)
 
 tb_list::~tb_list() { delete s_; }
 
+int too_many_values(int limit)
+{
+    errline(134, {"too many ", "values"});
+    // The message names no number: say the limit that was met.
+    errline(0, "(at most " + std::to_string(limit) + " distinct values)");
+    return 134;
+}
+
 const char* tb_list::str(int k) const { return s_->strvals[static_cast<size_t>(k)].c_str(); }
 
 int tb_list::addnum(double x, int j)
@@ -141,7 +149,7 @@ int tb_list::addnum(double x, int j)
     for (uint64_t s = h & s_->mask;; s = (s + 1) & s_->mask) {
         int32_t k = s_->slots[s];
         if (k == 0) {
-            if (count() >= capacity_) return -errline(134, {"too many ", "values"});
+            if (count() >= capacity_) return -too_many_values(capacity_);
             obs_.push_back(j);
             nums_.push_back(x);
             s_->keys[s] = bits;
@@ -156,7 +164,7 @@ int tb_list::addstr(const char* text, int j)
 {
     auto it = s_->strs.find(text);
     if (it != s_->strs.end()) return it->second;
-    if (count() >= capacity_) return -errline(134, {"too many ", "values"});
+    if (count() >= capacity_) return -too_many_values(capacity_);
     obs_.push_back(j);
     nums_.push_back(0);
     s_->strvals.emplace_back(text);

@@ -63,6 +63,50 @@ def plain(raw):
     return "\n".join(lines)
 
 
+def screen(raw, cols):
+    """What a terminal of cols columns shows, as lines: as plain(), and text wraps at the last
+    column, a wide letter taking two columns (on the next row whole where one is left), a
+    backspace moving back one."""
+    import unicodedata
+    text = raw.decode("utf-8", "replace")
+    rows, row, col = [[]], 0, 0
+
+    def cells():
+        while len(rows) <= row:
+            rows.append([])
+        return rows[row]
+
+    for m in re.finditer(r"\x1b\[([0-9;]*)([A-Za-z])|\r|\n|\x08|[^\x1b\r\n\x08]|\x1b", text):
+        piece = m.group(0)
+        if piece == "\r":
+            col = 0
+        elif piece == "\n":
+            row += 1
+            col = 0
+            cells()
+        elif piece == "\x08":
+            col = max(0, col - 1)
+        elif m.group(2) == "K":
+            del cells()[col:]
+        elif m.group(2) == "J":
+            del cells()[col:]
+            del rows[row + 1:]
+        elif m.group(2) == "A":
+            row = max(0, row - int(m.group(1) or 1))
+        elif m.group(2) or piece == "\x1b":
+            pass
+        else:
+            w = 2 if unicodedata.east_asian_width(piece) in "WF" else 1
+            if col + w > cols:
+                row += 1
+                col = 0
+            line = cells()
+            line.extend([" "] * (col + w - len(line)))
+            line[col:col + w] = [piece] + [""] * (w - 1)
+            col += w
+    return "\n".join("".join(r).rstrip() for r in rows)
+
+
 class Session:
     def __init__(self, work, env_extra=None, rows=12, cols=100, args=("-q",)):
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
@@ -385,6 +429,25 @@ def case_update_question_typed_command():
     next_start_asks_nothing(work, env, "update question, typed command: the answer 3 was not taken")
 
 
+def case_update_question_ctrl_d():
+    # Ctrl-D at the questions takes the choice in brackets, as Return does: no exit, no refusal.
+    work = tempfile.mkdtemp()
+    s = Session(work, {"NEXUM_SITE": work + "/nosite"}, rows=40, args=())
+    try:
+        question_then(s, "Choice [2]: ", "\x04")
+        question_then(s, "Always prompt before checking for updates [y]: ", "\x04")
+        question_then(s, ". ", 'display "asked " 6*7\r')
+        s.expect("asked 42")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        lines = plain(s.out).split("\n")
+        if "Type 1, 2, 3 or 4." in lines or "Type y or n." in lines or "exit" in " ".join(lines[:12]):
+            fail("update question, Ctrl-D: not taken as the default: %r" % lines)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_block_break():
     # Ctrl-C at a block's numbered prompt abandons the block, a loop's or a program's: Break is
     # said, the dot prompt comes back, and what is typed next runs on its own.
@@ -498,6 +561,148 @@ def case_panel_prompts():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def resize(s, rows, cols):
+    fcntl.ioctl(s.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+
+def more_after(s, count):
+    """Runs a loop of 40 displays with more on and counts the lines from its closing line to the
+    --more-- prompt (the closing line included), then answers q."""
+    prompt_then(s, "forvalues i = 1/40 {\r")
+    prompt_then(s, 'display "n`i\'"\r', b"  2. ")
+    prompt_then(s, "}\r", b"  3. ")
+    s.expect("--more--")
+    shown = plain(s.out)
+    page = shown[shown.rfind("  3. }"):shown.rfind("--more--")].rstrip("\n").split("\n")
+    if len(page) != count:
+        fail("terminal size: --more-- after %d lines, not %d: %r" % (len(page), count, page))
+    s.send("q")
+    s.expect("r(1);")
+
+
+def case_terminal_size():
+    # The line and page sizes follow the terminal: at start and after each resize, until set
+    # linesize or set pagesize choose them; --more-- comes before the first line scrolls away.
+    work = tempfile.mkdtemp()
+    s = Session(work, rows=12, cols=60)
+    try:
+        prompt_then(s, 'display c(linesize) "/" c(pagesize)\r')
+        s.expect("60/11")
+        prompt_then(s, "set more on\r")
+        more_after(s, 11)
+        resize(s, 20, 90)
+        prompt_then(s, 'display c(linesize) "/" c(pagesize)\r')
+        s.expect("90/19")
+        more_after(s, 19)
+        prompt_then(s, "set linesize 100\r")
+        resize(s, 16, 70)
+        prompt_then(s, 'display c(linesize) "/" c(pagesize)\r')
+        s.expect("100/15")
+        prompt_then(s, "set pagesize 30\r")
+        resize(s, 12, 60)
+        prompt_then(s, 'display c(linesize) "/" c(pagesize)\r')
+        s.expect("100/30")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_request_break():
+    # Ctrl-C at a _request question ends it with Break and stops the do-file that asked; the
+    # next command typed is a command, not the answer.
+    work = tempfile.mkdtemp()
+    with open(work + "/ask.do", "w") as f:
+        f.write('display "Name? " _request(answer)\ndisplay "after ask"\n')
+    s = Session(work, rows=30)
+    try:
+        prompt_then(s, "do ask.do\r")
+        question_then(s, "Name? . ", "\x03")
+        s.expect("--Break--")
+        s.expect("end of do-file")
+        s.expect("r(1);")
+        prompt_then(s, 'display "typed " 6*7\r')
+        s.expect("typed 42")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        shown = plain(s.out)
+        if "after ask" in shown or "r(111);" in shown:
+            fail("Ctrl-C at _request: the do-file went on: %r" % shown)
+        if shown.count("--Break--") != 1:
+            fail("Ctrl-C at _request: Break not said once: %r" % shown)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_tab():
+    # A Tab typed or pasted at the prompt separates values, as in a do-file: blanks to the next
+    # multiple of 8.
+    work = tempfile.mkdtemp()
+    s = Session(work, rows=40)
+    try:
+        prompt_then(s, "input x y\r")
+        prompt_then(s, "1\t2\r", b"  1. ")
+        prompt_then(s, "30\t4\r", b"  2. ")
+        prompt_then(s, "end\r", b"  3. ")
+        prompt_then(s, 'display x[1] "/" y[1] "/" x[2] "/" y[2]\r')
+        s.expect("1/2/30/4")
+        prompt_then(s, 'display "a\tb"\r')
+        s.expect("\na      b\n")
+        prompt_then(s, "clear\r")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        if "r(" in plain(s.out):
+            fail("tab: an error: %r" % plain(s.out))
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_block_command_break():
+    # Ctrl-C while a command of a block typed at the console runs: Break is said once, whatever
+    # the block; the levels it ends give their code.
+    for opening in ("if 1 {", "noisily {", "quietly {"):
+        work = tempfile.mkdtemp()
+        s = Session(work, rows=40)
+        try:
+            prompt_then(s, opening + "\r")
+            prompt_then(s, "sleep 1000000\r")
+            s.expect_bytes(b"\x1b[J. sleep 1000000\r\n")
+            s.send("\x03")
+            s.expect("r(1);")
+            prompt_then(s, 'display "after"\r')
+            s.expect("after")
+            prompt_then(s, "exit\r")
+            s.wait_exit()
+            shown = plain(s.out)
+            if shown.count("--Break--") != 1:
+                fail("Ctrl-C in a command of %r: Break not said once: %r" % (opening, shown))
+        finally:
+            s.close()
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def case_wide_wrap():
+    # A command of wide letters that wraps over three rows is redrawn in place by the echo: no
+    # stray copy of its first row stays above it.
+    work = tempfile.mkdtemp()
+    s = Session(work, {"LANG": "C.UTF-8"}, rows=30, cols=20)
+    try:
+        wide = "\u4e2d" * 20
+        prompt_then(s, ('display "' + wide + '"\r').encode("utf-8").decode("latin-1"))
+        s.expect(wide)
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        shown = screen(s.out, 20)
+        if shown.count('. display "') != 1:
+            fail("wide wrap: the command's first row shows twice: %r" % shown)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 if LATE:
     # strace missing, or not allowed to trace here: skipped.
     try:
@@ -509,11 +714,14 @@ if LATE:
         sys.exit(77)
     case_block_break()
     case_entry_break()
+    case_request_break()
+    case_block_command_break()
     sys.exit(1 if fails else 0)
 
 case_ctrl_d()
 case_update_question()
 case_update_question_typed_command()
+case_update_question_ctrl_d()
 case_block_break()
 case_entry_break()
 case_panel_prompts()
@@ -521,6 +729,11 @@ case_lumo()
 case_more()
 case_charset()
 case_utf8_input()
+case_terminal_size()
+case_request_break()
+case_tab()
+case_block_command_break()
+case_wide_wrap()
 if fails == 0:
     print("all terminal cases passed")
 sys.exit(1 if fails else 0)

@@ -15,7 +15,7 @@ NEXUM_SITE=http://127.0.0.1:$(cat silent.port)/ timeout 60 "$nx64" < in.txt > ou
 has '@@ shown alert "It has been at least 7 days since you last checked for updates." "Would you like to check now?" buttons="OK"' \
     "the question at the first start"
 grep -q '^@@ window "Results" visible=1 ' out.txt || fail "the windows while the check waits: $(grep '^@@ window' out.txt)"
-grep -qF "Checking http://127.0.0.1:$(cat silent.port)/ for update... unable to check for update;" out.txt ||
+grep -A1 -F "Checking http://127.0.0.1:$(cat silent.port)/ for update..." out.txt | grep -q "^unable to check for update;" ||
     fail "Break of the check: $(grep -A1 Checking out.txt)"
 has "after" "the first command after the check"
 lacks "r(1);" "the Break of the check left to the first command"

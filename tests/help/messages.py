@@ -1,0 +1,425 @@
+#!/usr/bin/env python3
+"""The error messages the program prints, by return code, gathered from its sources:
+messages.py [--list]
+
+The sources are those rccodes.py reads (engine/, stats/, lumo/, graphics/, net/, dialogs/; tests
+left out). A message is a list of pieces: fixed text, and holes where the program puts something
+of the user's (a name, a number, a file). It is gathered from
+- a writer given a code and the message: errline(N, ...), errmsg(N, ...): its string literals
+  in order, anything else a hole (a choice of two literals, c ? "a" : "b", gives both);
+- error2s(text, E, N): entry E of the table `msg` with text for its %s;
+- fierr(N, name): "file", the name, and the text of N in fierr's table;
+- a short writer of its own: a function whose one return gives a code (return N, or the return
+  of another such writer) after writing with spout21, spout20, line or spouterrblnk; its own
+  message (its parameters holes), and the one of each call that hands it a literal.
+With --list, prints "N: message" for each, a hole shown as "#"."""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import helplib  # noqa: E402
+import rccodes  # noqa: E402
+
+HOLE = None   # a piece that is the user's own text
+WRITERS = {"spout21", "spout20", "line", "spouterrblnk"}
+CODE_FIRST = {"errline", "errmsg"}
+KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "else", "do", "case"}
+
+
+def decode(literal):
+    """A C++ string literal's text (without the quotes)."""
+    body = literal[1:-1]
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t", "0": "\0"}.get(m.group(1), m.group(1)), body)
+
+
+TOKEN = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|[A-Za-z_]\w*|\d[\w.]*|::|->|&&|\|\||[^\s\w]')
+
+
+def tokens(text):
+    """The tokens of a source with its comments removed; adjacent string literals joined."""
+    out = []
+    for m in TOKEN.finditer(without_comments(text)):
+        t = m.group(0)
+        if t.startswith('"') and out and out[-1].startswith('"'):
+            out[-1] = '"' + decode(out[-1]).replace("\\", "\\\\").replace('"', '\\"') + t[1:]
+        else:
+            out.append(t)
+    return out
+
+
+def without_comments(text):
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i : j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def is_literal(t):
+    return t.startswith('"')
+
+
+def closing(toks, i):
+    """The index of the bracket closing the one at i."""
+    depth = 0
+    for k in range(i, len(toks)):
+        if toks[k] in "([{":
+            depth += 1
+        elif toks[k] in ")]}":
+            depth -= 1
+            if depth == 0:
+                return k
+    return len(toks) - 1
+
+
+def split_args(toks, i):
+    """The top-level arguments (token lists) of the call whose "(" is at i."""
+    end = closing(toks, i)
+    args, cur, depth = [], [], 0
+    for t in toks[i + 1 : end]:
+        if t in "([{":
+            depth += 1
+        elif t in ")]}":
+            depth -= 1
+        if t == "," and depth == 0:
+            args.append(cur)
+            cur = []
+        else:
+            cur.append(t)
+    if cur or args:
+        args.append(cur)
+    return args, end
+
+
+def variants(expr, params=None):
+    """The texts an argument can write: lists of pieces (text, or HOLE; a parameter's name as
+    ("param", name)). A brace list is its elements in order; a + joins; c ? "a" : "b" gives
+    both; a bare literal is its text; anything else is a hole."""
+    if not expr:
+        return [[]]
+    if expr[0] == "{" and closing(expr, 0) == len(expr) - 1:
+        out = [[]]
+        for arg in split_args(["("] + expr[1:-1] + [")"], 0)[0]:
+            out = [a + b for a in out for b in variants(arg, params)][:8]
+        return out
+    depth = 0
+    for k, t in enumerate(expr):
+        if t in "([{":
+            depth += 1
+        elif t in ")]}":
+            depth -= 1
+        elif t == "?" and depth == 0:
+            rest = expr[k + 1 :]
+            if len(rest) == 3 and rest[1] == ":" and is_literal(rest[0]) and is_literal(rest[2]):
+                return [[decode(rest[0])], [decode(rest[2])]]
+            return [[HOLE]]
+    parts, cur, depth = [], [], 0
+    for t in expr:
+        if t in "([{":
+            depth += 1
+        elif t in ")]}":
+            depth -= 1
+        if t == "+" and depth == 0:
+            parts.append(cur)
+            cur = []
+        else:
+            cur.append(t)
+    parts.append(cur)
+    if len(parts) > 1:
+        out = [[]]
+        for p in parts:
+            out = [a + b for a in out for b in variants(p, params)][:8]
+        return out
+    # std::string("text"), std::string(name), text.c_str(): the text inside
+    if len(expr) >= 4 and expr[-1] == ")" and expr[-2] == "(" and expr[-3] == "c_str":
+        return variants(expr[:-4], params)
+    if len(expr) >= 3 and expr[0] in ("std", "string") and expr[-1] == ")":
+        k = expr.index("(") if "(" in expr else -1
+        if k > 0 and closing(expr, k) == len(expr) - 1:
+            return variants(expr[k + 1 : -1], params)
+    if len(expr) == 1 and is_literal(expr[0]):
+        return [[decode(expr[0])]]
+    if params is not None and len(expr) == 1 and expr[0] in params:
+        return [[("param", expr[0])]]
+    return [[HOLE]]
+
+
+def msg_table():
+    """The entries of the table `msg`, by number, each %s or %d a hole."""
+    text = open(os.path.join(helplib.ROOT, "engine/output/msgtable.cpp"), encoding="utf-8").read()
+    start = text.index("msg_packed[] =")
+    body = text[start : re.compile(r'"\s*;').search(text, start).end()]
+    joined = "".join(decode(m.group(0)) for m in re.finditer(r'"(?:[^"\\]|\\.)*"', body))
+    return joined.split("\0")
+
+
+def fierr_texts():
+    text = open(os.path.join(helplib.ROOT, "engine/files/fierr.cpp"), encoding="utf-8").read()
+    body = text[text.index("std_text(int code)") :]
+    body = body[: body.index("default:")]
+    return {int(m.group(1)): m.group(2) for m in re.finditer(r'case (\d+): return "([^"]*)";', body)}
+
+
+def table_pieces(entry):
+    """A table entry as pieces: its %s and %d holes."""
+    out = []
+    for k, part in enumerate(re.split(r"%[sd]", entry.rstrip("\n"))):
+        if k:
+            out.append(HOLE)
+        if part:
+            out.append(part)
+    return out
+
+
+def functions(toks):
+    """(name, parameter names, body tokens) of each function defined in a source."""
+    i = 0
+    while i < len(toks):
+        t = toks[i]
+        if (re.fullmatch(r"[A-Za-z_]\w*", t) and t not in KEYWORDS and i + 1 < len(toks) and toks[i + 1] == "("
+                and (i == 0 or toks[i - 1] not in (".", "->", "=", "(", ",", "return", "new", "::"))):
+            end = closing(toks, i + 1)
+            k = end + 1
+            while k < len(toks) and toks[k] in ("const", "noexcept", "override"):
+                k += 1
+            if k < len(toks) and toks[k] == "{":
+                body_end = closing(toks, k)
+                params = []
+                for arg in split_args(toks, i + 1)[0]:
+                    names = [a for a in arg if re.fullmatch(r"[A-Za-z_]\w*", a) and a not in ("const", "char", "int", "std", "string", "string_view", "bool", "unsigned", "long", "double", "size_t")]
+                    if names:
+                        params.append(names[-1])
+                yield t, params, toks[k + 1 : body_end]
+                i = body_end + 1
+                continue
+        i += 1
+
+
+def substitute(pieces, params, args, outer=None):
+    """The pieces with each parameter replaced by the text of the call's argument: a literal's
+    text, the caller's own parameter where it hands one on, else a hole."""
+    out = []
+    for p in pieces:
+        if isinstance(p, tuple):
+            k = params.index(p[1]) if p[1] in params else -1
+            arg = args[k] if 0 <= k < len(args) else []
+            if len(arg) == 1 and is_literal(arg[0]):
+                out.append(decode(arg[0]))
+            elif outer is not None and len(arg) == 1 and arg[0] in outer:
+                out.append(("param", arg[0]))
+            else:
+                out.append(HOLE)
+        else:
+            out.append(p)
+    return out
+
+
+def plain_pieces(pieces):
+    return [HOLE if isinstance(p, tuple) else p for p in pieces]
+
+
+def cross(a, b):
+    return [x + y for x in a for y in b][:8]
+
+
+def statement_start(body, k):
+    """The index where the statement ending before index k begins."""
+    j = k - 1
+    depth = 0
+    while j >= 0:
+        t = body[j]
+        if t in ")]":
+            depth += 1
+        elif t in "([":
+            depth -= 1
+        elif depth == 0 and t in (";", "{", "}"):
+            return j + 1
+        j -= 1
+    return 0
+
+
+class Gatherer:
+    def __init__(self):
+        self.msg = msg_table()
+        self.fierr = fierr_texts()
+        # name: (params, [pieces, ...], code) of the writers of their own; code is a number,
+        # ("param", name) when the caller gives it, or None for one that only writes
+        self.writers = {}
+        self.found = []     # (code, pieces, where)
+
+    def call_message(self, toks, i, params):
+        """(code, [pieces, ...]) of the call at i (its name), or None; code None for a writer
+        that gives none."""
+        name = toks[i]
+        if i + 1 >= len(toks) or toks[i + 1] != "(" or (i > 0 and toks[i - 1] in (".", "->")):
+            return None
+        args, _ = split_args(toks, i + 1)
+        if name in CODE_FIRST and args and len(args[0]) == 1 and re.fullmatch(r"[1-9]\d*", args[0][0]):
+            out = [[]]
+            for a in args[1:]:
+                out = cross(out, variants(a, params))
+            return int(args[0][0]), out
+        if name in WRITERS and len(args) == 1:
+            out = variants(args[0], params)
+            if name == "spouterrblnk":
+                out = [x + [" "] for x in out]
+            return None, out
+        if name == "error2s" and len(args) == 3 and all(len(a) == 1 and a[0].isdigit() for a in args[1:]):
+            entry = int(args[1][0])
+            if entry < len(self.msg):
+                out = [[]]
+                for p in table_pieces(self.msg[entry]):
+                    out = cross(out, variants(args[0], params) if p is HOLE else [[p]])
+                return int(args[2][0]), out
+        if name == "fierr" and len(args) == 2 and len(args[0]) == 1 and args[0][0].isdigit():
+            code = int(args[0][0])
+            if code in self.fierr:
+                return code, cross(cross([["file "]], variants(args[1], params)), [[" " + self.fierr[code]]])
+        if name in self.writers:
+            wparams, alts, code = self.writers[name]
+            if isinstance(code, tuple):
+                k = wparams.index(code[1]) if code[1] in wparams else -1
+                arg = args[k] if 0 <= k < len(args) else []
+                if len(arg) == 1 and re.fullmatch(r"[1-9]\d*", arg[0]):
+                    code = int(arg[0])
+                elif len(arg) == 1 and arg[0] in params:
+                    code = ("param", arg[0])
+                else:
+                    return None
+            return code, [substitute(p, wparams, args, params) for p in alts]
+        return None
+
+    def chain_before(self, body, k, params):
+        """The pieces written by the run of writing statements that ends just before index k."""
+        out = [[]]
+        runs = []
+        j = k
+        while j > 0:
+            if body[j - 1] != ";":
+                break
+            start = statement_start(body, j - 1)
+            stmt = body[start : j - 1]
+            if not stmt:
+                break
+            if stmt[0] == "if" and len(stmt) > 1 and stmt[1] == "(":
+                # if (name) spout21(name): written when given
+                stmt = stmt[closing(stmt, 1) + 1 :]
+                if not stmt:
+                    break
+            if (stmt[0] in ("outlev_guard",) or stmt[:3] == ["c_outlev", "=", "3"]
+                    or (len(stmt) == 3 and stmt[1:] == ["(", ")"])):
+                # the level, a line end, a colour: nothing written
+                j = start
+                continue
+            got = self.call_message(stmt, 0, params) if re.fullmatch(r"[A-Za-z_]\w*", stmt[0]) else None
+            if not got or got[0] is not None or closing(stmt, 1) != len(stmt) - 1:
+                break
+            runs.append(got[1])
+            j = start
+        for alts in reversed(runs):
+            out = cross(out, alts)
+        return out
+
+    def learn_writer(self, name, params, body):
+        """A short writer: writes, then its one return gives a code (or it returns nothing)."""
+        returns = [k for k, t in enumerate(body) if t == "return"]
+        if len(returns) > 1 or len(body) > 120 or name in KEYWORDS:
+            return False
+        if not returns:
+            if not body or body[-1] != ";":
+                return False
+            alts = self.chain_before(body, len(body), params)
+            if any(isinstance(p, str) and p.strip() for a in alts for p in a) and name not in WRITERS:
+                self.writers[name] = (params, alts, None)
+                return True
+            return False
+        k = returns[0]
+        alts = self.chain_before(body, k, params)
+        tail = body[k + 1 :]
+        code = None
+        if len(tail) >= 2 and re.fullmatch(r"[1-9]\d*", tail[0]) and tail[1] == ";":
+            code = int(tail[0])
+        elif len(tail) >= 2 and tail[0] in params and tail[1] == ";":
+            code = ("param", tail[0])
+        elif tail and re.fullmatch(r"[A-Za-z_]\w*", tail[0]):
+            got = self.call_message(tail, 0, params)
+            if got and got[0]:
+                code = got[0]
+                alts = cross(alts, got[1])
+        if not code or (isinstance(code, int) and code < 100):
+            return False
+        if not any(isinstance(p, str) and p.strip() for a in alts for p in a):
+            return False
+        self.writers[name] = (params, alts, code)
+        return True
+
+    def gather(self):
+        files = [(f, tokens(open(os.path.join(helplib.ROOT, f), encoding="utf-8", errors="replace").read()))
+                 for f in rccodes.sources() if f.endswith(".cpp")]
+        defs = [(f, name, params, body) for f, toks in files for name, params, body in functions(toks)]
+        # Writers built on writers: learned until nothing more is.
+        for _ in range(6):
+            learned = [name for _, name, params, body in defs
+                       if name not in self.writers and self.learn_writer(name, params, body)]
+            if not learned:
+                break
+        for name, (params, alts, code) in self.writers.items():
+            if isinstance(code, int):
+                for pieces in alts:
+                    self.found.append((code, plain_pieces(pieces), name))
+        for f, name, params, body in defs:
+            for i, t in enumerate(body):
+                if t in CODE_FIRST or t in ("error2s", "fierr") or (t in self.writers and t != name):
+                    got = self.call_message(body, i, params)
+                    if got and isinstance(got[0], int):
+                        for pieces in got[1]:
+                            self.found.append((got[0], plain_pieces(pieces), f))
+                # A run of writing statements that a literal code follows: return N;
+                if t == "return" and i + 2 < len(body) and re.fullmatch(r"[1-9]\d\d+", body[i + 1]) and body[i + 2] == ";":
+                    for pieces in self.chain_before(body, i, params):
+                        self.found.append((int(body[i + 1]), plain_pieces(pieces), f))
+        return self.found
+
+
+def words(pieces):
+    """The words of a message: its fixed words, and "#" for each word that holds a hole."""
+    text = "".join("\1" if p is HOLE else p for p in pieces)
+    out = []
+    for w in text.split():
+        out.append("#" if "\1" in w else w)
+    return out
+
+
+def messages():
+    """{code: [message words, ...]}, each message once, in the order of the sources."""
+    out = {}
+    for code, pieces, _ in Gatherer().gather():
+        w = words(pieces)
+        if not any(x != "#" for x in w):
+            continue
+        lst = out.setdefault(code, [])
+        if w not in lst:
+            lst.append(w)
+    return out
+
+
+if __name__ == "__main__":
+    if "--list" in sys.argv:
+        for code, lst in sorted(messages().items()):
+            for w in lst:
+                print(f"{code}: {' '.join(w)}")
