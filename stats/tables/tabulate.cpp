@@ -187,6 +187,40 @@ template <unsigned char T, bool Sel, int Wgt, class W>
     const int32_t* near = vx.places();
     long long m = 0;
     int rc = 0;
+    if constexpr (Sel && Wgt == 0 && T != 0) {
+        // Counts alone: an observation the if clause leaves out adds nothing, so only the
+        // selected ones are visited, in order.
+        constexpr int most = 4 * xblock_obs;   // tablescan's run
+        if (near && n <= most) {
+            int pick[most];
+            int np = 0;
+            for (int i = 0; i < n; ++i) {
+                pick[np] = i;
+                np += sel[i];
+            }
+            for (int t = 0; t < np; ++t) {
+                const int i = pick[t];
+                const char* q = p + i * width;
+                std::array<uint32_t, 1> u{value_index::near_at<T>(q)};
+                int k;
+                if (rule.fast(u, 1.0, true)) [[likely]] {
+                    if ((k = near[u[0]] - 1) < 0 && (k = vx.entry_of(u[0], nxget(T, q), j0 + i)) < 0) {
+                        rc = -k;
+                        break;
+                    }
+                } else {
+                    const auto r = rule.obs({nxget(T, q)}, 1.0, true, j0 + i);
+                    if (r.rc < 0) continue;
+                    if ((rc = r.rc)) break;
+                    k = r.e[0];
+                }
+                ++m;
+                ++cnt[k];
+            }
+            *used += m;
+            return rc;
+        }
+    }
     for (int i = 0; i < n; ++i, p += width) {
         const double wt = Wgt ? w[i] : 1.0;
         const bool in = !Sel || sel[i];
