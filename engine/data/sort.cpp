@@ -1,10 +1,11 @@
 // engine/data/sort.cpp: sorting observations: the sort command, the dataset sort behind it
 // and `by`, the index sort, and the index-variable sorts of statistical commands.
 //
-// The dataset is sorted by permuting the observation map. Keys are copied once into arrays
-// (numbers as doubles with NaN read as missing, strings as pointers into the records, which
-// never move during a sort; small integers straight as ranks), the scheme of sortengine.h
-// orders their positions, and the record numbers are written back in that order at the end
+// The dataset is sorted by permuting the observation map. One or two numeric keys are copied
+// once into arrays (as doubles with NaN read as missing; small integers straight as ranks) that
+// the scheme of sortengine.h orders; other keys (a string, three and more) are ranked from a
+// table of their values or by radix passes over the records, and the scheme runs on the ranks.
+// The record numbers are written back in the new order at the end
 // (also after a Break: every order is valid). Where memory for those copies cannot be had,
 // the same sequence runs on the map itself, reading the records. Then the
 // records themselves are put in that order and the map becomes the identity again, so that
