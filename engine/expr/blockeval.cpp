@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "engine/data/data.h"
 #include "engine/expr/evalops.h"
@@ -248,53 +247,52 @@ int select_cmp(int v, int j0, int n, double k, bool modern, C cmp, bool* sel)
 }  // namespace
 
 namespace {
-// The stored integers of a byte, int or long variable order as its values do, every missing
-// value above every number, so a comparison of its values with a number k is one of the
-// stored integers with a threshold: no conversion to double and no branch on the outcome.
+// Observations j0 .. j0+n-1 of t's variable (records in sequence), tested as stored, into sel:
+// no conversion to double and no branch on the outcome. How many are true.
 template <unsigned char T>
-int64_t stored_int(const char* p)
-{
-    if constexpr (T == nx_byte) return static_cast<signed char>(*p);
-    using I = std::conditional_t<T == nx_int, int16_t, int32_t>;
-    I r;
-    std::memcpy(&r, p, sizeof r);
-    return r;
-}
-
-template <unsigned char T, class P>
-int select_int(const var_cursor& c, int j0, int n, P pred, bool* sel)
+int select_int(const var_cursor& c, int j0, int n, const xblock::int_test& t, bool* sel)
 {
     const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     int hits = 0;
     for (int i = 0; i < n; ++i) {
-        const bool s = pred(stored_int<T>(p + i * c.width));
+        const bool s = t(stored_int<T>(p + i * c.width));
         sel[i] = s;
         hits += s;
     }
     return hits;
 }
+}  // namespace
 
-template <unsigned char T>
-int select_int(const var_cursor& c, int j0, int n, int op, double k, bool* sel)
+bool xblock::int_compare(int_test* t) const
 {
     using namespace evalops;
-    constexpr int64_t top = T == nx_byte ? max_nxbyte : T == nx_int ? max_nxint : max_nxlong;
+    if (!ok_ || !cmplit_) return false;
+    const int v = rec_->pgm[1];
+    const double k = systak[rec_->pgm[3] - 1];
+    if (!(std::fabs(k) <= std::numeric_limits<double>::max() && k < misval)) return false;
+    const unsigned char type = typlist[v - 1];
+    const int64_t top = type == nx_byte ? max_nxbyte : type == nx_int ? max_nxint : type == nx_long ? max_nxlong : 0;
+    if (!top) return false;
     constexpr double bottom = -4294967296.0;   // below every stored integer
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min(), highest = std::numeric_limits<int64_t>::max();
     // The least integer not below k (up to top + 1: above it lie only missing values) and the
     // largest not above it (up to top).
     const int64_t up = static_cast<int64_t>(std::clamp(std::ceil(k), bottom, static_cast<double>(top + 1)));
     const int64_t down = static_cast<int64_t>(std::clamp(std::floor(k), bottom, static_cast<double>(top)));
-    const int64_t eq = k == std::trunc(k) && k >= bottom && k <= static_cast<double>(top) ? static_cast<int64_t>(k) : INT64_MIN;
-    switch (op) {
-    case op_eq: return select_int<T>(c, j0, n, [eq](int64_t r) { return r == eq; }, sel);
-    case op_ne: return select_int<T>(c, j0, n, [eq](int64_t r) { return r != eq; }, sel);
-    case op_lt: return select_int<T>(c, j0, n, [up](int64_t r) { return r < up; }, sel);
-    case op_ge: return select_int<T>(c, j0, n, [up](int64_t r) { return r >= up; }, sel);
-    case op_le: return select_int<T>(c, j0, n, [down](int64_t r) { return r <= down; }, sel);
-    default: return select_int<T>(c, j0, n, [down](int64_t r) { return r > down; }, sel);
+    const bool whole = k == std::trunc(k) && k >= bottom && k <= static_cast<double>(top);
+    *t = int_test{v, type, 1, 0, false};   // nothing
+    switch (cmplit_) {
+    case op_eq: case op_ne:
+        if (whole) t->lo = t->hi = static_cast<int64_t>(k);
+        t->out = cmplit_ == op_ne;
+        break;
+    case op_lt: t->lo = lowest, t->hi = up - 1; break;
+    case op_ge: t->lo = up, t->hi = highest; break;
+    case op_le: t->lo = lowest, t->hi = down; break;
+    default: t->lo = down + 1, t->hi = highest; break;
     }
+    return true;
 }
-}  // namespace
 
 int xblock::select_seq(int j0, int n, bool* sel)
 {
@@ -306,16 +304,13 @@ int xblock::select_seq(int j0, int n, bool* sel)
         const bool modern = vernum >= 800;
         int hits;
         // A number (not a missing value) against a variable stored as an integer.
-        if (std::fabs(k) <= std::numeric_limits<double>::max() && k < misval) {
+        if (int_test t; int_compare(&t)) {
             const var_cursor c = varcursor(v);
-            hits = c.type == nx_byte  ? select_int<nx_byte>(c, j0, n, cmplit_, k, sel)
-                   : c.type == nx_int ? select_int<nx_int>(c, j0, n, cmplit_, k, sel)
-                   : c.type == nx_long ? select_int<nx_long>(c, j0, n, cmplit_, k, sel)
-                                       : -1;
-            if (hits >= 0) {
-                outz = sel[n - 1] ? 1.0 : 0.0;
-                return hits;
-            }
+            hits = t.type == nx_byte  ? select_int<nx_byte>(c, j0, n, t, sel)
+                   : t.type == nx_int ? select_int<nx_int>(c, j0, n, t, sel)
+                                      : select_int<nx_long>(c, j0, n, t, sel);
+            outz = sel[n - 1] ? 1.0 : 0.0;
+            return hits;
         }
         switch (cmplit_) {
         case op_eq: hits = select_cmp(v, j0, n, k, modern, NX_CMP(==), sel); break;
