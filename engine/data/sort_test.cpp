@@ -655,6 +655,59 @@ TEST(Sort, IndexSortTiesFollowThePlainExchangeSequence)
     setsortseed(1001);
 }
 
+// More distinct strings than a table of values takes: the ranks come from the radix passes over
+// the strings' bytes (those past the eighth deciding some), distinct strings in their one order
+// with the generator stepped as the shuffle would, ties as the plain sequence and a stable sort
+// put them.
+TEST(Sort, ManyDistinctStringsTakeTheRadixPasses)
+{
+    struct row {
+        std::string s;
+        int id;
+    };
+    const auto bys = [](const row& x, const row& y) {
+        const int c = std::strcmp(x.s.c_str(), y.s.c_str());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    std::mt19937 g(77);
+    for (int kind = 0; kind < 3; ++kind) {
+        const int n = kind == 0 ? 70000 : 140000;
+        fresh_dataset(64 << 20);
+        ASSERT_EQ(addvar("s", 20), 0);
+        ASSERT_EQ(addvar("id", nx_long), 0);
+        ASSERT_EQ(set_obs_u(n), 0);
+        i_nvar = nvar;
+        std::vector<int> perm(static_cast<size_t>(n));
+        for (int j = 0; j < n; ++j) perm[static_cast<size_t>(j)] = j;
+        std::shuffle(perm.begin(), perm.end(), g);
+        std::vector<row> rows;
+        for (int j = 1; j <= n; ++j) {
+            const int v = kind == 0 ? perm[static_cast<size_t>(j - 1)] : perm[static_cast<size_t>(j - 1)] % 100000;
+            const std::string s = (v % 2 ? "abcdefgh" : "") + std::to_string(v);
+            sstore(1, j, s.c_str());
+            store(2, j, j);
+            rows.push_back({s, j});
+        }
+        const int seed = 4242 + kind;
+        setsortseed(seed);
+        std::vector<int> want;
+        if (kind == 2) {
+            std::stable_sort(rows.begin(), rows.end(), [&](const row& x, const row& y) { return bys(x, y) < 0; });
+            for (const row& r : rows) want.push_back(r.id);
+        } else {
+            want = plain_sort(rows, bys, 1, n);
+        }
+        const int after = sortseed();
+        setsortseed(seed);
+        ASSERT_EQ(run(kind == 2 ? "sort s, stable" : "sort s"), 0);
+        if (kind != 2) {
+            EXPECT_EQ(sortseed(), after) << kind;
+        }
+        for (int j = 1; j <= n; ++j) ASSERT_EQ(nexum_data(2, j), want[static_cast<size_t>(j - 1)]) << kind << " obs " << j;
+    }
+    setsortseed(1001);
+}
+
 // Two numeric keys with distinct pairs: the radix path must give the one sorted order, with
 // -0 and +0 one value of the first key and missing values last.
 TEST(Sort, TwoNumericKeysMatchReferenceOrder)
