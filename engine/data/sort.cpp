@@ -325,6 +325,126 @@ void counting_order(const sortengine::rankel* w, int n, int first, int64_t shuff
     skiprndobs(2 * shuffles);
 }
 
+// The keys of one element, made comparable byte by byte for equality: a string's bytes to its
+// end and zeros after it, a number as its double with NaN read as missing and -0 as +0.
+struct keybytes {
+    struct part {
+        unsigned char t;
+        int off;    // in the record
+        int at;     // in the key bytes
+    };
+    std::vector<part> parts;
+    int len = 0;
+    keybytes(const int32_t* keys, int nkeys)
+    {
+        for (int k = 0; k < nkeys; ++k) {
+            const unsigned char t = typlist[keys[k] - 1];
+            parts.push_back({t, mapi[keys[k] - 1], len});
+            len += isstrtype(t) ? t : 8;
+        }
+    }
+    void make(const char* rec, unsigned char* out) const
+    {
+        for (const part& q : parts) {
+            if (isstrtype(q.t)) {
+                const size_t l = strnlen(rec + q.off, q.t);
+                std::memcpy(out + q.at, rec + q.off, l);
+                std::memset(out + q.at + l, 0, q.t - l);
+            } else {
+                double v = keyval(nxget(q.t, rec + q.off));
+                if (v == 0) v = 0;
+                std::memcpy(out + q.at, &v, 8);
+            }
+        }
+    }
+    int compare(const unsigned char* x, const unsigned char* y) const
+    {
+        for (const part& q : parts) {
+            if (isstrtype(q.t)) {
+                if (int c = std::memcmp(x + q.at, y + q.at, q.t)) return c < 0 ? -1 : 1;
+            } else {
+                double u, v;
+                std::memcpy(&u, x + q.at, 8);
+                std::memcpy(&v, y + q.at, 8);
+                if (int c = dcmp(u, v)) return c;
+            }
+        }
+        return 0;
+    }
+};
+
+inline uint64_t hashbytes(const unsigned char* b, int len)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(len);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    if (i < len) {
+        uint64_t w = 0;
+        std::memcpy(&w, b + i, static_cast<size_t>(len - i));
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    }
+    return h ^ (h >> 29);
+}
+
+// Dense ranks of the values of keys[0..nkeys-1] (0 for the least, equal values one rank) into
+// rank[p], each element's keys looked up in a table of the values met so far, the values then
+// put in order; how many elements hold each rank into *held. False (rank[] partly written) when
+// they take more than `most` distinct values: a sort serves better then.
+bool value_ranks(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, uint32_t most,
+                 uint32_t* rank, std::vector<uint32_t>* held)
+{
+    const keybytes kb(keys, nkeys);
+    const size_t len = static_cast<size_t>(kb.len);
+    if (most < 2) return false;
+    size_t slots = 1;
+    while (slots < 2 * static_cast<size_t>(most)) slots <<= 1;
+    std::vector<uint32_t> table(slots, UINT32_MAX);
+    std::vector<unsigned char> vals;   // the distinct values, len bytes each
+    std::vector<uint32_t> count;
+    std::vector<unsigned char> cur(len);
+    constexpr int ahead = 16;
+    for (int p = 0; p < n; ++p) {
+        if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) return false;
+        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride);
+        kb.make(xtraptr + recof(recs[p], viamap) * recstride, cur.data());
+        size_t h = hashbytes(cur.data(), kb.len) & (slots - 1);
+        uint32_t g;
+        for (;;) {
+            g = table[h];
+            if (g == UINT32_MAX) {
+                g = static_cast<uint32_t>(count.size());
+                if (g == most) return false;
+                table[h] = g;
+                vals.insert(vals.end(), cur.begin(), cur.end());
+                count.push_back(0);
+                break;
+            }
+            if (std::memcmp(vals.data() + g * len, cur.data(), len) == 0) break;
+            h = (h + 1) & (slots - 1);
+        }
+        ++count[g];
+        rank[p] = g;
+    }
+    std::vector<uint32_t> sorted(count.size());
+    for (uint32_t g = 0; g < sorted.size(); ++g) sorted[g] = g;
+    std::sort(sorted.begin(), sorted.end(), [&](uint32_t x, uint32_t y) {
+        return kb.compare(vals.data() + x * len, vals.data() + y * len) < 0;
+    });
+    std::vector<uint32_t> place(count.size());
+    held->assign(count.size(), 0);
+    for (uint32_t r = 0; r < sorted.size(); ++r) {
+        place[sorted[r]] = r;
+        (*held)[r] = count[sorted[r]];
+    }
+    for (int p = 0; p < n; ++p) rank[p] = place[rank[p]];
+    return true;
+}
+
 // The positions 0..n-1 into order[] in the order of keys[0..nkeys-1], ties by position, by
 // stable passes from the last key to the first: a counting pass for a key of few whole-number
 // values; else passes over 11-bit digits of 64-bit words that order as the key does (a
@@ -336,7 +456,9 @@ int radix_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, in
     for (int p = 0; p < n; ++p) order[p] = p;
     auto spare = big_array_of<int32_t>(static_cast<size_t>(n));
     auto vals = big_array_of<uint64_t>(static_cast<size_t>(n));
-    if (!spare || !vals) throw std::bad_alloc();
+    auto ranks = big_array_of<uint32_t>(static_cast<size_t>(n));
+    if (!spare || !vals || !ranks) throw std::bad_alloc();
+    std::vector<uint32_t> held;
     int32_t* src = order;
     int32_t* dst = spare.get();
     // One stable pass of src into dst by the digit d(p) < buckets of each position p.
@@ -374,6 +496,11 @@ int radix_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, in
         const char* base = xtraptr + mapi[keys[k] - 1];
         auto at = [&](int32_t p) { return base + recof(recs[p], viamap) * recstride; };
         if (isstrtype(t)) {
+            // A string of few values: one counting pass by the rank of its value.
+            if (value_ranks(recs, n, viamap, keys + k, 1, 1 << 16, ranks.get(), &held)) {
+                pass(held.size(), [&](int32_t p) { return static_cast<size_t>(ranks[p]); });
+                continue;
+            }
             for (int c = (t + 7) / 8 - 1; c >= 0; --c) {
                 for (int p = 0; p < n; ++p) {
                     const char* q = at(p);
@@ -465,121 +592,22 @@ struct reccmp {
     }
 };
 
-// The keys of one element, made comparable byte by byte for equality: a string's bytes to its
-// end and zeros after it, a number as its double with NaN read as missing and -0 as +0.
-struct keybytes {
-    struct part {
-        unsigned char t;
-        int off;    // in the record
-        int at;     // in the key bytes
-    };
-    std::vector<part> parts;
-    int len = 0;
-    keybytes(const int32_t* keys, int nkeys)
-    {
-        for (int k = 0; k < nkeys; ++k) {
-            const unsigned char t = typlist[keys[k] - 1];
-            parts.push_back({t, mapi[keys[k] - 1], len});
-            len += isstrtype(t) ? t : 8;
-        }
-    }
-    void make(const char* rec, unsigned char* out) const
-    {
-        for (const part& q : parts) {
-            if (isstrtype(q.t)) {
-                const size_t l = strnlen(rec + q.off, q.t);
-                std::memcpy(out + q.at, rec + q.off, l);
-                std::memset(out + q.at + l, 0, q.t - l);
-            } else {
-                double v = keyval(nxget(q.t, rec + q.off));
-                if (v == 0) v = 0;
-                std::memcpy(out + q.at, &v, 8);
-            }
-        }
-    }
-    int compare(const unsigned char* x, const unsigned char* y) const
-    {
-        for (const part& q : parts) {
-            if (isstrtype(q.t)) {
-                if (int c = std::memcmp(x + q.at, y + q.at, q.t)) return c < 0 ? -1 : 1;
-            } else {
-                double u, v;
-                std::memcpy(&u, x + q.at, 8);
-                std::memcpy(&v, y + q.at, 8);
-                if (int c = dcmp(u, v)) return c;
-            }
-        }
-        return 0;
-    }
-};
-
-inline uint64_t hashbytes(const unsigned char* b, int len)
-{
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(len);
-    int i = 0;
-    for (; i + 8 <= len; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, b + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    if (i < len) {
-        uint64_t w = 0;
-        std::memcpy(&w, b + i, static_cast<size_t>(len - i));
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    }
-    return h ^ (h >> 29);
-}
-
-// Ranks for the exchange sequence when the keys take few distinct values: each element's keys
-// looked up in a table of the values met so far, the values then put in order. w[p] receives
-// {2r + (tied), p}, r the place of p's keys among the distinct ones, as the ranks from a
-// sorted order would be. Gives up (false) when the values outnumber what such a table serves
-// well; then a sort finds the ranks.
+// Ranks for the exchange sequence when the keys take few distinct values (value_ranks): w[p]
+// receives {2r + (tied), p}, as the ranks from a sorted order would be. Gives up (false) when
+// the values outnumber what a table serves well; then a sort finds the ranks.
 bool few_values_ranks(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys,
                       sortengine::rankel* w)
 {
-    const keybytes kb(keys, nkeys);
-    const size_t len = static_cast<size_t>(kb.len);
     const uint32_t most = static_cast<uint32_t>(std::min<int64_t>(1 << 16, n / 4));
-    if (most < 2) return false;
-    size_t slots = 1;
-    while (slots < 2 * static_cast<size_t>(most)) slots <<= 1;
-    std::vector<uint32_t> table(slots, UINT32_MAX);
-    std::vector<unsigned char> vals;   // the distinct values, len bytes each
-    std::vector<uint32_t> count;
-    std::vector<unsigned char> cur(len);
-    constexpr int ahead = 16;
-    for (int p = 0; p < n; ++p) {
-        if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) return false;
-        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride);
-        kb.make(xtraptr + recof(recs[p], viamap) * recstride, cur.data());
-        size_t h = hashbytes(cur.data(), kb.len) & (slots - 1);
-        uint32_t g;
-        for (;;) {
-            g = table[h];
-            if (g == UINT32_MAX) {
-                g = static_cast<uint32_t>(count.size());
-                if (g == most) return false;
-                table[h] = g;
-                vals.insert(vals.end(), cur.begin(), cur.end());
-                count.push_back(0);
-                break;
-            }
-            if (std::memcmp(vals.data() + g * len, cur.data(), len) == 0) break;
-            h = (h + 1) & (slots - 1);
-        }
-        ++count[g];
-        w[p] = sortengine::rankel{g, p};
+    // The ranks are written into the first half of each element, then spread in place from
+    // the last element down (w[p] is at or after the p-th 32-bit word).
+    uint32_t* rank = reinterpret_cast<uint32_t*>(w);
+    std::vector<uint32_t> held;
+    if (!value_ranks(recs, n, viamap, keys, nkeys, most, rank, &held)) return false;
+    for (int p = n - 1; p >= 0; --p) {
+        const uint32_t r = rank[p];
+        w[p] = sortengine::rankel{2 * r + (held[r] > 1 ? 1u : 0u), p};
     }
-    std::vector<uint32_t> sorted(count.size());
-    for (uint32_t g = 0; g < sorted.size(); ++g) sorted[g] = g;
-    std::sort(sorted.begin(), sorted.end(), [&](uint32_t x, uint32_t y) {
-        return kb.compare(vals.data() + x * len, vals.data() + y * len) < 0;
-    });
-    std::vector<uint32_t> rank(count.size());
-    for (uint32_t r = 0; r < sorted.size(); ++r) rank[sorted[r]] = 2 * r + (count[sorted[r]] > 1 ? 1u : 0u);
-    for (int p = 0; p < n; ++p) w[p].rank = rank[w[p].rank];
     return true;
 }
 
