@@ -447,7 +447,7 @@ bool value_ranks(const int32_t* recs, int n, bool viamap, const int32_t* keys, i
 
 // The positions 0..n-1 into order[] in the order of keys[0..nkeys-1], ties by position, by
 // stable passes from the last key to the first: a counting pass for a key of few whole-number
-// values; else passes over 11-bit digits of 64-bit words that order as the key does (a
+// values, or by the rank of its value for a string of few values (value_ranks); else passes over 11-bit digits of 64-bit words that order as the key does (a
 // number's bits; a string's bytes eight at a time, the last eight first, zero after its end).
 // A digit that is the same in every word needs no pass. Returns stopflag (after a Break the
 // order is partly sorted, and valid).
