@@ -10,6 +10,7 @@
 # The plain table of g comes first, as the row store's pace for reading one value a record.
 # limit: the same counts, sums and group means as plain C loops over the records of the data
 # area (g's whole numbers used as indexes, no checks), in a process of their own.
+# The records are 58 bytes wide: the columns timed and four that only widen them.
 # Usage: bash bench/tables_weighted.sh [observations]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -25,16 +26,21 @@ ab="quietly tabulate a b"
 det="quietly summarize x, detail"
 gm1="by g: generate double mm = sum(x)"
 gm2="by g: replace mm = mm[_N]/_N"
-echo "tables with weights and if clauses, summarize, detail, a group mean; $n observations" >&2
+echo "tables with weights and if clauses, summarize, detail, a group mean; $n observations of 58 bytes" >&2
 three() { local l; for l in "$@"; do printf '%s\n' "$l" "$l" "$l"; done; }
 mapfile -t lines < <(three "$plain" "$aw" "$fw" "$iff" "$ifw" "$ab" "$det")
-bench_commands "$n" 64 \
+# Records of 58 bytes, as users' datasets have: the six columns timed (23 bytes) and two more
+# doubles, a long and a str15 that the commands do not read.
+pad=("=generate double y = mod(_n * 0.3819660112501051, 1)" "=generate double z = mod(_n * 0.5698402909980532, 1)"
+  "=generate long id = _n" "=generate str15 s = \"k\" + string(mod(_n, 1000))")
+bench_commands "$n" 112 \
   "=generate double x = mod(_n * 0.6180339887498949, 1)" \
   "=generate g = floor(1000 * mod(_n * 0.7071067811865476, 1))" \
   "=generate double w = 1 + mod(_n * 0.7548776662466927, 1)" \
   "=generate byte f = 1 + mod(_n, 3)" \
   "=generate byte a = 1 + mod(_n * 7919, 100)" \
   "=generate byte b = 1 + mod(_n * 104729, 20)" \
+  "${pad[@]}" \
   "${lines[@]}" \
   "=sort g" "$gm1" "$gm2" "=drop mm" "$gm1" "$gm2" "=drop mm" "$gm1" "$gm2" | bench_show
 cat > "$work/limit.cpp" <<'CPP'
@@ -66,12 +72,19 @@ static void rows(const char* op, F f)
 int main(int argc, char** argv)
 {
     install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
-    if (!bench_data(std::atol(argv[1]), 64)) return 1;
+    if (!bench_data(std::atol(argv[1]), 112)) return 1;
+    // The same records as the commands': 58 bytes.
     const char* setup[] = {
         "generate double x = mod(_n * 0.6180339887498949, 1)",
         "generate g = floor(1000 * mod(_n * 0.7071067811865476, 1))",
         "generate double w = 1 + mod(_n * 0.7548776662466927, 1)",
         "generate byte f = 1 + mod(_n, 3)",
+        "generate byte a = 1 + mod(_n * 7919, 100)",
+        "generate byte b = 1 + mod(_n * 104729, 20)",
+        "generate double y = mod(_n * 0.3819660112501051, 1)",
+        "generate double z = mod(_n * 0.5698402909980532, 1)",
+        "generate long id = _n",
+        "generate str15 s = \"k\" + string(mod(_n, 1000))",
     };
     for (const char* l : setup)
         if (bench_command(l) < 0) { std::fprintf(stderr, "%s: failed\n", l); return 1; }

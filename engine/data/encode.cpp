@@ -1,5 +1,7 @@
 // engine/data/encode.cpp: encode (strings to codes with a value label) and decode (back).
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -216,17 +218,67 @@ int decode()
     if (int rc = addvar(gen, w)) return rc;
     const int nv = nvar;
     t = vlfind(labname.c_str());
-    char text[32001], cell[nx_strmax + 2];
+    char text[32001];
+    // The texts of the label's whole-number codes, cut to the new width, in a table indexed
+    // by code when their span is modest: one index an observation instead of a search of the
+    // label. Other values (and every value when the span is wide) are looked up as they come.
+    struct cut {
+        uint32_t at = 0, len = 0;
+        bool has = false;
+    };
+    std::vector<cut> bycode;
+    std::string pool;
+    int64_t lo = 0;
+    {
+        int64_t hi = 0;
+        bool any = false;
+        for (int i = 0, m = vlnmappings(t); i < m; ++i) {
+            const char* txt;
+            int32_t code;
+            vlgetofi(t, i, &txt, &code);
+            if (code > max_nxlong) continue;
+            if (!any || code < lo) lo = code;
+            if (!any || code > hi) hi = code;
+            any = true;
+        }
+        if (any && hi - lo < (int64_t{1} << 20)) {
+            bycode.resize(static_cast<size_t>(hi - lo + 1));
+            for (int i = 0, m = vlnmappings(t); i < m; ++i) {
+                const char* txt;
+                int32_t code;
+                vlgetofi(t, i, &txt, &code);
+                cut& c = bycode[static_cast<size_t>(code - lo)];
+                if (code > max_nxlong || c.has) continue;
+                if (vlfindzval(t, nxdouble_of_nxlong(code), text, sizeof text)) {
+                    c = cut{static_cast<uint32_t>(pool.size()), static_cast<uint32_t>(strnlen(text, static_cast<size_t>(w))), true};
+                    pool.append(text, c.len);
+                } else {
+                    c = cut{0, 0, true};
+                }
+            }
+        }
+    }
+    const var_cursor vc = varcursor(v), nc = varcursor(nv);
+    const size_t width = static_cast<size_t>(w);
     for (int j = 1; j <= nobs; ++j) {
         if (j >= nobs1 && j <= nobs2 && poll_break()) return 1;
-        text[0] = '\0';
+        const char* from = "";
+        size_t len = 0;
         if (j >= nobs1 && j <= nobs2 && selobs(j)) {
-            double x = nexum_data(v, j);
-            if (x != misval && !vlfindzval(t, x, text, sizeof text)) text[0] = '\0';
+            const double x = nxget(vc.type, vc.at(j));
+            const double k = x - static_cast<double>(lo);
+            if (k >= 0 && k < static_cast<double>(bycode.size()) && k == std::trunc(k)) {
+                const cut& c = bycode[static_cast<size_t>(k)];
+                from = pool.data() + c.at;
+                len = c.len;
+            } else if (x != misval && vlfindzval(t, x, text, sizeof text)) {
+                from = text;
+                len = strnlen(text, width);
+            }
         }
-        std::memset(cell, 0, sizeof cell);
-        std::memcpy(cell, text, strnlen(text, static_cast<size_t>(w)));
-        sstore(nv, j, cell);
+        char* cell = nc.at(j);
+        std::memcpy(cell, from, len);
+        std::memset(cell + len, 0, width - len);
     }
     i_nvar = nvar;
     copyvarlab(v, nv);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/data/cmdutil.h"
@@ -445,8 +446,12 @@ int gen()
     }
     if (!strexp) {
         var_cursor c = varcursor(v);
-        xblock_pass bp(v);
-        if (bp.ok()) {
+        // The block programs cost more to set up than a group of a few observations under by
+        // takes one at a time.
+        std::optional<xblock_pass> pass;
+        if (!byvar || nobs2 - nobs1 >= 8) pass.emplace(v);
+        if (pass && pass->ok()) {
+            xblock_pass& bp = *pass;
             const bool truth = bp.value.truth();
             const truth_bytes tb(c.type);
             bool in[xblock_obs], val[xblock_obs];

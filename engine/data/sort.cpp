@@ -1,10 +1,11 @@
 // engine/data/sort.cpp: sorting observations: the sort command, the dataset sort behind it
 // and `by`, the index sort, and the index-variable sorts of statistical commands.
 //
-// The dataset is sorted by permuting the observation map. Keys are copied once into arrays
-// (numbers as doubles with NaN read as missing, strings as pointers into the records, which
-// never move during a sort; small integers straight as ranks), the scheme of sortengine.h
-// orders their positions, and the record numbers are written back in that order at the end
+// The dataset is sorted by permuting the observation map. One or two numeric keys are copied
+// once into arrays (as doubles with NaN read as missing; small integers straight as ranks) that
+// the scheme of sortengine.h orders; other keys (a string, three and more) are ranked from a
+// table of their values or by radix passes over the records, and the scheme runs on the ranks.
+// The record numbers are written back in the new order at the end
 // (also after a Break: every order is valid). Where memory for those copies cannot be had,
 // the same sequence runs on the map itself, reading the records. Then the
 // records themselves are put in that order and the map becomes the identity again, so that
@@ -230,49 +231,6 @@ big_array<sortengine::rankel> direct_ranks(const int32_t* recs, int n, bool viam
     return w;
 }
 
-// Any keys: the element is a position into the extracted key columns.
-struct keycol {
-    bool str;
-    int width;
-    std::vector<double> num;
-    std::vector<const char*> s;
-};
-
-struct poscmp {
-    const std::vector<keycol>* cols;
-    int operator()(int32_t x, int32_t y) const
-    {
-        for (const keycol& c : *cols) {
-            int r = c.str ? scmp(c.s[x], c.s[y], c.width) : dcmp(c.num[x], c.num[y]);
-            if (r) return r;
-        }
-        return 0;
-    }
-    int32_t pos(int32_t x) const { return x; }
-};
-
-// Reads the keys of the handles recs[0..n-1].
-std::vector<keycol> extract(const int32_t* keys, int nkeys, const int32_t* recs, size_t n, bool viamap)
-{
-    std::vector<keycol> cols(static_cast<size_t>(nkeys));
-    for (int k = 0; k < nkeys; ++k) {
-        int v = keys[k];
-        keycol& c = cols[static_cast<size_t>(k)];
-        const unsigned char t = typlist[v - 1];
-        char* base = xtraptr + mapi[v - 1];
-        c.str = isstrtype(t);
-        c.width = t;
-        if (c.str) {
-            c.s.resize(n);
-            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * recstride;
-        } else {
-            c.num.resize(n);
-            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
-        }
-    }
-    return cols;
-}
-
 bool allnumeric(const int32_t* keys, int nkeys)
 {
     for (int k = 0; k < nkeys; ++k)
@@ -367,22 +325,140 @@ void counting_order(const sortengine::rankel* w, int n, int first, int64_t shuff
     skiprndobs(2 * shuffles);
 }
 
-// A stable sort by keys[0..nkeys-1], the handles' order breaking the ties: no two elements
-// tie, so the exchange sequence could only reach the one order of the keys and then the
-// positions, and stable passes from the last key to the first build it: a counting pass for a
-// key of few whole-number values; else passes over 11-bit digits of 64-bit words that order
-// as the key does (a number's bits; a string's bytes eight at a time, the last eight first,
-// zero after its end). A digit that is the same in every word needs no pass. The outcome and
-// the generator's steps are the sequence's. Returns stopflag (after a Break the order is
-// partly sorted, and valid).
-int stable_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first,
-                 int64_t shuffles, int32_t* order, sortengine::outcome* how)
+// The keys of one element, made comparable byte by byte for equality: a string's bytes to its
+// end and zeros after it, a number as its double with NaN read as missing and -0 as +0.
+struct keybytes {
+    struct part {
+        unsigned char t;
+        int off;    // in the record
+        int at;     // in the key bytes
+    };
+    std::vector<part> parts;
+    int len = 0;
+    keybytes(const int32_t* keys, int nkeys)
+    {
+        for (int k = 0; k < nkeys; ++k) {
+            const unsigned char t = typlist[keys[k] - 1];
+            parts.push_back({t, mapi[keys[k] - 1], len});
+            len += isstrtype(t) ? t : 8;
+        }
+    }
+    void make(const char* rec, unsigned char* out) const
+    {
+        for (const part& q : parts) {
+            if (isstrtype(q.t)) {
+                const size_t l = strnlen(rec + q.off, q.t);
+                std::memcpy(out + q.at, rec + q.off, l);
+                std::memset(out + q.at + l, 0, q.t - l);
+            } else {
+                double v = keyval(nxget(q.t, rec + q.off));
+                if (v == 0) v = 0;
+                std::memcpy(out + q.at, &v, 8);
+            }
+        }
+    }
+    int compare(const unsigned char* x, const unsigned char* y) const
+    {
+        for (const part& q : parts) {
+            if (isstrtype(q.t)) {
+                if (int c = std::memcmp(x + q.at, y + q.at, q.t)) return c < 0 ? -1 : 1;
+            } else {
+                double u, v;
+                std::memcpy(&u, x + q.at, 8);
+                std::memcpy(&v, y + q.at, 8);
+                if (int c = dcmp(u, v)) return c;
+            }
+        }
+        return 0;
+    }
+};
+
+inline uint64_t hashbytes(const unsigned char* b, int len)
 {
-    *how = sortengine::shuffled;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(len);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    if (i < len) {
+        uint64_t w = 0;
+        std::memcpy(&w, b + i, static_cast<size_t>(len - i));
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    }
+    return h ^ (h >> 29);
+}
+
+// Dense ranks of the values of keys[0..nkeys-1] (0 for the least, equal values one rank) into
+// rank[p], each element's keys looked up in a table of the values met so far, the values then
+// put in order; how many elements hold each rank into *held. False (rank[] partly written) when
+// they take more than `most` distinct values: a sort serves better then.
+bool value_ranks(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, uint32_t most,
+                 uint32_t* rank, std::vector<uint32_t>* held)
+{
+    const keybytes kb(keys, nkeys);
+    const size_t len = static_cast<size_t>(kb.len);
+    if (most < 2) return false;
+    size_t slots = 1;
+    while (slots < 2 * static_cast<size_t>(most)) slots <<= 1;
+    std::vector<uint32_t> table(slots, UINT32_MAX);
+    std::vector<unsigned char> vals;   // the distinct values, len bytes each
+    std::vector<uint32_t> count;
+    std::vector<unsigned char> cur(len);
+    constexpr int ahead = 16;
+    for (int p = 0; p < n; ++p) {
+        if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) return false;
+        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride);
+        kb.make(xtraptr + recof(recs[p], viamap) * recstride, cur.data());
+        size_t h = hashbytes(cur.data(), kb.len) & (slots - 1);
+        uint32_t g;
+        for (;;) {
+            g = table[h];
+            if (g == UINT32_MAX) {
+                g = static_cast<uint32_t>(count.size());
+                if (g == most) return false;
+                table[h] = g;
+                vals.insert(vals.end(), cur.begin(), cur.end());
+                count.push_back(0);
+                break;
+            }
+            if (std::memcmp(vals.data() + g * len, cur.data(), len) == 0) break;
+            h = (h + 1) & (slots - 1);
+        }
+        ++count[g];
+        rank[p] = g;
+    }
+    std::vector<uint32_t> sorted(count.size());
+    for (uint32_t g = 0; g < sorted.size(); ++g) sorted[g] = g;
+    std::sort(sorted.begin(), sorted.end(), [&](uint32_t x, uint32_t y) {
+        return kb.compare(vals.data() + x * len, vals.data() + y * len) < 0;
+    });
+    std::vector<uint32_t> place(count.size());
+    held->assign(count.size(), 0);
+    for (uint32_t r = 0; r < sorted.size(); ++r) {
+        place[sorted[r]] = r;
+        (*held)[r] = count[sorted[r]];
+    }
+    for (int p = 0; p < n; ++p) rank[p] = place[rank[p]];
+    return true;
+}
+
+// The positions 0..n-1 into order[] in the order of keys[0..nkeys-1], ties by position, by
+// stable passes from the last key to the first: a counting pass for a key of few whole-number
+// values, or by the rank of its value for a string of few values (value_ranks); else passes over 11-bit digits of 64-bit words that order as the key does (a
+// number's bits; a string's bytes eight at a time, the last eight first, zero after its end).
+// A digit that is the same in every word needs no pass. Returns stopflag (after a Break the
+// order is partly sorted, and valid).
+int radix_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int32_t* order)
+{
     for (int p = 0; p < n; ++p) order[p] = p;
     auto spare = big_array_of<int32_t>(static_cast<size_t>(n));
     auto vals = big_array_of<uint64_t>(static_cast<size_t>(n));
-    if (!spare || !vals) throw std::bad_alloc();
+    auto ranks = big_array_of<uint32_t>(static_cast<size_t>(n));
+    if (!spare || !vals || !ranks) throw std::bad_alloc();
+    std::vector<uint32_t> held;
     int32_t* src = order;
     int32_t* dst = spare.get();
     // One stable pass of src into dst by the digit d(p) < buckets of each position p.
@@ -420,6 +496,11 @@ int stable_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, i
         const char* base = xtraptr + mapi[keys[k] - 1];
         auto at = [&](int32_t p) { return base + recof(recs[p], viamap) * recstride; };
         if (isstrtype(t)) {
+            // A string of few values: one counting pass by the rank of its value.
+            if (value_ranks(recs, n, viamap, keys + k, 1, 1 << 16, ranks.get(), &held)) {
+                pass(held.size(), [&](int32_t p) { return static_cast<size_t>(ranks[p]); });
+                continue;
+            }
             for (int c = (t + 7) / 8 - 1; c >= 0; --c) {
                 for (int p = 0; p < n; ++p) {
                     const char* q = at(p);
@@ -467,7 +548,18 @@ int stable_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, i
         by_words();
     }
     if (src != order) std::copy(src, src + n, order);
-    if (rc) return rc;
+    return rc;
+}
+
+// A stable sort by keys[0..nkeys-1], the handles' order breaking the ties: no two elements
+// tie, so the exchange sequence could only reach the one order of the keys and then the
+// positions, which radix_order builds. The outcome and the generator's steps are the
+// sequence's. Returns stopflag (after a Break the order is partly sorted, and valid).
+int stable_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first,
+                 int64_t shuffles, int32_t* order, sortengine::outcome* how)
+{
+    *how = sortengine::shuffled;
+    if (int rc = radix_order(recs, n, viamap, keys, nkeys, order)) return rc;
     bool reversed = true;
     for (int p = 0; p < n && reversed; ++p) reversed = order[p] == n - 1 - p;
     if (reversed) {
@@ -499,6 +591,94 @@ struct reccmp {
         return 0;
     }
 };
+
+// Ranks for the exchange sequence when the keys take few distinct values (value_ranks): w[p]
+// receives {2r + (tied), p}, as the ranks from a sorted order would be. Gives up (false) when
+// the values outnumber what a table serves well; then a sort finds the ranks.
+bool few_values_ranks(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys,
+                      sortengine::rankel* w)
+{
+    const uint32_t most = static_cast<uint32_t>(std::min<int64_t>(1 << 16, n / 4));
+    // The ranks are written into the first half of each element, then spread in place from
+    // the last element down (w[p] is at or after the p-th 32-bit word).
+    uint32_t* rank = reinterpret_cast<uint32_t*>(w);
+    std::vector<uint32_t> held;
+    if (!value_ranks(recs, n, viamap, keys, nkeys, most, rank, &held)) return false;
+    for (int p = n - 1; p >= 0; --p) {
+        const uint32_t r = rank[p];
+        w[p] = sortengine::rankel{2 * r + (held[r] > 1 ? 1u : 0u), p};
+    }
+    return true;
+}
+
+// Sorts by a string key, or by three keys and more: the order test as the exchange sequence
+// makes it, then the ranks of the keys (from a table of their values when they are few, else
+// from radix_order's sorted positions) and the sequence on them. With no two keys equal the
+// sorted order is the one result: radix_order's, the generator stepped as the shuffle would
+// step it. Returns stopflag; order[] as in order_sort.
+int keyed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first,
+                int64_t shuffles, int32_t* order, sortengine::outcome* how)
+{
+    const reccmp cmp{keys, nkeys, viamap};
+    for (int p = 0; p < n; ++p) order[p] = p;
+    *how = sortengine::all_equal;
+    int i = 0, d = 0;
+    for (; i + 1 < n && d == 0; ++i) {
+        if (poll_break()) return stopflag;
+        d = cmp(recs[i], recs[i + 1]);
+    }
+    if (d == 0) return 0;
+    bool monotone = true;
+    for (int j = i; j + 1 < n && monotone; ++j) {
+        if ((j & 0xFFFF) == 0 && poll_break_n(0x10000)) return stopflag;
+        const int e = cmp(recs[j], recs[j + 1]);
+        monotone = e == 0 || e == d;
+    }
+    if (monotone) {
+        *how = d < 0 ? sortengine::ascending : sortengine::reversed;
+        if (d > 0)
+            for (int p = 0; p < n; ++p) order[p] = n - 1 - p;
+        return poll_break() ? stopflag : 0;
+    }
+    *how = sortengine::shuffled;
+    auto w = big_array_of<sortengine::rankel>(static_cast<size_t>(n));
+    if (!w) throw std::bad_alloc();
+    if (!few_values_ranks(recs, n, viamap, keys, nkeys, w.get())) {
+        if (poll_break()) return stopflag;
+        if (int rc = radix_order(recs, n, viamap, keys, nkeys, order)) return rc;
+        // Equal neighbours in the sorted order: the ties.
+        auto tied = big_array_of<unsigned char>(static_cast<size_t>(n));
+        if (!tied) throw std::bad_alloc();
+        constexpr int ahead = 16;
+        bool distinct = true;
+        for (int k = 0; k + 1 < n; ++k) {
+            if ((k & 0xFFFF) == 0 && poll_break_n(0x10000)) return stopflag;
+            // Two steps ahead: the handle, then the record it names.
+            if (k + 2 * ahead < n) __builtin_prefetch(recs + order[k + 2 * ahead]);
+            if (k + ahead < n) __builtin_prefetch(xtraptr + recof(recs[order[k + ahead]], viamap) * recstride + mapi[keys[0] - 1]);
+            tied[k] = cmp(recs[order[k]], recs[order[k + 1]]) == 0;
+            distinct &= !tied[k];
+        }
+        if (distinct) {
+            srndobs(first, first + n - 1);
+            skiprndobs(2 * shuffles);
+            return 0;
+        }
+        uint32_t r = 0;
+        bool prevtie = false;
+        for (int k = 0; k < n; ++k) {
+            if (k + ahead < n) __builtin_prefetch(w.get() + order[k + ahead], 1);
+            const bool nexttie = k + 1 < n && tied[k];
+            if (k && !prevtie) r += 2;
+            w[order[k]] = sortengine::rankel{r | static_cast<uint32_t>(prevtie || nexttie), order[k]};
+            prevtie = nexttie;
+        }
+    }
+    sortengine::rankcmp rcmp;
+    sortengine::run_sequence(w.get(), n, first, shuffles, rcmp, sortengine::untied_settled());
+    for (int p = 0; p < n; ++p) order[p] = w[p].pos;
+    return stopflag;
+}
 
 // When there is no room for copies of the keys: the exchange sequence on the handles
 // themselves, every comparison reading two records. Slower, but it needs no memory beyond
@@ -610,11 +790,7 @@ int sortrecs_copied(int32_t* recs, int n, bool viamap, const int32_t* keys, int 
         numcmp<2> cmp;
         rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, order.get(), how);
     } else {
-        std::vector<keycol> cols = extract(keys, nkeys, recs, static_cast<size_t>(n), viamap);
-        std::vector<int32_t> pos(static_cast<size_t>(n));
-        for (int p = 0; p < n; ++p) pos[p] = p;
-        poscmp cmp{&cols};
-        rc = sortengine::order_sort(pos.data(), n, first, shuffles, cmp, order.get(), how);
+        rc = keyed_order(recs, n, viamap, keys, nkeys, first, shuffles, order.get(), how);
     }
     if (*how == sortengine::reversed || *how == sortengine::shuffled) {
         // Handles that run up by one (the dataset's records after an earlier sort) need no lookup.

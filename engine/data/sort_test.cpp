@@ -468,20 +468,22 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
         double a, b;
         std::string s;
         int id;
+        double c;
     };
     struct bykeys {
-        int nkeys;
-        bool str;      // the first key is the string s
-        bool stable;   // the observation numbers break the ties
+        const char* keys;   // the key variables in order: a, b, c, s or i (id)
+        bool stable;        // the observation numbers break the ties
         int operator()(const row& x, const row& y) const
         {
-            if (str) {
-                const int c = std::strcmp(x.s.c_str(), y.s.c_str());
-                if (c) return c < 0 ? -1 : 1;
-            } else if (x.a != y.a) {
-                return x.a < y.a ? -1 : 1;
+            for (const char* k = keys; *k; ++k) {
+                if (*k == 's') {
+                    const int c = std::strcmp(x.s.c_str(), y.s.c_str());
+                    if (c) return c < 0 ? -1 : 1;
+                } else {
+                    auto num = [k](const row& r) { return *k == 'a' ? r.a : *k == 'b' ? r.b : *k == 'c' ? r.c : r.id; };
+                    if (num(x) != num(y)) return num(x) < num(y) ? -1 : 1;
+                }
             }
-            if (nkeys > 1 && x.b != y.b) return x.b < y.b ? -1 : 1;
             if (stable && x.id != y.id) return x.id < y.id ? -1 : 1;
             return 0;
         }
@@ -491,25 +493,33 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
         int type;          // storage type of a (or of s when str)
         bool str;
         const char* line;  // the sort command
-        int nkeys;
+        const char* keys;  // its keys
     };
     const kind kinds[] = {
-        {"double with missing", nx_double, false, "sort a", 1},
-        {"long", nx_long, false, "sort a", 1},
-        {"int", nx_int, false, "sort a", 1},
-        {"byte", nx_byte, false, "sort a", 1},
-        {"float", nx_float, false, "sort a", 1},
-        {"two numeric keys", nx_double, false, "sort a b", 2},
-        {"string", 3, true, "sort s", 1},
-        {"string and number", 3, true, "sort s b", 2},
-        {"range", nx_double, false, "sort a in 7/-3", 1},
-        {"stable, double with missing", nx_double, false, "sort a, stable", 1},
-        {"stable, two keys", nx_double, false, "sort a b, stable", 2},
-        {"stable, two whole-number keys", nx_long, false, "sort a b, stable", 2},
-        {"stable, float and double", nx_float, false, "sort a b, stable", 2},
-        {"stable, string and number", 3, true, "sort s b, stable", 2},
-        {"stable, strings of 20", 20, true, "sort s b, stable", 2},
-        {"stable, range", nx_int, false, "sort a b in 7/-3, stable", 2},
+        {"double with missing", nx_double, false, "sort a", "a"},
+        {"long", nx_long, false, "sort a", "a"},
+        {"int", nx_int, false, "sort a", "a"},
+        {"byte", nx_byte, false, "sort a", "a"},
+        {"float", nx_float, false, "sort a", "a"},
+        {"two numeric keys", nx_double, false, "sort a b", "ab"},
+        {"string", 3, true, "sort s", "s"},
+        {"strings of 20", 20, true, "sort s", "s"},
+        {"string and number", 3, true, "sort s b", "sb"},
+        {"string and two numbers", 3, true, "sort s b a", "sba"},
+        {"three keys, double with missing first", nx_double, false, "sort a b s", "abs"},
+        {"three keys, int first", nx_int, false, "sort a b s", "abs"},
+        {"three numeric keys", nx_byte, false, "sort b a c", "bac"},
+        {"three numeric keys, the last distinct", nx_int, false, "sort c a id", "cai"},
+        {"four keys", nx_float, false, "sort c s a b", "csab"},
+        {"three keys in a range", nx_long, false, "sort a s b in 7/-3", "asb"},
+        {"range", nx_double, false, "sort a in 7/-3", "a"},
+        {"stable, double with missing", nx_double, false, "sort a, stable", "a"},
+        {"stable, two keys", nx_double, false, "sort a b, stable", "ab"},
+        {"stable, two whole-number keys", nx_long, false, "sort a b, stable", "ab"},
+        {"stable, float and double", nx_float, false, "sort a b, stable", "ab"},
+        {"stable, string and number", 3, true, "sort s b, stable", "sb"},
+        {"stable, strings of 20", 20, true, "sort s b, stable", "sb"},
+        {"stable, range", nx_int, false, "sort a b in 7/-3, stable", "ab"},
     };
     std::mt19937_64 g(20261217);
     const int sizes[] = {2, 3, 17, 255, 511, 512, 513, 600, 1023, 1030, 2048, 4095, 4096, 4097, 9000, 40000};
@@ -527,6 +537,7 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
                 ASSERT_EQ(addvar("b", nx_double), 0);
                 ASSERT_EQ(addvar("s", k.str ? k.type : 3), 0);
                 ASSERT_EQ(addvar("id", nx_long), 0);
+                ASSERT_EQ(addvar("c", nx_double), 0);
                 ASSERT_EQ(set_obs_u(n), 0);
                 i_nvar = nvar;
                 std::vector<row> rows;
@@ -553,7 +564,8 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
                     store(2, j, b);
                     sstore(3, j, s.c_str());
                     store(4, j, j);
-                    rows.push_back({nexum_data(1, j), b, s, j});
+                    store(5, j, static_cast<double>((u >> 44) % 2));
+                    rows.push_back({nexum_data(1, j), b, s, j, nexum_data(5, j)});
                 }
                 int first = 1, last = n;
                 if (std::strstr(k.line, " in ")) first = 7, last = n - 2;
@@ -561,7 +573,7 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
                 setsortseed(seed);
                 std::vector<row> part(rows.begin() + (first - 1), rows.begin() + last);
                 const bool stable = std::strstr(k.line, "stable") != nullptr;
-                std::vector<int> want = plain_sort(part, bykeys{k.nkeys, k.str, stable}, first, last - first + 1);
+                std::vector<int> want = plain_sort(part, bykeys{k.keys, stable}, first, last - first + 1);
                 for (int j = 1; j < first; ++j) want.insert(want.begin() + (j - 1), j);
                 for (int j = last + 1; j <= n; ++j) want.push_back(j);
                 const int after = sortseed();
@@ -639,6 +651,59 @@ TEST(Sort, IndexSortTiesFollowThePlainExchangeSequence)
                     ASSERT_EQ(idata(3, s), want[static_cast<size_t>(s - first)]) << n << " " << nkeys << " slot " << s;
             }
         }
+    }
+    setsortseed(1001);
+}
+
+// More distinct strings than a table of values takes: the ranks come from the radix passes over
+// the strings' bytes (those past the eighth deciding some), distinct strings in their one order
+// with the generator stepped as the shuffle would, ties as the plain sequence and a stable sort
+// put them.
+TEST(Sort, ManyDistinctStringsTakeTheRadixPasses)
+{
+    struct row {
+        std::string s;
+        int id;
+    };
+    const auto bys = [](const row& x, const row& y) {
+        const int c = std::strcmp(x.s.c_str(), y.s.c_str());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    std::mt19937 g(77);
+    for (int kind = 0; kind < 3; ++kind) {
+        const int n = kind == 0 ? 70000 : 140000;
+        fresh_dataset(64 << 20);
+        ASSERT_EQ(addvar("s", 20), 0);
+        ASSERT_EQ(addvar("id", nx_long), 0);
+        ASSERT_EQ(set_obs_u(n), 0);
+        i_nvar = nvar;
+        std::vector<int> perm(static_cast<size_t>(n));
+        for (int j = 0; j < n; ++j) perm[static_cast<size_t>(j)] = j;
+        std::shuffle(perm.begin(), perm.end(), g);
+        std::vector<row> rows;
+        for (int j = 1; j <= n; ++j) {
+            const int v = kind == 0 ? perm[static_cast<size_t>(j - 1)] : perm[static_cast<size_t>(j - 1)] % 100000;
+            const std::string s = (v % 2 ? "abcdefgh" : "") + std::to_string(v);
+            sstore(1, j, s.c_str());
+            store(2, j, j);
+            rows.push_back({s, j});
+        }
+        const int seed = 4242 + kind;
+        setsortseed(seed);
+        std::vector<int> want;
+        if (kind == 2) {
+            std::stable_sort(rows.begin(), rows.end(), [&](const row& x, const row& y) { return bys(x, y) < 0; });
+            for (const row& r : rows) want.push_back(r.id);
+        } else {
+            want = plain_sort(rows, bys, 1, n);
+        }
+        const int after = sortseed();
+        setsortseed(seed);
+        ASSERT_EQ(run(kind == 2 ? "sort s, stable" : "sort s"), 0);
+        if (kind != 2) {
+            EXPECT_EQ(sortseed(), after) << kind;
+        }
+        for (int j = 1; j <= n; ++j) ASSERT_EQ(nexum_data(2, j), want[static_cast<size_t>(j - 1)]) << kind << " obs " << j;
     }
     setsortseed(1001);
 }

@@ -10,7 +10,10 @@
 // one for each observation of the block in turn; a running sum (sum()) goes through the
 // block's observations in turn likewise.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/data/data.h"
 #include "engine/expr/evalops.h"
@@ -243,6 +246,54 @@ int select_cmp(int v, int j0, int n, double k, bool modern, C cmp, bool* sel)
 }
 }  // namespace
 
+namespace {
+// Observations j0 .. j0+n-1 of t's variable (records in sequence), tested as stored, into sel:
+// no conversion to double and no branch on the outcome. How many are true.
+template <unsigned char T>
+int select_int(const var_cursor& c, int j0, int n, const xblock::int_test& t, bool* sel)
+{
+    const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    int hits = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool s = t(stored_int<T>(p + i * c.width));
+        sel[i] = s;
+        hits += s;
+    }
+    return hits;
+}
+}  // namespace
+
+bool xblock::int_compare(int_test* t) const
+{
+    using namespace evalops;
+    if (!ok_ || !cmplit_) return false;
+    const int v = rec_->pgm[1];
+    const double k = systak[rec_->pgm[3] - 1];
+    if (!(std::fabs(k) <= std::numeric_limits<double>::max() && k < misval)) return false;
+    const unsigned char type = typlist[v - 1];
+    const int64_t top = type == nx_byte ? max_nxbyte : type == nx_int ? max_nxint : type == nx_long ? max_nxlong : 0;
+    if (!top) return false;
+    constexpr double bottom = -4294967296.0;   // below every stored integer
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min(), highest = std::numeric_limits<int64_t>::max();
+    // The least integer not below k (up to top + 1: above it lie only missing values) and the
+    // largest not above it (up to top).
+    const int64_t up = static_cast<int64_t>(std::clamp(std::ceil(k), bottom, static_cast<double>(top + 1)));
+    const int64_t down = static_cast<int64_t>(std::clamp(std::floor(k), bottom, static_cast<double>(top)));
+    const bool whole = k == std::trunc(k) && k >= bottom && k <= static_cast<double>(top);
+    *t = int_test{v, type, 1, 0, false};   // nothing
+    switch (cmplit_) {
+    case op_eq: case op_ne:
+        if (whole) t->lo = t->hi = static_cast<int64_t>(k);
+        t->out = cmplit_ == op_ne;
+        break;
+    case op_lt: t->lo = lowest, t->hi = up - 1; break;
+    case op_ge: t->lo = up, t->hi = highest; break;
+    case op_le: t->lo = lowest, t->hi = down; break;
+    default: t->lo = down + 1, t->hi = highest; break;
+    }
+    return true;
+}
+
 int xblock::select_seq(int j0, int n, bool* sel)
 {
     if (n <= 0) return 0;
@@ -252,6 +303,15 @@ int xblock::select_seq(int j0, int n, bool* sel)
         const double k = systak[rec_->pgm[3] - 1];
         const bool modern = vernum >= 800;
         int hits;
+        // A number (not a missing value) against a variable stored as an integer.
+        if (int_test t; int_compare(&t)) {
+            const var_cursor c = varcursor(v);
+            hits = t.type == nx_byte  ? select_int<nx_byte>(c, j0, n, t, sel)
+                   : t.type == nx_int ? select_int<nx_int>(c, j0, n, t, sel)
+                                      : select_int<nx_long>(c, j0, n, t, sel);
+            outz = sel[n - 1] ? 1.0 : 0.0;
+            return hits;
+        }
         switch (cmplit_) {
         case op_eq: hits = select_cmp(v, j0, n, k, modern, NX_CMP(==), sel); break;
         case op_ne: hits = select_cmp(v, j0, n, k, modern, NX_CMP(!=), sel); break;

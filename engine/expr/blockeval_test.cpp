@@ -314,10 +314,13 @@ TEST_F(Block, VariableAgainstALiteral)
 // a shuffled map; the last value is left in outz as evaluating it leaves it.
 TEST_F(Block, CountsAsTheValuesDo)
 {
-    nsystak = 3;
-    systak[0] = 2.5;
-    systak[1] = misval;
-    systak[2] = nxmissing(1);
+    // Missing values, fractions, whole numbers in every type's range and at its edges, and
+    // numbers beyond them.
+    const double lits[] = {2.5,   misval, nxmissing(1), 0,     -0.0,       2,          -2.5,        100,
+                           101,   -127,   -128,         32740, 32741,      2147483620, 2147483621, 7.25,
+                           1e300, -1e300, -4294967297.0, -1,   -32767.5,   21915};
+    nsystak = 0;
+    for (double l : lits) systak[nsystak++] = l;
     const int types[] = {nx_byte, nx_int, nx_long, nx_float, nx_double, nx_obyte, nx_oint, nx_olong, nx_ofloat, nx_odouble};
     std::vector<int> vars;
     for (int t : types) {

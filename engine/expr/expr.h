@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/codes.h"
@@ -89,6 +90,22 @@ std::vector<int> program_variables(const compiled_expression* rec);
 // bits as xeq. A uniform draw and a running sum (sum()) take the observations of a block in
 // turn, so a caller runs the observations xeq would see, each once, in the order it would.
 constexpr int xblock_obs = 256;
+// The integer stored at p by a variable of type T, a byte, int or long.
+template <unsigned char T>
+int64_t stored_int(const char* p)
+{
+    if constexpr (T == nx_byte) {
+        return static_cast<signed char>(*p);
+    } else if constexpr (T == nx_int) {
+        int16_t r;
+        std::memcpy(&r, p, 2);
+        return r;
+    } else {
+        int32_t r;
+        std::memcpy(&r, p, 4);
+        return r;
+    }
+}
 class xblock {
 public:
     // Plans rec; target is the variable the pass stores into (0 when none). rec must stay
@@ -116,6 +133,17 @@ public:
     // Whether observations j0 .. j0+n-1 give a value other than 0, into sel[i], as run_seq's
     // values would say; returns how many do. The values themselves are not kept.
     int select_seq(int j0, int n, bool* sel);
+    // A program "variable op number" on a variable stored as a byte, int or long, as a test of
+    // the stored integer r (stored_int): true where lo <= r <= hi, or, with out, outside that.
+    // The stored integers order as the values do, every missing value above every number.
+    struct int_test {
+        int var;
+        unsigned char type;
+        int64_t lo, hi;
+        bool out;
+        bool operator()(int64_t r) const { return ((r >= lo) & (r <= hi)) != out; }
+    };
+    bool int_compare(int_test* t) const;
     // Whether the program is one literal, and its value (as run() gives it) into *v.
     bool literal(double* v) const;
     // Whether the program is one variable, and which (its value is fin() of the stored one).

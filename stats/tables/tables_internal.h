@@ -40,6 +40,9 @@ public:
     // program): a caller with rules of its own may look at the values first and stop anywhere
     // in a block, as one going an observation at a time would.
     bool free() const { return free_; }
+    // Without weights, whether the if clause is a variable stored as an integer against a
+    // number, as *t tests it (xblock::int_compare): a caller may read that variable itself.
+    bool int_condition(xblock::int_test* t) const { return ifclause && !weclause && sblocks_ && bp_.cond.int_compare(t); }
 
 private:
     xblock_pass bp_;

@@ -394,6 +394,31 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
                 for (const auto& [y, unused] : cols) EXPECT_EQ(c[k++], y) << line << how;
             }
         }
+        // One-way tables under an if clause: a long against a number (its missing values lie
+        // above it), and an expression.
+        const int xl = sysfindvar("xlong");
+        for (int a = 0; a < 5; ++a)
+            for (int cond : {1, 2}) {
+                const int xa = sysfindvar((std::string("x") + types[a]).c_str());
+                std::map<double, double> want;
+                for (int j = 1; j <= n; ++j) {
+                    const double x = nexum_data(xa, j);
+                    if (cond == 1 ? !(nexum_data(xl, j) >= 0) : j % 3 == 1) continue;
+                    if (x < misval) want[x == 0 ? 0.0 : x] += 1;
+                }
+                const std::string line = std::string("quietly tabulate x") + types[a] +
+                                         (cond == 1 ? " if xlong >= 0" : " if mod(_n, 3) != 1") + ", matcell(F) matrow(R)";
+                ASSERT_EQ(nxtest::run_line(line), 0) << line << how;
+                const std::vector<double> f = matrix("F"), r = matrix("R");
+                ASSERT_EQ(r.size(), want.size()) << line << how;
+                ASSERT_EQ(f.size(), want.size()) << line << how;
+                size_t i = 0;
+                for (const auto& [x, count] : want) {
+                    EXPECT_EQ(r[i], x) << line << how;
+                    EXPECT_EQ(f[i], count) << line << how << " " << x;
+                    ++i;
+                }
+            }
     };
     in_sequence_and_through_the_map(n, fill, check);
     nxtest::run_line("clear");

@@ -188,6 +188,40 @@ template <unsigned char T, bool Sel, int Wgt, class W>
     const int32_t* near = vx.places();
     long long m = 0;
     int rc = 0;
+    if constexpr (Sel && Wgt == 0 && T != 0) {
+        // Counts alone: an observation the if clause leaves out adds nothing, so only the
+        // selected ones are visited, in order.
+        constexpr int most = 4 * xblock_obs;   // tablescan's run
+        if (near && n <= most) {
+            int pick[most];
+            int np = 0;
+            for (int i = 0; i < n; ++i) {
+                pick[np] = i;
+                np += sel[i];
+            }
+            for (int t = 0; t < np; ++t) {
+                const int i = pick[t];
+                const char* q = p + i * width;
+                std::array<uint32_t, 1> u{value_index::near_at<T>(q)};
+                int k;
+                if (rule.fast(u, 1.0, true)) [[likely]] {
+                    if ((k = near[u[0]] - 1) < 0 && (k = vx.entry_of(u[0], nxget(T, q), j0 + i)) < 0) {
+                        rc = -k;
+                        break;
+                    }
+                } else {
+                    const auto r = rule.obs({nxget(T, q)}, 1.0, true, j0 + i);
+                    if (r.rc < 0) continue;
+                    if ((rc = r.rc)) break;
+                    k = r.e[0];
+                }
+                ++m;
+                ++cnt[k];
+            }
+            *used += m;
+            return rc;
+        }
+    }
     for (int i = 0; i < n; ++i, p += width) {
         const double wt = Wgt ? w[i] : 1.0;
         const bool in = !Sel || sel[i];
@@ -211,6 +245,67 @@ template <unsigned char T, bool Sel, int Wgt, class W>
     }
     *used += m;
     return rc;
+}
+
+// The counts under an if clause that tests a variable stored as an integer (t, of storage type
+// C, from cc's records), read in the same loop as the value (type T, records in sequence): one
+// pass over the records. Observations left out add nothing, an observation whose value has a
+// place adds its test's outcome to its entry's count without a branch on it; the others go
+// through the rule as count_run takes them.
+template <unsigned char T, unsigned char C>
+[[gnu::noinline]] int count_tested(value_index& vx, const var_cursor& c, const var_cursor& cc, const xblock::int_test t,
+                                   bool miss, long long* cnt, long long* used)
+{
+    value_index* const v1[1] = {&vx};
+    const table_rule<1, true, 0> rule(v1, miss);
+    const int32_t* near = vx.places();
+    constexpr int run = 16 * xblock_obs;
+    long long m = 0;
+    int rc = 0;
+    for (int j0 = nobs1; j0 <= nobs2 && !rc; j0 += run) {
+        const int n = nobs2 - j0 < run ? nobs2 - j0 + 1 : run;
+        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+        const char* q = cc.base + static_cast<int64_t>(j0 - 1) * cc.width;
+        for (int i = 0; i < n; ++i, p += c.width, q += cc.width) {
+            const bool in = t(stored_int<C>(q));
+            const uint32_t u = value_index::near_at<T>(p);
+            int k = u != value_index::far ? near[u] - 1 : -1;
+            if (k < 0) [[unlikely]] {
+                if (!in) continue;
+                if (u != value_index::far) {
+                    if ((k = vx.entry_of(u, nxget(T, p), j0 + i)) < 0) {
+                        rc = -k;
+                        break;
+                    }
+                } else {
+                    const auto r = rule.obs({nxget(T, p)}, 1.0, true, j0 + i);
+                    if (r.rc < 0) continue;
+                    if ((rc = r.rc)) break;
+                    k = r.e[0];
+                }
+                ++m;
+                ++cnt[k];
+                continue;
+            }
+            cnt[k] += in;
+            m += in;
+        }
+        if (!rc && poll_break_n(n)) rc = 1;
+    }
+    *used += m;
+    return rc;
+}
+
+template <unsigned char T>
+int count_tested(value_index& vx, const var_cursor& c, const xblock::int_test& t, bool miss, long long* cnt,
+                 long long* used)
+{
+    const var_cursor cc = varcursor(t.var);
+    switch (t.type) {
+    case nx_byte: return count_tested<T, nx_byte>(vx, c, cc, t, miss, cnt, used);
+    case nx_int: return count_tested<T, nx_int>(vx, c, cc, t, miss, cnt, used);
+    default: return count_tested<T, nx_long>(vx, c, cc, t, miss, cnt, used);
+    }
 }
 
 template <bool Sel, int Wgt, class W>
@@ -260,6 +355,17 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
             }
         for (int k = 0; pn && k < list.count(); ++k)
             if (const uint32_t p = value_index::near_of(list.num(k)); p != value_index::far) cnt[static_cast<size_t>(k)] = pn[p];
+    } else if (xblock::int_test t; u->int_condition(&t) && vx.places() && nobs1 - 1 >= mapdirty &&
+                                      typlist[v - 1] >= nx_byte) {
+        const var_cursor c = varcursor(v);
+        long long* cn = cnt.data();
+        switch (c.type) {
+        case nx_byte: *rc = count_tested<nx_byte>(vx, c, t, miss, cn, nused); break;
+        case nx_int: *rc = count_tested<nx_int>(vx, c, t, miss, cn, nused); break;
+        case nx_long: *rc = count_tested<nx_long>(vx, c, t, miss, cn, nused); break;
+        case nx_float: *rc = count_tested<nx_float>(vx, c, t, miss, cn, nused); break;
+        default: *rc = count_tested<nx_double>(vx, c, t, miss, cn, nused); break;
+        }
     } else {
         const var_cursor c = varcursor(v);
         const int wvar = u->column();
