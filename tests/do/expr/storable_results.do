@@ -58,5 +58,12 @@ assert E[1,1] == . & E[1,2] == . & E[1,3] == 4 * 8.98e7
 display 9*1e307 " " -9*1e307 " " 1e308 " " 8.988e307 " " -(8.988e307)
 local m = 1e308
 display "`m'"
+* What Lumo computes past the range and stores back: data, scalars and matrices.
 lumo: nx_store(1, "z", 9 * 1e307)
 assert z[1] == . & z[2] == -8e307
+lumo: nx_numscalar("ls", -9 * 1e307)
+assert ls == .
+lumo: nx_matrix("LM", (9 * 1e307, -9 * 1e307, 8.988e307))
+assert LM[1,1] == . & LM[1,2] == . & LM[1,3] == 8.988e307
+lumo: nx_replacematrix("LM", (1e308, 2, -1e308))
+assert LM[1,1] == . & LM[1,2] == 2 & LM[1,3] == .
