@@ -55,12 +55,13 @@ void gather_var(int v, const int* js, int seq, int n, double* r)
 }
 
 // out[i] = fin(r[i]) for the n results of a block. Nearly every block holds only numbers and
-// `.`, which fin() leaves alone: one loop copies them and finds whether any value is
-// something else, and only such a block takes fin()'s full test.
+// `.`, which fin() leaves alone: one cheap loop finds whether any value is something else, and
+// only such a block takes fin()'s full test; the others are copied.
 void finish_row(const double* r, int n, double* out)
 {
     double other = 0;   // a double, so that the loop vectorises
-    for (int i = 0; i < n; ++i) other = (int{std::fabs(r[i]) <= max_nxdouble} | int{r[i] == misval}) != 0 ? other : 1.0;
+    for (int i = 0; i < n; ++i)
+        other = (int{std::fabs(r[i]) <= max_nxdouble} | int{r[i] == misval}) != 0 ? other : 1.0;
     if (other != 0)
         for (int i = 0; i < n; ++i) out[i] = xarith::fin(r[i]);
     else
