@@ -1,20 +1,23 @@
-// engine/base/storable.h: the one rule for a number that comes in from outside.
+// engine/base/storable.h: the one rule for a number that is stored or shown.
 #pragma once
-#include <bit>
-#include <cstdint>
+#include <cmath>
 
 #include "codes.h"
 
 // A double as a variable may hold it: a number within ±max_nxdouble, or one of the 27
-// missing values (`.`, `.a`..`.z`). Anything else a reader meets (an infinity, a NaN, a
-// number beyond the storable range, a bit pattern inside the missing range that is no code)
-// is `.`, so `x == .` and `missing(x)` always agree and a saved file holds only valid values.
+// missing values (`.`, `.a`..`.z`). Anything else (an infinity, a NaN, a number beyond the
+// storable range, a bit pattern inside the missing range that is no code) is `.`, so
+// `x == .` and `missing(x)` always agree and a saved file holds only valid values. Readers
+// apply it to what they read, the evaluators to every result.
+//
+// Written as selects of values computed whatever x is, with no branch and no integer
+// compare, so that a loop over a block of results vectorises with plain SSE2: within the
+// missing range a code is `.` plus k*2^1011 (k = 0..26), and t below is k, exactly, when
+// x is a code; t is whole exactly when adding and taking away 2^52 leaves it.
 inline double storable_value(double x)
 {
-    if (x >= min_nxdouble && x <= max_nxdouble) return x;   // false for a NaN
-    if (x >= misval && x <= misval_z) {
-        const uint64_t above = std::bit_cast<uint64_t>(x) - std::bit_cast<uint64_t>(misval);
-        if ((above & ((1ull << 40) - 1)) == 0) return x;      // `.` or a letter code
-    }
-    return misval;
+    const bool number = std::fabs(x) <= max_nxdouble;   // false for a NaN
+    const double t = (x - misval) * 0x1p-1011;
+    const bool code = (int{x >= misval} & int{x <= misval_z} & int{(t + 0x1p52) - 0x1p52 == t}) != 0;
+    return (int{number} | int{code}) != 0 ? x : misval;
 }

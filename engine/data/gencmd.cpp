@@ -292,7 +292,11 @@ template <char Op>
 struct from_self {
     static constexpr char op = Op;
     double k;
-    double operator()(int, double old) const { return xarith::fin(xarith::apply<Op>(old, k)); }
+    double operator()(int, double old) const
+    {
+        const double r = xarith::apply<Op>(old, k);
+        return std::fabs(r) <= max_nxdouble ? r : xarith::fin(r);   // fin()'s full test only off the numbers
+    }
     // With k not missing (and not a zero divisor), a value that is not missing gives the
     // plain operation: xarith::apply without its tests.
     bool plain() const { return !xarith::mis(k) && (Op != '/' || k != 0); }

@@ -56,6 +56,20 @@ void gather_var(int v, const int* js, int seq, int n, double* r)
     default: std::fill(r, r + B, misval); break;
     }
 }
+
+// out[i] = fin(r[i]) for the n results of a block. Nearly every block holds only numbers and
+// `.`, which fin() leaves alone: one cheap loop finds whether any value is something else, and
+// only such a block takes fin()'s full test; the others are copied.
+void finish_row(const double* r, int n, double* out)
+{
+    double other = 0;   // a double, so that the loop vectorises
+    for (int i = 0; i < n; ++i)
+        other = (int{std::fabs(r[i]) <= max_nxdouble} | int{r[i] == misval}) != 0 ? other : 1.0;
+    if (other != 0)
+        for (int i = 0; i < n; ++i) out[i] = xarith::fin(r[i]);
+    else
+        std::copy(r, r + n, out);
+}
 }  // namespace
 
 xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
@@ -451,7 +465,7 @@ void xblock::run_(const int* js, int n, int seq, double* out)
 #undef NX_BINLIT
         default: break;
         }
-        for (int i = 0; i < n; ++i) out[i] = fin(r[i]);
+        finish_row(r, n, out);
         outz = r[n - 1];
         return;
     }
@@ -634,7 +648,7 @@ void xblock::run_(const int* js, int n, int seq, double* out)
         }
     }
     const double* r = row(0);
-    for (int i = 0; i < n; ++i) out[i] = fin(r[i]);
+    finish_row(r, n, out);
     outz = r[n - 1];
 }
 

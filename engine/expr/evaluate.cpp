@@ -3,6 +3,7 @@
 // allocated. The compiler's type stack guarantees that operands exist and stacks never overflow.
 // The pure numeric operations take their values from evalops.h, shared with blockeval.cpp.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -358,6 +359,14 @@ void genxeq(compiled_expression* rec, int j, char* buf)
     }
 }
 
+// A result as it is stored, flagging one that was no storable value.
+static double storable_result(double x)
+{
+    const double v = xarith::fin(x);
+    if (std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(x)) nx_fpeerror = 1;
+    return v;
+}
+
 double xeq(compiled_expression* rec, int j)
 {
     rec->nobs1 = nobs1;
@@ -365,9 +374,7 @@ double xeq(compiled_expression* rec, int j)
     rec->nobss1 = nobss1;
     rec->nobss2 = nobss2;
     genxeq(rec, j, nullptr);
-    if (std::isfinite(outz)) return outz;
-    nx_fpeerror = 1;
-    return misval;
+    return storable_result(outz);
 }
 
 // The pure operations of genxeq, case for case (its NX_ONE rows), over a program of number
@@ -434,9 +441,7 @@ double xeq_literals(compiled_expression* rec)
     }
     outz = xeq_literals_stack(rec);
 done:
-    if (std::isfinite(outz)) return outz;
-    nx_fpeerror = 1;
-    return misval;
+    return storable_result(outz);
 }
 #undef NX_ONE1
 #undef NX_ONE2

@@ -13,6 +13,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
+#include "engine/base/storable.h"
 #include "engine/expr/expr_state.h"
 
 // ---- date-time display formats ----------------------------------------------------------
@@ -66,7 +67,8 @@ void initialize_xeq();              // zero the running sums of ifpgm and wepgm
 // the text of a matrix-name slot, is copied into buf (at least strslot bytes; may be null for a
 // numeric program).
 void genxeq(compiled_expression* rec, int j, char* buf);
-// Numeric value of rec at observation j; an infinite or NaN result is '.'.
+// Numeric value of rec at observation j, as xarith::fin makes it storable; a result it turns
+// into '.' (an infinity, a NaN, beyond ±max_nxdouble) sets nx_fpeerror.
 double xeq(compiled_expression* rec, int j);
 // Whether rec is a number program of literals and pure operators only (no data, strings,
 // matrices, running sums or calls out); xeq_literals then gives what xeq gives, value, outz
@@ -184,7 +186,8 @@ inline double apply(double a, double b)
     else if constexpr (Op == '*') return mul(a, b);
     else return div(a, b);
 }
-inline double fin(double x) { return std::isfinite(x) ? x : misval; }   // infinities and NaN: '.'
+// A result as it may be stored: beyond ±max_nxdouble, infinite, NaN or no missing code: '.'.
+inline double fin(double x) { return storable_value(x); }
 }  // namespace xarith
 
 // The command's expression (wepgm) under its if clause (ifpgm), over blocks of observations.

@@ -135,6 +135,12 @@ TEST_F(Expr, OverflowAndNonFiniteResultsAreMissing)
 {
     EXPECT_EQ(num("1e300*1e300"), dot);
     EXPECT_EQ(num("10^400"), dot);
+    // Past the storable range, below as above, and a literal past it: '.', not a code.
+    EXPECT_EQ(num("9*1e307"), dot);
+    EXPECT_EQ(num("-9*1e307"), dot);
+    EXPECT_EQ(num("1e308"), dot);
+    EXPECT_EQ(num("8e307-(-8e307)"), dot);
+    EXPECT_EQ(num("8.988e307"), 8.988e307);
     EXPECT_EQ(num("(-2)^0.5"), dot);
     EXPECT_EQ(num("0^0"), 1);
 }

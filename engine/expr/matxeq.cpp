@@ -207,7 +207,7 @@ int xeqmatop(int op, const int16_t* w, xeq_stacks* s)
         return 0;
     }
     case op_num2mat: {
-        double v = N[nt--];
+        double v = xarith::fin(N[nt--]);   // an element as it is stored
         newtemp(res);
         check(umatmk1x1(res, 1, 1, v));
         xeqstom = 1;
@@ -314,7 +314,7 @@ int xeqmat_g(compiled_expression* rec, const char* target, char kind, double* va
     --depth;
     wkmat.reset();
     if (rec->type != 4) {
-        *value = std::isfinite(outz) ? outz : misval;
+        *value = xarith::fin(outz);
         killtmpmats();
         return 0;
     }

@@ -3,6 +3,7 @@
 // typed name with stripes built from the operands'. Operands are read completely before the
 // result is stored, so a result may replace one of its operands.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/base/storable.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
@@ -108,6 +110,17 @@ bool ismiss(double v) { return v >= misval; }
 // Stores a result (kind full or symmetric) under tn, erasing it after a failure (950).
 int put(const char* tn, int kind, const double* a, int r, int c)
 {
+    // A result of arithmetic is stored as every value is (an overflow, an infinity or a NaN
+    // is '.'); the copy is made only when some element needs it.
+    const size_t n = static_cast<size_t>(r) * c;
+    std::vector<double> fixed;
+    for (size_t i = 0; i < n; ++i)
+        if (std::bit_cast<uint64_t>(storable_value(a[i])) != std::bit_cast<uint64_t>(a[i])) {
+            fixed.assign(a, a + n);
+            for (double& v : fixed) v = storable_value(v);
+            a = fixed.data();
+            break;
+        }
     int mclass = mxnmt(tn);
     dynmattype = mclass;
     dmrm(dmfind0(nm(tn), scatype(mclass)));

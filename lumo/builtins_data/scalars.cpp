@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/storable.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp_state.h"
@@ -70,7 +71,7 @@ void putnumscalar(int argc)
     if (badnamearg(arg(argc, 0)) || notmat(x) || aview(x) || not1x1orvoid(x) || notrealx(x)) return;
     if (!setidinfo(&id, selem(arg(argc, 0), 0)) || notputable(1, id)) return;
     bool set = x->rows == 1;
-    double v = set ? relem(x, 0) : 0;
+    double v = set ? storable_value(relem(x, 0)) : 0;   // stored as every value is
     switch (id.kind) {
     case id_r:
         retval_erase(id.name);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/storable.h"
 #include "engine/estimation/estimation.h"
 #include "engine/estimation/estimation_state.h"
 #include "engine/interp/store.h"
@@ -237,9 +238,12 @@ int storagekind(const lumo_matrix* X) { return X->rows == X->cols && issymonly(X
 bool makematrix(const char* name, int mclass, const lumo_matrix* X)
 {
     dynmattype = mclass;
-    const double* d = static_cast<const double*>(X->data);
+    // Stored as every value is: past the storable range, infinite or NaN is '.'.
+    const double* x = static_cast<const double*>(X->data);
+    std::vector<double> d(x, x + nelem(X));
+    for (double& e : d) e = storable_value(e);
     int rows = int(X->rows), cols = int(X->cols);
-    if (!matstorx(name, storagekind(X), d, cols, 0, rows - 1, 0, cols - 1) || make_std_mstripe(name, mclass)) {
+    if (!matstorx(name, storagekind(X), d.data(), cols, 0, rows - 1, 0, cols - 1) || make_std_mstripe(name, mclass)) {
         umaterase(name, mclass);
         return !fail(3900);
     }
@@ -295,6 +299,7 @@ void binx_replacematrix(int argc)
         std::vector<double> v(d, d + nelem(X));
         if (c.scale != 1 && c.scale != 0)
             for (double& e : v) e /= c.scale;
+        for (double& e : v) e = storable_value(e);
         int rows = c.h.rows, cols = c.h.cols;   // case 5 writes the one row back in its rows
         int kind = c.h.kind == mk_sym && storagekind(X) == mk_sym ? mk_sym : mk_full;
         dynmattype = c.usedtype;
