@@ -592,6 +592,25 @@ struct reccmp {
     }
 };
 
+// How recs[0..n-1] stand by cmp before anything moves: all equal, ascending (ties allowed),
+// descending (ties allowed), or neither; broken when Break came while looking.
+enum class presort { all_equal, ascending, descending, shuffled, broken };
+presort presorted(const int32_t* recs, int n, const reccmp& cmp)
+{
+    int i = 0, d = 0;
+    for (; i + 1 < n && d == 0; ++i) {
+        if (poll_break()) return presort::broken;
+        d = cmp(recs[i], recs[i + 1]);
+    }
+    if (d == 0) return presort::all_equal;
+    for (int j = i; j + 1 < n; ++j) {
+        if ((j & 0xFFFF) == 0 && poll_break_n(0x10000)) return presort::broken;
+        const int e = cmp(recs[j], recs[j + 1]);
+        if (e != 0 && e != d) return presort::shuffled;
+    }
+    return d < 0 ? presort::ascending : presort::descending;
+}
+
 // Ranks for the exchange sequence when the keys take few distinct values (value_ranks): w[p]
 // receives {2r + (tied), p}, as the ranks from a sorted order would be. Gives up (false) when
 // the values outnumber what a table serves well; then a sort finds the ranks.
@@ -622,23 +641,15 @@ int keyed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, in
     const reccmp cmp{keys, nkeys, viamap};
     for (int p = 0; p < n; ++p) order[p] = p;
     *how = sortengine::all_equal;
-    int i = 0, d = 0;
-    for (; i + 1 < n && d == 0; ++i) {
-        if (poll_break()) return stopflag;
-        d = cmp(recs[i], recs[i + 1]);
-    }
-    if (d == 0) return 0;
-    bool monotone = true;
-    for (int j = i; j + 1 < n && monotone; ++j) {
-        if ((j & 0xFFFF) == 0 && poll_break_n(0x10000)) return stopflag;
-        const int e = cmp(recs[j], recs[j + 1]);
-        monotone = e == 0 || e == d;
-    }
-    if (monotone) {
-        *how = d < 0 ? sortengine::ascending : sortengine::reversed;
-        if (d > 0)
-            for (int p = 0; p < n; ++p) order[p] = n - 1 - p;
+    switch (presorted(recs, n, cmp)) {
+    case presort::broken: return stopflag;
+    case presort::all_equal: return 0;
+    case presort::ascending: *how = sortengine::ascending; return poll_break() ? stopflag : 0;
+    case presort::descending:
+        *how = sortengine::reversed;
+        for (int p = 0; p < n; ++p) order[p] = n - 1 - p;
         return poll_break() ? stopflag : 0;
+    case presort::shuffled: break;
     }
     *how = sortengine::shuffled;
     auto w = big_array_of<sortengine::rankel>(static_cast<size_t>(n));
@@ -688,23 +699,14 @@ int sortrecs_inplace(int32_t* recs, int n, bool viamap, const int32_t* keys, int
 {
     reccmp cmp{keys, nkeys, viamap};
     *how = sortengine::all_equal;
-    int i = 0, d = 0;
-    for (; i + 1 < n && d == 0; ++i) {
-        if (poll_break()) return stopflag;
-        d = cmp(recs[i], recs[i + 1]);
-    }
-    if (d == 0) return 0;
-    bool monotone = true;
-    for (int j = i; j + 1 < n && monotone; ++j) {
-        if (poll_break()) return stopflag;
-        const int e = cmp(recs[j], recs[j + 1]);
-        monotone = e == 0 || e == d;
-    }
-    if (monotone && d < 0) {
+    const presort stand = presorted(recs, n, cmp);
+    if (stand == presort::broken) return stopflag;
+    if (stand == presort::all_equal) return 0;
+    if (stand == presort::ascending) {
         *how = sortengine::ascending;
         return 0;
     }
-    if (monotone) {
+    if (stand == presort::descending) {
         *how = sortengine::reversed;
         for (int h = 0; h < n / 2; ++h) {
             if (poll_break()) return stopflag;
