@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 
@@ -421,6 +423,9 @@ void focus_first_control(NXDialogWindow* w)
     for (QWidget* c : page->findChildren<QWidget*>())
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(w) && c->isEnabled()) {
             c->setFocus(Qt::TabFocusReason);
+            // Its text selected, so that what is typed replaces it (a name to rename, a format).
+            auto* combo = qobject_cast<QComboBox*>(c);
+            if (QLineEdit* e = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(c)) e->selectAll();
             return;
         }
 }
