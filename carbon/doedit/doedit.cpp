@@ -30,7 +30,6 @@
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
-#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/recovery.h"
 #include "gui/screen.h"
@@ -502,30 +501,6 @@ std::vector<doedit_document*> doedit_documents()
     return out;
 }
 
-namespace {
-
-// A new editor's whole frame lies on the screen, whatever place the preferences kept or the
-// cascade reached, so its title bar can be taken. A cascaded one that would reach down over the
-// Command window ends above it where two thirds of its height remain: what is typed there stays
-// in sight, and the cascade keeps its step.
-void place_on_screen(QWidget* win, bool cascaded)
-{
-    const QMargins m = wm_frame_margins(win);
-    const QRect vis = layout_visible_screen();
-    QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m));
-    if (!vis.contains(frame)) {
-        frame = fit_inside(frame, vis);
-        win->move(frame.topLeft() + QPoint(m.left(), m.top()));
-    }
-    QWidget* cmd = MyGetFrontMostWindowOfKind(carbon::wk_command);
-    if (!cascaded || !cmd || !cmd->isVisible()) return;
-    const QRect c = window_frame(cmd);
-    if (frame.intersects(c) && frame.top() < c.top() && c.top() - frame.top() >= frame.height() * 2 / 3)
-        win->resize(win->width(), win->height() - (frame.bottom() - c.top() + 1));
-}
-
-}  // namespace
-
 doedit_document* OpenDoFileEditor(const char* path)
 {
     if (path && *path) {
@@ -546,7 +521,9 @@ doedit_document* OpenDoFileEditor(const char* path)
     MyNewWindow(&doc->wi, title, carbon::wk_doeditor);
     QWidget* win = doc->wi.window;
     if (!before.empty()) win->move(before.front()->wi.window->pos() + QPoint(20, 20));
-    place_on_screen(win, !before.empty());
+    // On the screen, whatever place the preferences kept or the cascade reached; a cascaded one
+    // keeps clear of the Command window.
+    place_new_window(win, !before.empty());
     all_docs.push_back(doc);
 
     doc->toolbar = new QWidget(win);
