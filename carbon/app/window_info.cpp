@@ -171,7 +171,8 @@ void place_new_window(QWidget* win, bool clear_of_command)
     QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m));
     if (!vis.contains(frame)) {
         frame = fit_inside(frame, vis);
-        win->move(frame.topLeft() + QPoint(m.left(), m.top()));
+        // By its inside, as the kind's bounds are given: a move of a window is one of its frame.
+        win->setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), win->size()));
     }
     QWidget* cmd = clear_of_command ? MyGetFrontMostWindowOfKind(carbon::wk_command) : nullptr;
     if (!cmd || !cmd->isVisible()) return;
