@@ -147,7 +147,7 @@ int graph_window_tab(ControlRef t)
                       false, "gsch_scr.fontface") ||
         !addtext(t, at(x, r.next(note_height + 10), 480, note_height),
                  "Note:  changing the scheme will apply to future graphs and will not be applied to the current graph, "
-                 "if any.  To reset the scheme of the current graph, select \"Change scheme/size\" from the Graphics menu.",
+                 "if any.  To apply a scheme to the current graph, select \"Apply New Scheme...\" from the Graph Editor menu.",
                  false, true))
         return 1;
     ControlRef eng = addradiogroup(t, at(x, r.y, 300, 50), "Graphics engine (Window & Printer)",
