@@ -39,6 +39,7 @@
 #include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/shell/cmdwin/lists.h"
 #include "gui/shell/dialogs/dialogs.h"
+#include "gui/shell/textwin/textwin.h"
 #include "gui/shell/doedit/doedit.h"
 #include "gui/viewer.h"
 
@@ -453,10 +454,17 @@ void build_doedit_menus()
     // File > New Do-file from any window; File > Close closes the window in front, a document with
     // its save question (its own performClose:).
     register_action(nullptr, "newDocument:", {[](int) { NXDoEditDocument::createNewDocumentWithPath(QString()); }, nullptr});
-    register_action(nullptr, "performClose:", {[](int) {
-                                                   if (QWidget* w = QApplication::activeWindow()) w->close();
+    // The Results and Command windows are the program's main windows: Close leaves them open
+    // (one Ctrl+W too many would otherwise take the output away without a question).
+    auto closable = [] {
+        QWidget* w = QApplication::activeWindow();
+        return w && w != NXResultsWindowController::sharedInstance() && w != NXCommandWindowController::sharedInstance() ? w
+                                                                                                                       : nullptr;
+    };
+    register_action(nullptr, "performClose:", {[closable](int) {
+                                                   if (QWidget* w = closable()) w->close();
                                                },
-                                               [](int, QString*) { return QApplication::activeWindow() != nullptr; }});
+                                               [closable](int, QString*) { return closable() != nullptr; }});
     if (QMenu* file = main_menu(QStringLiteral("File"))) {
         auto move_before = [file](QAction* a, const char* action) {
             for (QAction* b : file->actions())
