@@ -123,7 +123,8 @@ int populategeneral(pref_window* w, qdpoint* icon)
                      "Play a sound when alerting the user that a command has completed executing", &work.sound, "playsnd"))
         return 1;
     int my = r.next();
-    qdrect m = labelled(pane, x, my, 120, "Set data memory to", 50);
+    // Wide enough for seven digits (307200 and more) in the field's font, with its margins.
+    qdrect m = labelled(pane, x, my, 120, "Set data memory to", std::max(50, text_width("0000000", false) + 16));
     if (!addupintentry(pane, m, &work.memory_kb, "memory") ||
         !addtext(pane, at(m.right + 10, my + 2, 40, 16), "KB", false))
         return 1;
