@@ -415,7 +415,7 @@ QString NXDoEditView::pageHeader() const
 
 QString NXDoEditView::pageFooter(int page) const
 {
-    QString when = QLocale().toString(QDateTime::currentDateTime().date(), QLocale::LongFormat) + QStringLiteral(" ") +
-                   QLocale().toString(QDateTime::currentDateTime().time(), QLocale::ShortFormat);
+    // The date as every other printed page's footer gives it ("Wednesday, December 30, 2026 14:05").
+    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dddd, MMMM d, yyyy hh:mm"));
     return QStringLiteral("%1   Page %2").arg(when).arg(page);
 }
