@@ -40,7 +40,8 @@ void fit_detail_columns(QFileDialog& d)
     const QString widest[] = {
         QString(),
         QStringLiteral("1023 bytes"),
-        QStringLiteral("WWWW File"),
+        // The longest of the types a user's folder mostly shows: a do-file or log's, an unknown one's.
+        QStringLiteral("plain text document"),
         QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
     };
     header->setStretchLastSection(false);
