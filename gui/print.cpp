@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -88,7 +89,7 @@ bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std:
     // writes, not in the home folder the dialog falls back on outside it.
     if (printer->outputFileName().isEmpty())
         if (auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"))) {
-            const QString doc = printer->docName().isEmpty() ? QStringLiteral("print") : printer->docName();
+            const QString doc = printer->docName().isEmpty() ? QStringLiteral("print") : QFileInfo(printer->docName()).completeBaseName();
             name->setText(QDir(QDir::currentPath()).filePath(doc + QStringLiteral(".pdf")));
         }
     if (last_page > 0) {
