@@ -459,6 +459,16 @@ void edit_grid::move(move_key k, bool ctrl)
             pr.tobsA = k == k_home ? 1 : std::max(1, pr.row_count);
             pr.cur_row = 1;
         }
+        if (k == k_end) {
+            // The last column and row as the end of a full page, not alone at the page's start
+            // with the rest of the grid empty: the columns before them stay in view.
+            pr.lvarA = lvarAofcolR(std::max(1, lnvar), 1);
+            pr.cur_col = std::max(1, lnvar) - pr.lvarA + 1;
+            if (ctrl) {
+                pr.tobsA = std::max(1, pr.row_count - std::max(1, pr.rows) + 1);
+                pr.cur_row = std::max(1, pr.row_count) - pr.tobsA + 1;
+            }
+        }
         upproj(1);
         pr.prev_lvarA = pr.lvarA;
         break;

@@ -15,6 +15,8 @@
 #include "engine/parse/parse_state.h"
 #include "gui/editgrid.h"
 
+#include <QtCore/qnamespace.h>
+
 namespace {
 
 // A dataset of n observations with the given numeric variables, columns in that order.
@@ -170,6 +172,26 @@ TEST(EditGrid, FilteredViewRowsAndWorkVariables)
     EXPECT_FALSE(all.pr.subset);
     EXPECT_EQ(nvar, 1);
     all.teardown();
+}
+
+TEST(EditGrid, CtrlEndShowsAFullPageEndingAtTheLastCell)
+{
+    // 200 observations of three columns that all fit: Ctrl+End reaches the last cell with the
+    // rows before it above it and every column in view; Ctrl+Home goes back to the start.
+    dataset d(200, {{"a", nx_float}, {"b", nx_float}, {"c", nx_float}});
+    edit_grid g;
+    ASSERT_EQ(g.setup(true, true), 0);
+    g.set_font_metrics(7, 15, 12);
+    ASSERT_GT(g.pr.rows, 3);
+    ASSERT_TRUE(g.move_by_key(Qt::Key_End, true));
+    EXPECT_EQ(g.abs_row(), 200);
+    EXPECT_EQ(g.abs_col(), 3);
+    EXPECT_EQ(g.pr.tobsA, 200 - g.pr.rows + 1);
+    EXPECT_EQ(g.pr.lvarA, 1);
+    ASSERT_TRUE(g.move_by_key(Qt::Key_Home, true));
+    EXPECT_EQ(g.abs_row(), 1);
+    EXPECT_EQ(g.abs_col(), 1);
+    g.teardown();
 }
 
 TEST(EditGrid, TabAtTheLastColumn)

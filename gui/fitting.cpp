@@ -104,6 +104,15 @@ QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>
     return QRect(frame.right() - w + 1, gaps[tallest].first, w, gh);
 }
 
+QRect end_above(const QRect& frame, const QRect& below)
+{
+    if (!below.isValid() || !frame.intersects(below) || frame.top() >= below.top()) return frame;
+    if ((below.top() - frame.top()) * 3 < frame.height() * 2) return frame;
+    QRect out = frame;
+    out.setBottom(below.top() - 1);
+    return out;
+}
+
 std::vector<QRect> title_bars_within(const QWidget* self, const QRect& column, const std::vector<const QWidget*>& besides)
 {
     std::vector<QRect> out;

@@ -33,6 +33,10 @@ QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step);
 // least `least` pixels of its height, shrunk to that gap with its width in proportion and its
 // right edge kept. Where there is no such gap it stays as it is.
 QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>& above, int least);
+// A cascaded frame kept clear of one window it would reach down over (the Command window): its
+// top and width stay, so the cascade keeps its step, and it ends above that window where two
+// thirds of its height remain; otherwise, or when it meets none, it stays as it is.
+QRect end_above(const QRect& frame, const QRect& below);
 // The title bars (whole frames' tops above the window's inside) of the shown top-level windows
 // other than `self` and those of `besides` that a frame spanning `column` would hide: all but
 // less of them than their own height lies within its columns. Minimized windows, menus and

@@ -58,6 +58,21 @@ TEST(Fitting, CascadeStaysOnTheScreen)
         EXPECT_EQ(cascade_next(c.from, c.whole, screen, 29), c.want) << c.from.x() << "," << c.from.y();
 }
 
+TEST(Fitting, ACascadedFrameEndsAboveTheWindowBelow)
+{
+    const QRect cmd(300, 700, 800, 50);
+    const struct {
+        QRect frame, want;
+    } rows[] = {
+        {{320, 200, 600, 400}, {320, 200, 600, 400}},   // ends above it already
+        {{320, 300, 600, 450}, {320, 300, 600, 400}},   // reaches over it: ends a pixel above
+        {{320, 500, 600, 450}, {320, 500, 600, 450}},   // less than two thirds would remain
+        {{320, 720, 600, 100}, {320, 720, 600, 100}},   // starts inside it
+        {{0, 300, 200, 450}, {0, 300, 200, 450}},       // beside it
+    };
+    for (const auto& r : rows) EXPECT_EQ(end_above(r.frame, cmd), r.want) << r.frame.y() << "," << r.frame.height();
+}
+
 TEST(Fitting, ClearOfTheWindowsAbove)
 {
     // A 1280 x 974 screen with a toolbar at its top left and a Command window across its middle.

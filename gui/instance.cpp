@@ -89,7 +89,11 @@ void listen_for_instances(const std::string& program, std::function<void(const s
     if (server) return;
     server = new QLocalServer(NXApp);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    QString path = QString::fromStdString(instance_socket_path(program));
+    const std::string where = instance_socket_path(program);
+    // In a user's first session the preferences folder that holds the socket may not be made yet:
+    // made now, or no listener could bind and every later start would open windows of its own.
+    QDir().mkpath(QFileInfo(QString::fromStdString(where)).absolutePath());
+    QString path = QString::fromStdString(where);
     // The engine ends the process with exit(): the socket goes then, so no later start meets it.
     std::atexit([] {
         if (server) server->close();

@@ -414,16 +414,57 @@ public:
         }
         QProxyStyle::drawControl(e, o, p, w);
     }
+    // A bar too narrow for its titles (a small graph window's) sets them closer, so that Window
+    // and Help stay in sight rather than behind the extension button.
+    QSize sizeFromContents(ContentsType t, const QStyleOption* o, const QSize& s, const QWidget* w) const override
+    {
+        QSize out = QProxyStyle::sizeFromContents(t, o, s, w);
+        if (t == CT_MenuBarItem && w && w->property("nx_compact").toBool()) out.setWidth(std::max(s.width() + 2, out.width() - 6));
+        return out;
+    }
+};
+
+// Whether a bar needs its titles set closer is decided anew at each of its resizes, by the width
+// its titles take set as usual.
+class compact_filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* bar = qobject_cast<QMenuBar*>(o);
+        if (!bar || e->type() != QEvent::Resize || busy_) return false;
+        busy_ = true;
+        const bool was = bar->property("nx_compact").toBool();
+        if (was) restyle(bar, false);
+        const bool want = bar->sizeHint().width() > bar->width();
+        if (want) restyle(bar, true);
+        busy_ = false;
+        return false;
+    }
+
+private:
+    static void restyle(QMenuBar* bar, bool compact)
+    {
+        bar->setProperty("nx_compact", compact);
+        QEvent changed(QEvent::StyleChange);
+        QCoreApplication::sendEvent(bar, &changed);
+    }
+    bool busy_ = false;
 };
 
 void show_keys_held(QMenuBar* bar)
 {
     static QPointer<bar_style> style;
+    static QPointer<compact_filter> compact;
     if (!style) {
         style = new bar_style;
         style->setParent(qApp);
+        compact = new compact_filter(qApp);
     }
     bar->setStyle(style);
+    bar->installEventFilter(compact);
 }
 
 }  // namespace

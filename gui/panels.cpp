@@ -40,7 +40,8 @@ void fit_detail_columns(QFileDialog& d)
     const QString widest[] = {
         QString(),
         QStringLiteral("1023 bytes"),
-        QStringLiteral("WWWW File"),
+        // The longest of the types a user's folder mostly shows: a do-file or log's, an unknown one's.
+        QStringLiteral("plain text document"),
         QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
     };
     header->setStretchLastSection(false);
@@ -150,9 +151,15 @@ void extension_of_filter(QFileDialog& d)
 }
 
 bool run_typed_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
-                          int* selected, std::string* chosen)
+                          int* selected, std::string* chosen, const std::function<void(QFileDialog&)>& customize)
 {
-    if (!run_save_panel(title, dir, name, filters, selected, chosen, extension_of_filter)) return false;
+    int first = 0;
+    if (!selected) selected = &first;
+    auto both = [&customize](QFileDialog& d) {
+        extension_of_filter(d);
+        if (customize) customize(d);
+    };
+    if (!run_save_panel(title, dir, name, filters, selected, chosen, both)) return false;
     if (*selected >= 0 && *selected < filters.size()) *chosen = path_with_extension(*chosen, filter_extension(filters[*selected]));
     return true;
 }

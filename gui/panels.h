@@ -33,9 +33,10 @@ std::string path_with_extension(const std::string& path, const std::string& ext)
 // what the panel asks about replacing (run_save_panel's answer then holds it).
 void extension_of_filter(QFileDialog& d);
 // The save panel for a file of one of the filters' types: a name typed without an extension
-// comes back with the chosen filter's, however the panel was answered.
+// comes back with the chosen filter's, however the panel was answered. selected may be null (the
+// first filter); customize runs after the panel's own.
 bool run_typed_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
-                          int* selected, std::string* chosen);
+                          int* selected, std::string* chosen, const std::function<void(QFileDialog&)>& customize = {});
 // The detail view's Size, Type and Date Modified columns as wide as what they show ("650 bytes",
 // a whole date), the names taking the room left.
 void fit_detail_columns(QFileDialog& d);

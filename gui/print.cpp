@@ -10,6 +10,9 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -82,6 +85,13 @@ bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std:
 {
     QPrintDialog d(printer);
     d.setObjectName("print");
+    // A print to a file is offered in the working folder, as every other file the program
+    // writes, not in the home folder the dialog falls back on outside it.
+    if (printer->outputFileName().isEmpty())
+        if (auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            const QString doc = printer->docName().isEmpty() ? QStringLiteral("print") : QFileInfo(printer->docName()).completeBaseName();
+            name->setText(QDir(QDir::currentPath()).filePath(doc + QStringLiteral(".pdf")));
+        }
     if (last_page > 0) {
         d.setOption(QAbstractPrintDialog::PrintPageRange);
         d.setMinMax(1, last_page);

@@ -18,6 +18,8 @@
 #include "carbon/menus/usermenu.h"
 #include "engine/base/frontend.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
+#include "gui/frames.h"
 #include "gui/menus.h"
 #include "engine/interp/startup.h"
 #include "gui/screen.h"
@@ -160,6 +162,29 @@ void MyCheckOverToolBar(QWidget* window)
     int top = s.top() + carbon::layout_metrics{}.menubar + carbon::toolbar_band();
     QRect frame = window->frameGeometry();
     if (frame.top() < top) window->move(window->x(), window->y() + top - frame.top());
+}
+
+void place_new_window(QWidget* win, bool clear_of_command)
+{
+    const QMargins m = wm_frame_margins(win);
+    const QRect vis = layout_visible_screen();
+    QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m));
+    if (!vis.contains(frame)) {
+        frame = fit_inside(frame, vis);
+        // By its inside, as the kind's bounds are given: a move of a window is one of its frame.
+        win->setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), win->size()));
+    }
+    QWidget* cmd = clear_of_command ? MyGetFrontMostWindowOfKind(carbon::wk_command) : nullptr;
+    if (!cmd || !cmd->isVisible()) return;
+    const QRect c = window_frame(cmd);
+    if (!frame.intersects(c)) return;
+    if (const QRect ended = end_above(frame, c); ended != frame) {
+        win->resize(win->width(), win->height() - (frame.height() - ended.height()));
+        return;
+    }
+    const QRect clear = clear_of(frame, vis, {c}, frame.height() * 2 / 3);
+    if (clear.intersects(c)) return;
+    win->setGeometry(clear.marginsRemoved(m));
 }
 
 bool snap_user_moved_window(QWidget* window, QPoint* content_top_left)

@@ -47,6 +47,12 @@ void MyShowWindow(QWidget* window);
 void MyShowWindowImmediate(QWidget* window);
 void MyHideWindow(QWidget* window);
 void MyCheckOverToolBar(QWidget* window);
+// A new window, not yet shown, placed by the program: its whole frame moved onto the screen, so
+// its title bar can be taken whatever place the preferences kept. With clear_of_command, one that
+// would stand over the Command window ends above it where two thirds of its height remain, else
+// moves (shrunk if it must) into a gap clear of it where the screen has one: what is typed there
+// stays in sight.
+void place_new_window(QWidget* window, bool clear_of_command);
 // A window the user has moved, snapped where it rests to the screen's edges and the program's other
 // shown windows (MySnapWindow with "snapwindows" and "windowgap"; Option, Qt's Alt, held: none).
 // Qt tells of a move only once it happened, so the caller moves the window afterwards: true with the

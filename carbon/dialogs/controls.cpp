@@ -586,10 +586,24 @@ QWidget* nx_ctl_find_first_focus(QWidget* window, QWidget* pane)
     const bool visible_only = pane->isVisible();
     for (QObject* o : pane->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c->focusPolicy() == Qt::NoFocus) continue;
+        if (!c) continue;
         if (visible_only && c->isHidden()) continue;
         if (!c->isEnabled() && pane->isEnabled()) continue;
+        // A control made of parts (a combo box's field and list) takes the keys in its first part
+        // that takes them.
+        if (c->focusPolicy() == Qt::NoFocus) {
+            QWidget* part = nullptr;
+            for (QWidget* d : c->findChildren<QWidget*>())
+                if ((d->focusPolicy() & Qt::TabFocus) && !d->isWindow() && !(visible_only && d->isHidden()) && d->isEnabled()) {
+                    part = d;
+                    break;
+                }
+            if (!part) continue;
+            c = part;
+        }
         c->setFocus(Qt::TabFocusReason);
+        // Its text selected, so that what is typed replaces it (a name to rename, a format).
+        if (auto* e = dynamic_cast<NXEditText*>(c)) e->teSetSelect(0, static_cast<int>(e->text().size()));
         // A page not shown cannot hold the window's focus: it keeps the control for its return.
         if (!c->hasFocus()) dutil_notifyfocus(c);
         if (carbon_reference(c)) nx_ctl_set_vw_target(c);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "carbon/controls/combobox.h"
 #include "carbon/controls/constructors.h"
 #include "carbon/dialogs/dlgwin_internal.h"
 #include "engine/base/frontend.h"
@@ -98,6 +99,30 @@ TEST(CarbonDialogControls, FirstFocusOfAHiddenPage)
     EXPECT_EQ(nx_ctl_find_first_focus(&p.window, p.pane), p.fields[1]);
     p.pane->show();
     EXPECT_EQ(nx_ctl_find_first_focus(&p.window, p.pane), nullptr);   // shown: the hidden field is passed over
+}
+
+TEST(CarbonDialogControls, FirstFocusOfAComboBoxIsItsField)
+{
+    // A page whose first input is a combo box of either style: its field takes the keys.
+    for (uint16_t style : {kComboDropDownStyle, kComboListStyle}) {
+        page p(0);
+        ControlRef c = nullptr;
+        ASSERT_EQ(NXCreateComboBoxControl(&p.window, 10, 10, 150, style == kComboListStyle ? 90 : 22, "%8.0g",
+                                          style | kComboReplaceMode, 60, nullptr, &c),
+                  0);
+        EmbedControl(c, p.pane);
+        c->show();
+        ControlRef after = nullptr;   // an edit field after it
+        NXCreateEditTextControl(&p.window, 10, 120, 100, 20, "", false, &after);
+        EmbedControl(after, p.pane);
+        after->show();
+        QApplication::processEvents();
+        QWidget* f = nx_ctl_find_first_focus(&p.window, p.pane);
+        NXComboRecord* r = combo_record_of(c);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(f, static_cast<QWidget*>(r->edit)) << style;
+        EXPECT_TRUE(r->edit->hasFocus()) << style;
+    }
 }
 
 TEST(CarbonDialogControls, InsertModesAndTheCarriageReturn)

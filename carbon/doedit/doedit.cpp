@@ -521,6 +521,9 @@ doedit_document* OpenDoFileEditor(const char* path)
     MyNewWindow(&doc->wi, title, carbon::wk_doeditor);
     QWidget* win = doc->wi.window;
     if (!before.empty()) win->move(before.front()->wi.window->pos() + QPoint(20, 20));
+    // On the screen, whatever place the preferences kept or the cascade reached; a cascaded one
+    // keeps clear of the Command window.
+    place_new_window(win, !before.empty());
     all_docs.push_back(doc);
 
     doc->toolbar = new QWidget(win);

@@ -164,7 +164,7 @@ int SaveTextFile(doedit_document* doc, bool ask)
         std::string name = doc->wi.window->windowTitle().toLocal8Bit().left(498).toStdString();
         int type = kept_save_type;
         std::string chosen;
-        if (!run_save_panel(QStringLiteral("Save file as:"), QString::fromLocal8Bit(current_folder().c_str()),
+        if (!run_typed_save_panel(QStringLiteral("Save file as:"), QString::fromLocal8Bit(current_folder().c_str()),
                             QString::fromLocal8Bit(name.c_str()), carbon::panel_filters(carbon::szFilterAllText()), &type,
                             &chosen))
             return 0;

@@ -195,6 +195,12 @@ void TextFindDlg(doedit_document* doc, bool replace, bool shift)
             }
             find_text = what->text().left(find_max);
             replace_text = with->text().left(find_max);
+            if (id == 3) {
+                // The dialog stays for the next one.
+                TextReplace(doc, shift, false);
+                AdjustTextLines(doc);
+                return;
+            }
             chosen = id;
             d.accept();
         });
@@ -208,8 +214,6 @@ void TextFindDlg(doedit_document* doc, bool replace, bool shift)
     find_place = d.pos();
     if (chosen == 1) {
         TextFind(doc, shift);
-    } else if (chosen == 3) {
-        TextReplace(doc, shift, false);
     } else if (chosen == 4) {
         int n = TextReplace(doc, shift, true);
         if (n > 0) {

@@ -97,9 +97,8 @@ int save_review_file(const std::string& path, const std::vector<std::string>& co
     std::string text;
     for (const std::string& c : commands) text += c + eolchar;
     int err = 0;
-    if (int rc = replace_file_with(path.c_str(), text.data(), static_cast<int64_t>(text.size()), &err)) return rc;
-    // Only its owner reads and writes a saved review.
-    return ::chmod(path.c_str(), 0600) == 0 ? 0 : 603;
+    // A new file is made under the umask, as save and the Do-file Editor make theirs.
+    return replace_file_with(path.c_str(), text.data(), static_cast<int64_t>(text.size()), &err);
 }
 
 namespace {

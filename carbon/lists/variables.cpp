@@ -205,7 +205,7 @@ void command(const char* id)
     }
     if (name.empty()) return;
     if (cmd == "Name") open_dialog("variable_rename", name);
-    else if (cmd == "Fomt") open_dialog("format_chooser", name);
+    else if (cmd == "Fomt") open_dialog("format_chooser", name + " " + fmtlist[convert_esvn(rows[0]) - 1]);
     else if (cmd == "Labl") {
         char lab[96] = {};
         getvarlab(convert_esvn(rows[0]), lab);

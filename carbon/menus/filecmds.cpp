@@ -117,7 +117,7 @@ int save_as_dialog(const std::string& current)
     std::string name = getfnfrompath(current.empty() ? std::string("Untitled.dta") : current);
     int index = 0;
     std::string chosen;
-    if (!run_save_panel(QStringLiteral("Save file as:"), QString(), QString::fromLocal8Bit(name.c_str()),
+    if (!run_typed_save_panel(QStringLiteral("Save file as:"), QString(), QString::fromLocal8Bit(name.c_str()),
                         panel_filters(save_as_filters()), &index, &chosen,
                         [](QFileDialog& d) { nav_switch_extension(d, save_as_filters()); }))
         return 0;

@@ -121,7 +121,7 @@ void get_logbegin_command_dialog()
     int format = 0;
     std::string chosen;
     bool append = false;
-    bool saved = run_save_panel(QStringLiteral("Save Log As:"), QString::fromLocal8Bit(dir), QStringLiteral("Untitled.veml"),
+    bool saved = run_typed_save_panel(QStringLiteral("Save Log As:"), QString::fromLocal8Bit(dir), QStringLiteral("Untitled.veml"),
                                 panel_filters(log_filters()), &format, &chosen, [&](QFileDialog& d) {
                                     nav_switch_extension(d, log_filters());
                                     add_append_button(d, &append, &chosen);

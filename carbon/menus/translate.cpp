@@ -86,7 +86,7 @@ int translate_dialog(std::string* input, std::string* output, bool* replace)
         }
         int selected = 0;
         std::string chosen;
-        if (!run_save_panel(QStringLiteral("Save file as:"), QString(), QString::fromLocal8Bit(name.c_str()),
+        if (!run_typed_save_panel(QStringLiteral("Save file as:"), QString(), QString::fromLocal8Bit(name.c_str()),
                             {QStringLiteral("Nexum Log (*.log)")}, &selected, &chosen))
             return;
         struct stat st {};

@@ -123,7 +123,8 @@ int populategeneral(pref_window* w, qdpoint* icon)
                      "Play a sound when alerting the user that a command has completed executing", &work.sound, "playsnd"))
         return 1;
     int my = r.next();
-    qdrect m = labelled(pane, x, my, 120, "Set data memory to", 50);
+    // Wide enough for seven digits (307200 and more) in the field's font, with its margins.
+    qdrect m = labelled(pane, x, my, 120, "Set data memory to", std::max(50, text_width("0000000", false) + 16));
     if (!addupintentry(pane, m, &work.memory_kb, "memory") ||
         !addtext(pane, at(m.right + 10, my + 2, 40, 16), "KB", false))
         return 1;
@@ -147,7 +148,7 @@ int graph_window_tab(ControlRef t)
                       false, "gsch_scr.fontface") ||
         !addtext(t, at(x, r.next(note_height + 10), 480, note_height),
                  "Note:  changing the scheme will apply to future graphs and will not be applied to the current graph, "
-                 "if any.  To reset the scheme of the current graph, select \"Change scheme/size\" from the Graphics menu.",
+                 "if any.  To apply a scheme to the current graph, select \"Apply New Scheme...\" from the Graph Editor menu.",
                  false, true))
         return 1;
     ControlRef eng = addradiogroup(t, at(x, r.y, 300, 50), "Graphics engine (Window & Printer)",

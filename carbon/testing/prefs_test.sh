@@ -42,7 +42,7 @@ IN
 run
 grep -q '^@@ window "General Preferences" visible=1 key=1 frame=42[0-9],22[0-9],430,573$' out.txt ||
     fail "General first, centred, sized to its pane: $(grep '^@@ window' out.txt)"
-has '@@ memory: focus "1024" bounds=197,516,241,525' "the memory entry has the focus"
+has '@@ memory: focus "1024" bounds=197,516,282,525' "the memory entry has the focus"
 has '@@ OK: "OK" bounds=340,543,420,563' "OK 90 from the right, 30 from the bottom"
 has '@@ Cancel: "Cancel" bounds=250,543,330,563' "Cancel 90 further left"
 [ "$(grep -c '^@@ window "Graph Preferences" visible=1 key=[01] frame=[0-9]*,[0-9]*,560,414$' out.txt)" = 3 ] ||
@@ -95,7 +95,7 @@ display "again"
 display "mem=" c(memory)
 IN
 run
-has '@@ memory: focus "12" bounds=197,516,241,525' "typing 1, 2 and a leaves 12"
+has '@@ memory: focus "12" bounds=197,516,282,525' "typing 1, 2 and a leaves 12"
 has '. set memory 12, permanently' "a pasted 12x stores 12"
 [ "$(grep -c '^\. set memory' out.txt)" = 2 ] || fail "OK with the memory unchanged types nothing: $(grep 'set memory' out.txt)"
 has '. set memory 2048, permanently' "the changed memory typed once"

@@ -27,6 +27,7 @@
 #include "gui/actions.h"
 #include "gui/copytext.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/frontend.h"
 #include "gui/menus.h"
@@ -362,8 +363,18 @@ void text_window::resetfont()
         if (w->height() != fitted_height_) kept_height_ = w->height();
         fitted_height_ = height_for(m, rows_for(m, kept_height_ + m.lineheight / 2));
         w->resize(w->width(), fitted_height_);
-        set_frame_columns(w, window_frame(w).width() - w->width() + width_for(m, 0), m.charwidth, std::max(cols, bar_cols),
-                          layout_screen());
+        // Its place stays too: a wider font moves it in only as far as the screen makes it, and
+        // the font made smaller again brings it back where it stood.
+        const QRect frame = window_frame(w);
+        if (frame.topLeft() != fitted_place_) kept_place_ = frame.topLeft();
+        const QRect screen = layout_screen();
+        const int base = frame.width() - w->width() + width_for(m, 0);
+        const int shown = std::min(std::max(cols, bar_cols), std::max(1, (screen.width() - base) / m.charwidth));
+        const QRect asked = fit_inside(QRect(kept_place_, QSize(base + shown * m.charwidth, frame.height())), screen);
+        if (w->isVisible()) {
+            place_window_frame(w, asked, screen);
+            fitted_place_ = asked.topLeft();
+        }
     }
     wi_winreinit(wi_, textbottom(), textright());
     area_->update();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QLabel>
+#include <QPoint>
 #include <QWidget>
 
 #include "carbon/app/window_info.h"
@@ -146,6 +147,8 @@ private:
     int measured_cw_ = 0;   // the cell width the font was last measured with
     int kept_height_ = 0;   // the height a run of font changes keeps (the user's, before them)
     int fitted_height_ = 0; // the height the last font change asked for
+    QPoint kept_place_;     // the frame's top-left a run of font changes keeps (the user's)
+    QPoint fitted_place_;   // the top-left the last font change asked for
     bool setting_ = false;
     bool moved_this_pass_ = false, whole_pending_ = false;
     bool button_down_ = false;

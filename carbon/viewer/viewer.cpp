@@ -104,6 +104,7 @@ public:
         w->setMinimumSize(viewer_min_width, viewer_min_height);
         if (!measuring && front && front != wi && front->controller)
             w->move(front->controller->pos() + QPoint(20, 20));
+        if (!measuring) place_new_window(w, true);
         iconwidth = viewer_iconwidth(gPrefs.viewerToolbarIconSize);
         tw_ = new text_window(wi, &rec_);
         tw_->give_menu_bar();

@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 #include "gui/frontend.h"
 #include "dialogs/cocoa/views.h"
@@ -421,6 +424,16 @@ void focus_first_control(NXDialogWindow* w)
     for (QWidget* c : page->findChildren<QWidget*>())
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(w) && c->isEnabled()) {
             c->setFocus(Qt::TabFocusReason);
+            // Its text selected, so that what is typed replaces it (a name to rename, a format):
+            // once the dialog's initialisation after the window is up has set its values.
+            auto select = [c] {
+                auto* combo = qobject_cast<QComboBox*>(c);
+                if (QLineEdit* e = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(c)) e->selectAll();
+            };
+            select();
+            QTimer::singleShot(0, c, [c, select] {
+                if (c->window()->focusWidget() == c || c->isAncestorOf(c->window()->focusWidget())) select();
+            });
             return;
         }
 }

@@ -390,9 +390,10 @@ int ser_dir()
     if (int rc = ser_at_end()) return rc;
     int saved;
     serset_borrow(&saved);
-    int rc = 0;
+    int rc = 0, shown = 0;
     for (int id = 0; id < ser_maxsets && !rc; ++id) {
         if (sertoc[id].fileno == 0) continue;
+        ++shown;
         if (poll_break()) {
             rc = 1;
             break;
@@ -418,6 +419,12 @@ int ser_dir()
             }
         }
         spoutvml("{p_end}\n");
+    }
+    // An empty listing would look like a command that did nothing (Graphics > Data Series).
+    if (!rc && !shown) {
+        outlev_guard lev(1);
+        spout21("(no data series in memory)");
+        newline();
     }
     serset_return(saved);
     return rc;

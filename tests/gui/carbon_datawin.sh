@@ -231,7 +231,9 @@ PY
 has '@@ list[1]: 152 | display 152 |' "the oldest 150 dropped"
 has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
 [ -f rev.do ] && [ "$(cat rev.do)" = "display 7" ] || fail "Save All: $(cat rev.do 2>&1)"
-[ "$(stat -c %a rev.do 2>/dev/null)" = 600 ] || fail "saved with mode 0600"
+# A new file follows the umask, as save and the Do-file Editor make theirs.
+want=$(printf '%o' $(( 0666 & ~0$(umask) )))
+[ "$(stat -c %a rev.do 2>/dev/null)" = "$want" ] || fail "saved with mode $want of the umask: $(stat -c %a rev.do 2>/dev/null)"
 [ ! -e mtday ] && cmp -s rev.do mtday.do || fail "Save Selected as mtday: $(ls mtday* 2>&1)"
 
 # Copy puts the selected commands, each ending in a carriage return; Delete removes the rows.

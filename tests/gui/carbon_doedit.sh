@@ -9,8 +9,10 @@ between() { sed -n "/^\. $1\$/,/^\. $2\$/p" out.txt | sed '1d;$d'; }
 numbers() { between "display $1" "display $2" | grep -E '^[0-9]+$' | tr '\n' ' '; }
 # The height of the window's menu bar, above its toolbar and text, in the last run's dumps.
 menubar() { sed -n 's/^@@ menubar: .*bounds=0,0,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1; }
-# The height of the first dumped editor window (its content, which the line indicator ends).
-height() { sed -n 's/^@@ window "[^"]*\.do" .* frame=[0-9-]*,[0-9-]*,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1; }
+# The height of the first dumped editor window, or of the one titled $1 (its content, which the
+# line indicator ends). Editors cascaded down to the Command window end above it, so their
+# heights differ.
+height() { sed -n "s/^@@ window \"${1:-[^\"]*\\.do}\" .* frame=[0-9-]*,[0-9-]*,[0-9]*,\([0-9]*\)\$/\1/p" out.txt | head -1; }
 # The width of the first dumped line indicator.
 indicator() { sed -n 's/^@@ 200: .* bounds=0,[0-9]*,\([0-9]*\),[0-9]*$/\1/p' out.txt | head -1; }
 for i in 1 2 3 4 5 6 7 8; do echo "display $i"; done > eight.do
@@ -203,11 +205,15 @@ h=$(height)
 has "@@ text: focus \"\\ta\\n\\t\\n\\tc\\n\" bounds=4,$((41 + mb)),807,$((h - 18))" "Shift Right"
 grep -q '^@@ text: selection=0-8 ' out.txt || fail "Shift Right keeps the lines selected"
 [ "$(grep -c '^@@ beep$' out.txt)" -ge 1 ] || fail "Delete Line over two lines"
+h=$(height sl.do)
 has "@@ text: focus \"x\\ny\\n  z\" bounds=4,$((41 + mb)),807,$((h - 18))" "Shift Left"
+h=$(height cc.do)
 has "@@ text: focus \"ABC\\nabc\\nAB\\n\" bounds=4,$((41 + mb)),807,$((h - 18))" "Change Case"
 grep -q '^@@ text: selection=6-6 ' out.txt || fail "Match"
 grep -q '^@@ text: selection=8-13 ' out.txt || fail "Balance"
+h=$(height sr.do)
 has "@@ 200: \"Line:     1\" bounds=0,$((h - 15)),$(indicator),$h" "line number of an empty text"
+h=$(height three.do)
 has "@@ 200: \"Line:     4\" bounds=0,$((h - 15)),$(indicator),$h" "line number after the final line end"
 
 # The command table: an empty document; Undo and Redo titles by kind; the Data Editor's modal state.
@@ -236,6 +242,7 @@ prefs_off
 run 'doedit ind.do' '@@ focus title:ind.do text' '@@ dump title:ind.do' '@@ key End' '@@ key Return' '@@ type y' \
     '@@ key Ctrl+Home' '@@ key Return' '@@ dump title:ind.do'
 read -r cw lh <<< "$(sed -n 's/^@@ text: cell=\([0-9.]*\),\([0-9]*\)$/\1 \2/p' out.txt | head -1)"
+h=$(height ind.do)
 has "@@ text: focus \"\\n    x = 1\\n    y\" bounds=4,$((41 + mb)),807,$((h - 18))" "auto-indentation"
 # The frame around the text: 22 across, 59 down with the large toolbar, and the menu bar.
 w80=$(awk -v c="$cw" 'BEGIN { printf "%d", 22 + 80 * c + 0.999 }')

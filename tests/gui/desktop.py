@@ -1646,6 +1646,201 @@ def check_graph_button_last_drawn(p, folder):
     time.sleep(1)
 
 
+def check_doedit_save_as(p, folder):
+    """The Do-file Editor's save panel with the do-file type kept: a name typed without an
+    extension and Return write NAME.do, which `do NAME` then runs."""
+    command(p, "doedit")
+    try:
+        doc = wait_for("a new Do-file Editor", lambda: next((n for n in p.windows() if n.startswith("Untitled")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "type", "--delay", "20", "display 4466")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "ctrl+s")
+    try:
+        wait_for("the save panel", lambda: next((n for n in p.windows() if n.lower().startswith("save")), None), 10)
+    except RuntimeError:
+        fail(f"{p.name}: Ctrl+S in an untitled Do-file Editor opened no save panel")
+        p.keep(p.desk.shot(), "doedit-saveas", folder)
+        return
+    save_typed_name(p, lambda: next((n for n in p.windows() if n.lower().startswith("save")), None), "day1b", ".do",
+                    "the Do-file Editor's Save As", "doedit-saveas", folder)
+    time.sleep(0.8)
+    docs = [n for n in p.windows() if n.startswith("day1b")]
+    if docs:
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(docs[0])[2])
+        time.sleep(0.4)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        time.sleep(1)
+    log = editor_log(p, ["do day1b"], "saveas")
+    if "4466" not in log:
+        fail(f"{p.name}: do day1b after the Save As did not run the saved text: {log!r}")
+
+
+def variables_rows(p):
+    """The Variables window's text rows, read from the picture: the tops of its bands of dark text
+    (its column titles first)."""
+    vx, vy, vw, vh = p.window("Variables")[0]
+    picture = p.desk.shot()
+    dark = [any(max(picture.getpixel((xx, yy))[:3]) < 90 for xx in range(vx + 8, vx + min(vw, 120), 2)) for yy in range(vy, vy + vh)]
+    starts = [vy + i for i in range(1, vh) if dark[i] and not dark[i - 1]]
+    # A glyph's lighter rows break its band: a start within 12 pixels of the last is the same row.
+    rows = []
+    for y in starts:
+        if not rows or y - rows[-1] > 12:
+            rows.append(y)
+    return rows
+
+
+def variable_dialog(p, row, downs, title, typed, folder, picture):
+    """A right click on a row of the Variables window, the menu's item `downs` steps down, and in the
+    dialog titled `title` the text typed (none: left as it opened), then Return."""
+    vx, vy, vw, vh = p.window("Variables")[0]
+    click(p, vx + 30, row + 5, pause=0.5)
+    click(p, vx + 30, row + 5, button="3", pause=0.8)
+    p.desk.x("xdotool", "key", *["Down"] * downs, "Return")
+    try:
+        wait_for(title, lambda: p.window(title), 10)
+    except RuntimeError:
+        fail(f"{p.name}: the Variables window's menu opened no {title!r} dialog")
+        p.keep(p.desk.shot(), picture, folder)
+        p.desk.x("xdotool", "key", "Escape")
+        return False
+    time.sleep(1)
+    if typed:
+        p.desk.x("xdotool", "type", "--delay", "30", typed)
+        time.sleep(0.3)
+    p.keep(p.desk.shot(), picture, folder)
+    p.desk.x("xdotool", "key", "Return")
+    try:
+        wait_for(f"{title} closed", lambda: not p.window(title), 10)
+    except RuntimeError:
+        fail(f"{p.name}: Return left the {title!r} dialog up")
+        p.desk.x("xdotool", "key", "Escape")
+    time.sleep(1)
+    return True
+
+
+def check_variable_dialogs(p, folder):
+    """The Variables window's Format... takes the keys at once: a format typed replaces the one
+    shown and formats the variable; opened again on another variable it shows that variable's own
+    format, so Return leaves it as it was. Rename... shows the old name selected: a name typed
+    replaces it."""
+    for line in ("clear", "set obs 2", "gen a = 1", "gen b = 2", "format b %8.0g"):
+        command(p, line)
+    time.sleep(1.5)
+    # The last two bands are the rows of a and b (the column titles' come first).
+    rows = variables_rows(p)
+    if len(rows) < 3:
+        fail(f"{p.name}: the Variables window shows rows at {rows}")
+        return
+    if not variable_dialog(p, rows[-2], 3, "Variable Format", "%6.1f", folder, "format-typed"):
+        return
+    if not variable_dialog(p, rows[-1], 3, "Variable Format", "", folder, "format-own"):
+        return
+    if not variable_dialog(p, rows[-1], 1, "Rename Variable", "weight", folder, "rename"):
+        return
+    # A click on a row put its name into the Command window: emptied again.
+    p.type_lines()
+    p.desk.x("xdotool", "key", "ctrl+a", "BackSpace")
+    time.sleep(0.3)
+    log = editor_log(p, ["display \"formats `: format a' `: format weight'\""], "vardialogs")
+    if "formats %6.1f %8.0g" not in log:
+        fail(f"{p.name}: Format... typed %6.1f into a and was left as it opened on b (%8.0g), then b renamed weight: {log!r}")
+
+
+def check_viewer_clear_of_command(p, folder):
+    """A Viewer that `view help` opens at its default place leaves the Command window uncovered, so
+    a line typed there after a click runs."""
+    command(p, "log using viewerclear, text replace")
+    time.sleep(0.6)
+    command(p, "view help summarize")
+    try:
+        name = wait_for("the Viewer", lambda: next((n for n in p.windows() if "Viewer" in n), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    p.keep(p.desk.shot(), "viewer-clear", folder)
+    viewer = p.window(name)[1]
+    cmd = p.window("Command")[1]
+    if intersects(viewer, cmd):
+        fail(f"{p.name}: the Viewer {viewer} opened by view help covers the Command window {cmd}")
+    p.type_lines("display 1000 + 234")
+    command(p, "log close")
+    time.sleep(1)
+    try:
+        log = open(os.path.join(p.work, "viewerclear.log")).read()
+    except OSError:
+        log = ""
+    if not re.search(r"^1234$", log, re.M):
+        fail(f"{p.name}: a line typed into the Command window beside the Viewer did not run: {log!r}")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+
+
+def check_find_replace(p, folder):
+    """nexum64's Do-file Editor finds and replaces: in the Find panel (Ctrl+F) a find text and a
+    replacement, Replace changes one occurrence and keeps the panel up, Replace All every other."""
+    path = os.path.join(p.work, "rep.do")
+    with open(path, "w") as f:
+        f.write("x a a a\n")
+    command(p, "doedit rep.do")
+    try:
+        doc = wait_for("rep.do's window", lambda: next((n for n in p.windows() if n.startswith("rep.do")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1)
+
+    def in_doc(*keys):
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
+        time.sleep(0.4)
+        p.desk.x("xdotool", "key", *keys)
+        time.sleep(0.6)
+
+    in_doc("ctrl+Home", "ctrl+f")
+    try:
+        wait_for("the Find panel", lambda: p.window("Find"), 10)
+    except RuntimeError:
+        fail(f"{p.name}: Ctrl+F opened no Find panel")
+        return
+    time.sleep(0.6)
+    p.desk.x("xdotool", "type", "--delay", "20", "a")
+    p.desk.x("xdotool", "key", "Tab")
+    p.desk.x("xdotool", "type", "--delay", "20", "bb")
+    # Tab on to Replace All, then Replace; the space presses the button that holds the keys.
+    p.desk.x("xdotool", "key", "Tab", "Tab", "space")
+    time.sleep(0.6)
+    p.keep(p.desk.shot(), "replace-one", folder)
+    if not p.window("Find"):
+        fail(f"{p.name}: the Find panel closed after Replace")
+    in_doc("ctrl+s")
+    one = open(path).read()
+    if one != "x bb a a\n":
+        fail(f"{p.name}: Replace of a by bb gave {one!r}, not 'x bb a a'")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Find")[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "shift+Tab", "space")
+    time.sleep(0.8)
+    p.keep(p.desk.shot(), "replace-all", folder)
+    in_doc("ctrl+s")
+    every = open(path).read()
+    if every != "x bb bb bb\n":
+        fail(f"{p.name}: Replace All of a by bb gave {every!r}, not 'x bb bb bb'")
+    if p.window("Find"):
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window("Find")[2])
+        p.desk.x("xdotool", "key", "Escape")
+        time.sleep(0.5)
+    in_doc("ctrl+w")
+
+
 def editors_session(desk, path, work, folder):
     """A run of its own for the editors: copy after Escape and text on its grid in Results and a
     Viewer, graph copy, the notes dialog's keys, Variable Properties and the exit question,
@@ -1668,8 +1863,12 @@ def editors_session(desk, path, work, folder):
         check_properties_panel(q, folder)
         check_properties_from_header(q, folder)
         check_review_save_selected(q, folder)
+        check_doedit_save_as(q, folder)
+        check_variable_dialogs(q, folder)
+        check_viewer_clear_of_command(q, folder)
         if q.name == "nexum64":
             check_doedit_windows(q, folder)
+            check_find_replace(q, folder)
         check_primary_editors(q, folder)
         check_long_string_cell(q, folder)
         check_variables_follow_editor(q, folder)
@@ -1694,8 +1893,8 @@ def editors_session(desk, path, work, folder):
 
 
 def restored_session(desk, path, work, folder):
-    """A run ended by SIGTERM with two changed documents, the front one cascaded to the screen's
-    top-left, and the next start's Yes to reopening them: each reopened document's window lies
+    """A run ended by SIGTERM with two changed documents, each moved so that its title bar is above
+    the screen, and the next start's Yes to reopening them: each reopened document's window lies
     wholly on the screen, its title bar in sight."""
     work = os.path.join(work, "restored")
     os.makedirs(work)
@@ -1708,11 +1907,14 @@ def restored_session(desk, path, work, folder):
             command(p, line)
             time.sleep(1.5)
         docs = {n: w for n, (_, _, w) in p.windows().items() if n.startswith(("analysis.do", "Untitled"))}
-        for wid in docs.values():
+        for k, wid in enumerate(docs.values()):
             p.desk.x("xdotool", "windowactivate", "--sync", wid)
             time.sleep(0.4)
             p.desk.x("xdotool", "type", "--delay", "20", "display 2")
             time.sleep(0.3)
+            # Moved so that its title bar is above the screen and its right part past its edge.
+            p.desk.x("xdotool", "windowmove", wid, str(702 + 20 * k), str(-111 + 20 * k))
+            time.sleep(0.6)
         if len(docs) != 2:
             fail(f"{p.name}: two documents gave windows {sorted(docs)}")
             return
@@ -2354,6 +2556,9 @@ def check_font_columns(p, folder):
             fail(f"{p.name}: at 14 points the Results frame {frame} is no wider than {before}")
         if size == 12 and frame[2] >= wide[2]:
             fail(f"{p.name}: back at 12 points the Results frame {frame} is no narrower than at 14 {wide}")
+        # Its place stays: back at the default font it stands where it stood before.
+        if size == 12 and (abs(frame[0] - before[0]) > 2 or abs(frame[1] - before[1]) > 2):
+            fail(f"{p.name}: back at 12 points the Results frame {frame} stands elsewhere than before {before}")
         # The height stays, within half a row of the new font.
         if abs(frame[3] - before[3]) > 12:
             fail(f"{p.name}: at {size} points the Results frame {frame} is not as tall as before {before}")

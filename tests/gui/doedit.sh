@@ -167,6 +167,10 @@ has '@@ shown alert "Do you want to save the changes you made in the document \"
 has '@@ validate findAction: enabled=0 "Find..."' "Find without a document"
 has 'end' "the keys' script ran to its end"
 grep -q 'Ambiguous' err.txt && fail "a key with two owners: $(grep Ambiguous err.txt)"
+# The Results window is a main window: Close (Ctrl+W) in it leaves it open.
+run '@@ focus results text' '@@ validate performClose:' '@@ key Ctrl+W' '@@ dump results'
+has '@@ validate performClose: enabled=0 "Close"' "Close in the Results window"
+grep -q '^@@ window "[^"]*" visible=1 key=1' out.txt || fail "Ctrl+W in the Results window: $(grep '^@@ window' out.txt)"
 
 # New documents lie on the screen, each a title bar down and right of the one before, or at the
 # screen's top-left when that place would leave it; no two at one place.

@@ -192,6 +192,9 @@ unstored 'httpproxy_pw' "the password"
 ! grep -rq secret "$prefdir" || fail "the password in clear"
 
 # ---- Graph ----
+# With no scheme file of the user's the list offers the shipped scheme, selected.
+run '@@ action openPreferences: 1' '@@ dump prefs' '@@ click prefs "Cancel"'
+[ "$(field windowScheme)" = s2color ] || fail "the shipped scheme offered: $(field windowScheme)"
 printf 'label "Two colours"\n' > scheme-s2color.scheme
 printf 'label "One mono"\n' > scheme-s1mono.scheme
 # The first opening lists the schemes with the default selected, prints nothing into the

@@ -67,4 +67,27 @@ rc=$?
 exec 9>&-
 wait "$first"
 [ ! -e "$XDG_RUNTIME_DIR/nexum64.socket" ] || fail "the socket outlived the run"
+
+# The same in a user's very first session without XDG_RUNTIME_DIR: the socket goes into the
+# preferences folder, which the first copy makes before it listens.
+(
+    unset XDG_RUNTIME_DIR
+    export XDG_CONFIG_HOME=$work/first HOME=$work/firsthome
+    mkdir -p "$HOME"
+    timeout 60 "$nx64" -q < hold > first.txt 2>&1 &
+    first=$!
+    exec 9> hold
+    sock=
+    for _ in $(seq 50); do
+        sock=$(find "$XDG_CONFIG_HOME" "$HOME" -type s -name nexum64.socket 2>/dev/null | head -1)
+        [ -n "$sock" ] && break
+        sleep 0.1
+    done
+    [ -n "$sock" ] || echo "FAIL: no socket in a first session without XDG_RUNTIME_DIR"
+    timeout 10 "$nx64" -q some.dta < /dev/null > out.txt 2>&1
+    [ $? -eq 0 ] && [ ! -s out.txt ] || echo "FAIL: a first session's second start ran on its own: $(cat out.txt)"
+    exec 9>&-
+    wait "$first"
+) > first_session.txt
+while read -r line; do fail "${line#FAIL: }"; done < first_session.txt
 finish

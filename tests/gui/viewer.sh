@@ -223,9 +223,11 @@ rm -rf "$XDG_CONFIG_HOME"
 run 'view help pages' 'view help pages##|_new' '@@ dump viewer:#1' '@@ dump viewer:#2'
 mapfile -t fr < <(sed -n 's/^@@ window "Viewer.* frame=\(.*\)$/\1/p' out.txt)
 IFS=, read -r x1 y1 w1 h1 <<< "${fr[0]-}"
-IFS=, read -r x2 y2 _ _ <<< "${fr[1]-}"
+IFS=, read -r x2 y2 _ h2 <<< "${fr[1]-}"
 [ $((x1 + w1 / 2)) -ge 470 ] && [ $((x1 + w1 / 2)) -le 490 ] || fail "not centred: ${fr[0]-}"
-[ "$x2" -gt "$x1" ] && [ "$y2" -lt "$y1" ] || fail "no cascade: ${fr[*]}"
+# Right and down by its top (points count upwards; one that would reach over the Command window
+# ends above it, its top kept).
+[ "$x2" -gt "$x1" ] && [ $((y2 + h2)) -lt $((y1 + h1)) ] || fail "no cascade: ${fr[*]}"
 # Every Viewer of a long cascade lies on the screen (800 pixels are 600 points high), no two at one
 # place: the one that would leave it starts again at the top-left.
 rm -rf "$XDG_CONFIG_HOME"

@@ -18,7 +18,8 @@ bright = sum(1 for i in range(0, w * h * 3, 3) if max(px[i:i + 3]) > 150)
 assert bright > 200, f"{bright} text pixels"
 PY
 
-# The file the print dialog offers (the desktop's platform names it after the document).
+# The file the print dialog offers, in the working folder (the desktop's platform names it after
+# the document).
 printf 'display 1\n' > ve.do
 carbon=$(readlink -f "${3:-}")
 for prog in "$nx64" "$carbon"; do
@@ -32,6 +33,6 @@ for prog in "$nx64" "$carbon"; do
         '@@ print cancel' 'set obs 2' 'gen x = _n' 'graph7 x x' 'printgr' '@@ dump modal' '@@ print cancel' > in.txt
     timeout 120 xvfb-run -a "$prog" -q < in.txt > out.txt 2> err.txt
     offered=$(sed -n 's|^@@ filename: [a-z,]* *"\(.*\)" bounds=.*|\1|p' out.txt | tr '\n' '|')
-    [ "$offered" = "$HOME/ve.pdf|$HOME/Results.pdf|$HOME/Graph.pdf|" ] || fail "$(basename "$prog"): the PDFs offered: $offered"
+    [ "$offered" = "$work/ve.pdf|$work/Results.pdf|$work/Graph.pdf|" ] || fail "$(basename "$prog"): the PDFs offered: $offered"
 done
 finish

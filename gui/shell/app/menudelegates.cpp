@@ -73,7 +73,7 @@ void logBegin()
     }
     int selected = 0;
     std::string chosen;
-    if (!run_save_panel(QStringLiteral("Create New Log"), cwd(), QStringLiteral("Untitled"),
+    if (!run_typed_save_panel(QStringLiteral("Create New Log"), cwd(), QStringLiteral("Untitled"),
                         {QStringLiteral("Nexum VEML Document (*.veml)"), QStringLiteral("Nexum Log (*.log)")}, &selected,
                         &chosen))
         return;
@@ -236,7 +236,7 @@ bool NXFileMenuDelegate::saveAndOutputFilename(bool saveAs)
     }
     int selected = 0;
     std::string chosen;
-    if (!run_save_panel(QStringLiteral("Save Data"), cwd(), proposed,
+    if (!run_typed_save_panel(QStringLiteral("Save Data"), cwd(), proposed,
                         {QStringLiteral("Nexum Data (*.dta)"), QStringLiteral("Nexum 9 Data (*.dta)")}, &selected, &chosen))
         return false;
     // The older release is the save command's own option.

@@ -251,7 +251,10 @@ void NXVariablesView::editVariableLabel()
 void NXVariablesView::format()
 {
     std::vector<int> rows = selectedRows();
-    if (rows.size() == 1) open_dialog("format_chooser", varnameFromIndex(rows[0], false).toUtf8().toStdString());
+    if (rows.size() != 1) return;
+    // The dialog starts at the variable's own format, not the last one chosen.
+    open_dialog("format_chooser",
+                varnameFromIndex(rows[0], false).toUtf8().toStdString() + " " + fmtlist[convert_esvn(rows[0]) - 1]);
 }
 
 void NXVariablesView::defineNotes()

@@ -36,7 +36,7 @@ QLineEdit* name_field(QDialog* d, QGridLayout* g, int row, const char* label, in
         std::vector<std::string> chosen;
         std::string one;
         if (save) {
-            if (run_save_panel(QStringLiteral("Translate To"), QString(), QStringLiteral("Untitled.log"),
+            if (run_typed_save_panel(QStringLiteral("Translate To"), QString(), QStringLiteral("Untitled.log"),
                                {QStringLiteral("Nexum Log (*.log)")}, nullptr, &one))
                 e->setText(QString::fromLocal8Bit(one.c_str()));
         } else if (run_open_panel(QStringLiteral("Translate From"), QString(),

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/shell/cmdwin/lists.h"
 #include "gui/shell/dialogs/dialogs.h"
+#include "gui/shell/textwin/textwin.h"
 #include "gui/shell/doedit/doedit.h"
 #include "gui/viewer.h"
 
@@ -242,21 +244,37 @@ public:
         setWindowTitle(QStringLiteral("Find"));
         setObjectName(QStringLiteral("findPanel"));
         auto* lay = new QVBoxLayout(this);
+        auto* grid = new QGridLayout;
         field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("find"));
-        lay->addWidget(field);
+        with = new QLineEdit(this);
+        with->setObjectName(QStringLiteral("replace"));
+        grid->addWidget(new QLabel(QStringLiteral("Find:"), this), 0, 0);
+        grid->addWidget(field, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Replace with:"), this), 1, 0);
+        grid->addWidget(with, 1, 1);
+        lay->addLayout(grid);
+        status = new QLabel(this);
+        status->setObjectName(QStringLiteral("status"));
+        lay->addWidget(status);
         auto* row = new QHBoxLayout;
-        auto* prev = new QPushButton(QStringLiteral("Previous"), this);
-        prev->setObjectName(QStringLiteral("previous"));
-        auto* next = new QPushButton(QStringLiteral("Next"), this);
-        next->setObjectName(QStringLiteral("next"));
-        next->setDefault(true);
-        row->addWidget(prev);
-        row->addWidget(next);
+        const struct {
+            const char* title;
+            const char* name;
+            int tag;
+        } buttons[] = {{"Replace All", "replaceAll", 4}, {"Replace", "replaceOne", 5}, {"Previous", "previous", 3}, {"Next", "next", 2}};
+        for (const auto& b : buttons) {
+            auto* button = new QPushButton(QString::fromLatin1(b.title), this);
+            button->setObjectName(QString::fromLatin1(b.name));
+            button->setAutoDefault(false);
+            if (b.tag == 2) button->setDefault(true);
+            row->addWidget(button);
+            const int tag = b.tag;
+            connect(button, &QPushButton::clicked, this, [tag] { send_to_front(tag); });
+        }
         lay->addLayout(row);
-        connect(next, &QPushButton::clicked, this, [] { send_to_front(2); });
-        connect(prev, &QPushButton::clicked, this, [] { send_to_front(3); });
         connect(field, &QLineEdit::returnPressed, this, [] { send_to_front(2); });
+        connect(field, &QLineEdit::textEdited, status, &QLabel::clear);
         driver_name_window("find", this);
     }
     static void send_to_front(int tag)
@@ -264,12 +282,30 @@ public:
         if (NXDoEditDocument* d = NXDoEditDocument::currentDocument()) doedit_find_panel(d->textView(), tag);
     }
     QLineEdit* field = nullptr;
+    QLineEdit* with = nullptr;
+    QLabel* status = nullptr;
 };
 
 find_window* the_find_window()
 {
     static find_window* w = new find_window();
     return w;
+}
+
+// The next occurrence from `from` on (backwards before it), the search going round the text once;
+// *wrapped tells whether it went past the end (the start).
+QTextCursor find_from(QTextDocument* doc, const QString& what, const QTextCursor& from, bool back, bool* wrapped)
+{
+    const QTextDocument::FindFlags flags = back ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor found = doc->find(what, from, flags);
+    *wrapped = false;
+    if (found.isNull()) {
+        QTextCursor edge(doc);
+        if (back) edge.movePosition(QTextCursor::End);
+        found = doc->find(what, edge, flags);
+        *wrapped = !found.isNull();
+    }
+    return found;
 }
 
 }  // namespace
@@ -280,7 +316,9 @@ void doedit_find_panel(NXDoEditView* view, int tag)
     if (tag == 1) {
         w->show();
         w->raise();
+        w->activateWindow();
         w->field->setFocus();
+        w->field->selectAll();
         return;
     }
     if (tag == 7) {
@@ -289,22 +327,66 @@ void doedit_find_panel(NXDoEditView* view, int tag)
         w->field->setText(sel);
         tag = 2;
     }
-    if (tag != 2 && tag != 3) return;
-    QString what = w->field->text();
-    if (what.isEmpty()) return;
-    QTextDocument::FindFlags flags = tag == 3 ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    QTextCursor found = view->document()->find(what, view->textCursor(), flags);
-    // The search wraps around once before it gives up.
-    if (found.isNull()) {
-        QTextCursor from(view->document());
-        if (tag == 3) from.movePosition(QTextCursor::End);
-        found = view->document()->find(what, from, flags);
-    }
-    if (found.isNull()) {
+    if (tag < 2 || tag > 5) return;
+    const QString what = w->field->text();
+    if (what.isEmpty()) {
         gui_beep();
         return;
     }
+    QTextDocument* doc = view->document();
+    auto say = [w](const QString& text) { w->status->setText(text); };
+    if (tag == 4) {
+        // Every occurrence from the top, as one step that Undo takes back whole.
+        int n = 0;
+        QTextCursor edit(doc);
+        edit.beginEditBlock();
+        for (QTextCursor c = doc->find(what, 0); !c.isNull(); c = doc->find(what, c)) {
+            c.insertText(w->with->text());
+            ++n;
+        }
+        edit.endEditBlock();
+        if (n == 0) {
+            gui_beep();
+            say(QStringLiteral("Phrase not found"));
+            return;
+        }
+        say(QString::asprintf(n == 1 ? "%d change made" : "%d changes made", n));
+        return;
+    }
+    bool wrapped = false;
+    if (tag == 5) {
+        // The occurrence selected, else the next one, is replaced; the one after it is selected,
+        // so that Replace again goes on through the text.
+        QTextCursor c = view->textCursor();
+        if (c.selectedText() != what) {
+            QTextCursor from(doc);
+            from.setPosition(c.selectionStart());
+            c = find_from(doc, what, from, false, &wrapped);
+            if (c.isNull()) {
+                gui_beep();
+                say(QStringLiteral("Phrase not found"));
+                return;
+            }
+        }
+        c.insertText(w->with->text());
+        view->setTextCursor(c);
+        QTextCursor next = find_from(doc, what, c, false, &wrapped);
+        if (!next.isNull()) view->setTextCursor(next);
+        say(next.isNull() ? QStringLiteral("No more occurrences") : wrapped ? QStringLiteral("Reached bottom of document, continued from top") : QString());
+        view->ensureCursorVisible();
+        return;
+    }
+    QTextCursor found = find_from(doc, what, view->textCursor(), tag == 3, &wrapped);
+    if (found.isNull()) {
+        gui_beep();
+        say(QStringLiteral("Phrase not found"));
+        return;
+    }
     view->setTextCursor(found);
+    view->ensureCursorVisible();
+    say(!wrapped ? QString()
+        : tag == 3 ? QStringLiteral("Reached top of document, continued from bottom")
+                   : QStringLiteral("Reached bottom of document, continued from top"));
 }
 
 // ---- printing --------------------------------------------------------------------------------------
@@ -372,10 +454,17 @@ void build_doedit_menus()
     // File > New Do-file from any window; File > Close closes the window in front, a document with
     // its save question (its own performClose:).
     register_action(nullptr, "newDocument:", {[](int) { NXDoEditDocument::createNewDocumentWithPath(QString()); }, nullptr});
-    register_action(nullptr, "performClose:", {[](int) {
-                                                   if (QWidget* w = QApplication::activeWindow()) w->close();
+    // The Results and Command windows are the program's main windows: Close leaves them open
+    // (one Ctrl+W too many would otherwise take the output away without a question).
+    auto closable = [] {
+        QWidget* w = QApplication::activeWindow();
+        return w && w != NXResultsWindowController::sharedInstance() && w != NXCommandWindowController::sharedInstance() ? w
+                                                                                                                       : nullptr;
+    };
+    register_action(nullptr, "performClose:", {[closable](int) {
+                                                   if (QWidget* w = closable()) w->close();
                                                },
-                                               [](int, QString*) { return QApplication::activeWindow() != nullptr; }});
+                                               [closable](int, QString*) { return closable() != nullptr; }});
     if (QMenu* file = main_menu(QStringLiteral("File"))) {
         auto move_before = [file](QAction* a, const char* action) {
             for (QAction* b : file->actions())
@@ -407,12 +496,14 @@ void build_doedit_menus()
             {"Find Next", 2, QKeySequence(Qt::CTRL | Qt::Key_G)},
             {"Find Previous", 3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
             {"Use Selection for Find", 7, QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {"Replace", 5, QKeySequence()},
+            {"Replace All", 4, QKeySequence()},
         };
         for (const auto& i : items) {
             QAction* a = find->addAction(QString::fromLatin1(i.title));
             a->setData(i.tag);
             a->setProperty("nx_action", QStringLiteral("findAction:"));
-            a->setShortcut(i.key);
+            if (!i.key.isEmpty()) a->setShortcut(i.key);
             QObject::connect(a, &QAction::triggered, a, [a] {
                 validate_menu(static_cast<QMenu*>(a->parent()));
                 if (a->isEnabled()) send_action("findAction:", a->data().toInt());

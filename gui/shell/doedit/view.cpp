@@ -355,6 +355,14 @@ QMenu* NXDoEditView::menuForEvent(QPoint)
 {
     QMenu* m = createStandardContextMenu();
     m->setParent(this, Qt::Popup);
+    // The editor's own Select All (with its key) stands below; the standard one goes, and the
+    // separator that came before it.
+    const QList<QAction*> standard = m->actions();
+    for (qsizetype i = 0; i < standard.size(); ++i)
+        if (standard[i]->objectName() == QLatin1String("select-all")) {
+            if (i > 0 && standard[i - 1]->isSeparator()) m->removeAction(standard[i - 1]);
+            m->removeAction(standard[i]);
+        }
     auto item = [m](QMenu* to, const char* title, const char* action, int tag, const QKeySequence& key) {
         QAction* a = to->addAction(QString::fromUtf8(title));
         if (!key.isEmpty()) a->setShortcut(key);
@@ -377,6 +385,8 @@ QMenu* NXDoEditView::menuForEvent(QPoint)
     item(find, "Find Next", "findAction:", 2, QKeySequence(Qt::CTRL | Qt::Key_G));
     item(find, "Find Previous", "findAction:", 3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     item(find, "Use Selection for Find", "findAction:", 7, QKeySequence(Qt::CTRL | Qt::Key_E));
+    item(find, "Replace", "findAction:", 5, QKeySequence());
+    item(find, "Replace All", "findAction:", 4, QKeySequence());
     item(find, "Balance", "balanceAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_B));
     item(find, "Match Brace", "matchBraceAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_M));
     m->addSeparator();
@@ -405,7 +415,7 @@ QString NXDoEditView::pageHeader() const
 
 QString NXDoEditView::pageFooter(int page) const
 {
-    QString when = QLocale().toString(QDateTime::currentDateTime().date(), QLocale::LongFormat) + QStringLiteral(" ") +
-                   QLocale().toString(QDateTime::currentDateTime().time(), QLocale::ShortFormat);
+    // The date as every other printed page's footer gives it ("Wednesday, December 30, 2026 14:05").
+    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dddd, MMMM d, yyyy hh:mm"));
     return QStringLiteral("%1   Page %2").arg(when).arg(page);
 }

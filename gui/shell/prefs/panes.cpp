@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +33,7 @@
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
+#include "gui/screen.h"
 #include "graphics/display_list/gprefs.h"
 #include "gui/panels.h"
 #include "gui/shell/app/prefs.h"
@@ -83,7 +85,12 @@ void populate_fonts(QComboBox* box, const QStringList& names, const QString& sel
     box->clear();
     box->addItems(names);
     int i = box->findText(selected);
-    // A name the system does not list (an alias of the fixed system font) is kept as the choice.
+    // A face the desktop lacks (a graph font of another system) shows as the family it is drawn
+    // with; a name the program itself stands for a family (an alias of the fixed system font) is
+    // kept as the choice.
+    bool known = false;
+    if (i < 0 && !selected.isEmpty()) font_with_name(selected, 12, &known);
+    if (i < 0 && !selected.isEmpty() && !known) i = box->findText(QFontInfo(QFont(selected)).family());
     if (i < 0 && !selected.isEmpty()) {
         box->insertItem(0, selected);
         i = 0;

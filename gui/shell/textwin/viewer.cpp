@@ -451,6 +451,29 @@ void NXViewerWindowController::setupPageButtons()
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, row);
 }
 
+namespace {
+
+// A Viewer placed by the program keeps clear of the Command window: letters typed into a Viewer
+// reach no command, so one standing over the Command window's field would take what a person
+// means to type there. The centred one moves into the gap that holds it nearest its place
+// (shrunk to one that holds two thirds of it where it must); a cascaded one keeps its step and
+// ends above the Command window.
+QRect command_window_frame()
+{
+    const QWidget* cmd = NXCommandWindowController::sharedInstance();
+    return cmd && cmd->isVisible() ? window_frame(cmd) : QRect();
+}
+
+QRect clear_of_command_window(const QRect& frame, const QRect& screen)
+{
+    const QRect c = command_window_frame();
+    if (!c.isValid() || !frame.intersects(c)) return frame;
+    const QRect clear = clear_of(frame, screen, {c}, frame.height() * 2 / 3);
+    return clear.intersects(c) ? frame : clear;
+}
+
+}  // namespace
+
 void NXViewerWindowController::place()
 {
     if (wi_->keep) return;
@@ -458,7 +481,7 @@ void NXViewerWindowController::place()
         const QRect screen = layout_visible_screen();
         QRect f = frame_to_screen(location_);
         f.moveCenter(screen.center());
-        place_window_frame(this, f, screen);
+        place_window_frame(this, clear_of_command_window(fit_inside(f, screen), screen), screen);
         storeFrame();
         center = 0;
         if (prefH) prefsavenint("Viewer", "center", 0);
@@ -466,10 +489,13 @@ void NXViewerWindowController::place()
     }
     if (wininfodf* front = viewer_top(); front && front->controller) {
         const QSize whole = size().grownBy(wm_frame_margins(this));
-        const QPoint at = cascade_next(front->controller->pos(), whole, layout_visible_screen(), pt_to_px(22));
-        move(at);
+        const QRect screen = layout_visible_screen();
+        const QPoint at = cascade_next(front->controller->pos(), whole, screen, pt_to_px(22));
+        const QRect clear = end_above(QRect(at, whole), command_window_frame());
+        if (clear.size() == whole) move(clear.topLeft());
+        else place_window_frame(this, clear, screen);
         // Until the window manager shows its frame, the location holds the frame asked for.
-        const QRectF f = frame_from_screen(QRect(at, whole));
+        const QRectF f = frame_from_screen(clear);
         setLocation(f.x(), f.y(), f.width(), f.height());
         storeFrame();
     }

@@ -1,13 +1,15 @@
 * With the ado path as installed, the style population makes its holders from the shipped empty
-* class: a scheme file in the working folder is listed with its label.
-foreach s in s2color s1mono {
+* class: the shipped scheme comes first by its sequence, and scheme files in the working folder
+* are listed after it with their labels.
+foreach s in s9test s1mono {
     file open fh using scheme-`s'.scheme, write text
     file write fh `"label "Scheme `s'""' _n
     file close fh
 }
 stypop populate __STYLES scheme .scheme
-assert "`.__STYLES.scheme.arrnels'" == "2"
-assert "`.__STYLES.scheme[1]' `.__STYLES.scheme[2]'" == "s1mono s2color"
-assert "`.__STYLES_LABEL.scheme[2]'" == "Scheme s2color"
+assert "`.__STYLES.scheme.arrnels'" == "3"
+assert "`.__STYLES.scheme[1]' `.__STYLES.scheme[2]' `.__STYLES.scheme[3]'" == "s2color s1mono s9test"
+assert "`.__STYLES_LABEL.scheme[1]'" == "s2 color"
+assert "`.__STYLES_LABEL.scheme[3]'" == "Scheme s9test"
 .holder = .null.new
 assert "`.holder.classname'" == "null"

@@ -34,13 +34,22 @@ relabel `"cost `"x"'"'
 .variable_relabel_dlg.Ok
 assert `"`: variable label cost'"' == ""
 
-* A format chosen from the list or typed.
-_dialog show format_chooser, __MESSAGE(cost)
+* A format chosen from the list or typed; each time the list starts at the
+* variable's own format, not the last one chosen.
+program reformat
+    args message
+    _dialog create format_chooser
+    .format_chooser_dlg.__MESSAGE.value = "`message'"
+    _dialog run format_chooser_dlg
+    display "[`.format_chooser_dlg.main.tx_name.label'] [`.format_chooser_dlg.main.cb_fmt.value']"
+end
+reformat "cost %9.0g"
 assert "`.format_chooser_dlg.main.cb_fmt.value'" == "%9.0g"
 .format_chooser_dlg.main.cb_fmt.setvalue "%9.2f"
 .format_chooser_dlg.Ok
 assert "`: format cost'" == "%9.2f"
-_dialog show format_chooser, __MESSAGE(cost)
+reformat "cost %8.0g"
+assert "`.format_chooser_dlg.main.cb_fmt.value'" == "%8.0g"
 .format_chooser_dlg.main.cb_fmt.setvalue "%12.3fc"
 .format_chooser_dlg.Ok
 assert "`: format cost'" == "%12.3fc"

@@ -1,4 +1,5 @@
 * Sersets: building, listing, loading, files, smoothers, hit tests and nice scales.
+serset dir
 clear
 set obs 5
 gen float y = 1 in 1
