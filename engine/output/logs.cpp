@@ -73,7 +73,7 @@ int openmode(const char* name, int mode, int quiet)
 {
     int flags = quiet ? fl_quiet : 0;
     if (mode == 3) return nx_open(name, fl_append | flags);
-    return nx_open(name, fl_write | (mode == 2 ? fl_replace : 0) | flags);
+    return nx_open(name, fl_write | (mode == 2 ? fl_replace | fl_stream : 0) | flags);
 }
 
 // A batch run's log is written through its own descriptor from the first line to the last:

@@ -96,10 +96,58 @@ chmod 660 plain.log
 nx mode.do
 [ "$(stat -c %a plain.log)" = 660 ] || fail "log using, replace made mode $(stat -c %a plain.log), not 660"
 
+# A FIFO or a device at the name is never removed nor replaced by a file: the writers that
+# stream (outsheet, outfile, log, cmdlog, file write) write into it as it is, and a reader of
+# the FIFO gets the text; every other writer refuses it as not a regular file. The device has
+# the numbers of /dev/null; where no node can be made (an ordinary user, a container without
+# the right) that half is skipped.
+streams=' t.out t.raw lg.log cl.txt fo.txt '
+for kind in fifo device; do
+  fresh
+  sources
+  made=1
+  while IFS='|' read -r file cmd; do
+    if [ $kind = fifo ]; then mkfifo "$file"; else mknod "$file" c 1 3 2> /dev/null && : > "$file" 2> /dev/null || made=0; fi
+  done <<< "$writers"
+  if [ $made = 0 ]; then
+    echo "skipped: no device node can be made here, so the writers were not run against one"
+    continue
+  fi
+  if [ $kind = fifo ]; then
+    for file in $streams; do timeout 60 cat "$file" > "got.$file" & done
+  fi
+  {
+    echo "$use_line"
+    while IFS='|' read -r file cmd; do
+      printf 'capture noisily %s\ndisplay "rc %s " _rc\n' "$cmd" "$file"
+    done <<< "$writers"
+    printf '%s\n' 'file write h "fifo text"' 'file close h' 'display "logged text"' 'log close' 'cmdlog close'
+  } > special.do
+  timeout 120 "$nexum" -q < special.do > special.res 2>&1
+  wait
+  while IFS='|' read -r file cmd; do
+    if [ $kind = fifo ]; then [ -p "$file" ]; else [ -c "$file" ]; fi || fail "$kind $file: $cmd replaced it: $(ls -l "$file")"
+    case $streams in
+      *" $file "*) grep -qx "rc $file 0" special.res || fail "$kind $file: $cmd: $(grep -A3 -F ". capture noisily $cmd" special.res)" ;;
+      *) grep -qx "rc $file 603" special.res || fail "$kind $file: $cmd was not refused: $(grep -A3 -F ". capture noisily $cmd" special.res)" ;;
+    esac
+  done <<< "$writers"
+  [ "$(grep -c '^file .* could not be opened (not a regular file)$' special.res)" -eq 11 ] || fail "$kind: the message: $(cat special.res)"
+  ls -A | grep -q '\.part$' && fail "$kind: a scratch file was left: $(ls -A)"
+  if [ $kind = fifo ]; then
+    grep -q '^x' got.t.out || fail "fifo: outsheet's reader got: $(cat got.t.out)"
+    grep -q '^ *3$' got.t.raw || fail "fifo: outfile's reader got: $(cat got.t.raw)"
+    grep -qx 'fifo text' got.fo.txt || fail "fifo: file write's reader got: $(cat got.fo.txt)"
+    grep -qx 'logged text' got.lg.log || fail "fifo: the log's reader got: $(cat got.lg.log)"
+    grep -q 'file write h' got.cl.txt || fail "fifo: the command log's reader got: $(cat got.cl.txt)"
+  fi
+done
+
 # label save and log translate on a full disk keep the old file; a new log that cannot take its
 # opening block leaves no file. The disk is a small tmpfs in a mount namespace of the run's own
-# (as root, or in a user namespace); where no mount is allowed, a limit on the size of files
-# stands in for it.
+# (as root, or in a user namespace); where no mount is allowed (a chroot, a container without
+# the right), a limit on the size of files stands in for it, set for the program alone: its
+# output goes through a pipe, which the limit leaves alone, and the checks run without it.
 fresh
 sources
 printf 'label define lab 1 "one"\nlabel save lab using lab.do\nlog translate vl.veml tr.log\n' > first.do
@@ -120,10 +168,10 @@ userns=-r
 [ "$(id -u)" -eq 0 ] && userns=
 unshare $userns -m sh -c "$inner" "$nexum" 2> /dev/null
 if [ ! -f mounted ]; then
-  ( trap '' XFSZ
-    cp vl.veml first.do full.do fs/; cd fs
+  echo "no small disk can be mounted here: a limit on the size of files stands in for a full disk"
+  ( cp vl.veml first.do full.do fs/; cd fs
     "$nexum" -q < first.do > /dev/null 2>&1; md5sum lab.do tr.log > ../sums
-    ulimit -f 0; "$nexum" -q < full.do > ../full.res 2>&1
+    ( trap '' XFSZ; ulimit -f 0; exec "$nexum" -q < full.do 2>&1 ) | cat > ../full.res
     md5sum -c ../sums > ../check 2>&1; echo $? >> ../check; ls -A > ../left )
 fi
 [ "$(tail -1 check)" = 0 ] || fail "full disk: the old file was not kept: $(cat check)"
@@ -195,6 +243,8 @@ if [ -f mounted ]; then
   [ "$(tail -1 check2)" = 0 ] || fail "midway: an old file was not kept: $(grep -v ': OK$' check2)"
   [ "$(grep -c '^rc .* 699$' midway.res)" -eq 5 ] || fail "midway: $(grep -A3 'capture noisily' midway.res)"
   grep -q '\.part$' left2 && fail "midway: a scratch file was left: $(cat left2)"
+else
+  echo "skipped: no small disk can be mounted here, so every writer on a real full disk was not run"
 fi
 
 # Names of 225 to 255 characters: each writer writes its file (the scratch name beside it is cut
