@@ -321,7 +321,9 @@ int nx_reopen(const char* name, int flags)
         fd = sys_open(work, O_CREAT | O_TRUNC | acc, 0600);
     } else {
         fd = sys_open(work, O_APPEND | acc, 0);
-        if (fd < 0) {
+        // Only a file that is not there is made, after the note that says so; one that exists
+        // and cannot be opened is the failure below.
+        if (fd < 0 && errno == ENOENT) {
             if (!(flags & fl_quiet)) fierr(698, work);
             fd = create_for_write(work, flags);
         }
