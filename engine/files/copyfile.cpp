@@ -46,7 +46,14 @@ static int open_copy_target(const char* target, int flags, char* scratch, unsign
     bool quiet = flags & fl_quiet;
     write_target to;
     if (int rc = to.check(work, flags & fl_replace, true, quiet)) return -rc;
-    return to.open_scratch(work, flags, limit, quiet, scratch);
+    int fd = to.open_scratch(work, flags, limit, quiet, scratch);
+    // A replaced file keeps its mode, as with every replacing writer.
+    if (fd >= 0 && to.existed) {
+        unsigned m = to.mode;
+        if (flags & fl_public) m |= (flags & fl_exec) ? 0555u : 0444u;
+        ::fchmod(fd, m & limit);
+    }
+    return fd;
 }
 
 int real_copyfile(const char* source, const char* target, int flags)

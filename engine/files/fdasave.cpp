@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -633,6 +634,7 @@ int fdasave()
     // All written: into place together.
     for (pending_file* f : {&fx, &ff, &fs}) {
         if (!f->made) continue;
+        if (f->to.existed) ::chmod(f->scratch, f->to.mode);   // the mode of the file replaced
         if (::rename(f->scratch, f->to.real) != 0) return fierr(693, f->target.c_str());
         f->made = false;
     }

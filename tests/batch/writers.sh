@@ -96,6 +96,24 @@ chmod 660 plain.log
 nx mode.do
 [ "$(stat -c %a plain.log)" = 660 ] || fail "log using, replace made mode $(stat -c %a plain.log), not 660"
 
+# Every writer keeps the mode of the file it replaces.
+fresh
+sources
+{
+  echo "$use_line"
+  while IFS='|' read -r file cmd; do
+    printf 'old %s\n' "$file" > "$file"
+    chmod 660 "$file"
+    printf 'capture noisily %s\ndisplay "rc %s " _rc\n' "$cmd" "$file"
+  done <<< "$writers"
+  printf '%s\n' 'file close h' 'log close' 'cmdlog close'
+} > mode.do
+nx mode.do
+while IFS='|' read -r file cmd; do
+  grep -qx "rc $file 0" mode.res || fail "mode $file: $cmd: $(grep -A3 -F ". capture noisily $cmd" mode.res)"
+  [ "$(stat -c %a "$file")" = 660 ] || fail "mode $file: $cmd made mode $(stat -c %a "$file"), not 660"
+done <<< "$writers"
+
 # A FIFO or a device at the name is never removed nor replaced by a file: the writers that
 # stream (outsheet, outfile, log, cmdlog, file write) write into it as it is, and a reader of
 # the FIFO gets the text; every other writer refuses it as not a regular file. The device has
