@@ -204,8 +204,8 @@ grep -q '\.part$' left && fail "full disk: a scratch file was left: $(cat left)"
 # would show here): a writer that replaces its file whole fails with "insufficient disk space"
 # and keeps the old file byte for byte; the writers that write in place get empty old files
 # (no page to free by truncating) and say so too: log using fails, postfile fails and removes
-# its file, file write fails at file close, cmdlog says its file could not be written on the
-# next line and closes it; preserve and a save to a tempfile fail (the temporary folder is on
+# its file, file write fails at file close, cmdlog is refused at once as log using is (a
+# command log writes nothing at its opening: a byte written and cut off again finds the disk full); preserve and a save to a tempfile fail (the temporary folder is on
 # the full disk) and the data stay ...
 fresh
 sources
@@ -246,7 +246,7 @@ if [ -f mounted ]; then
   [ "$(tail -1 check)" = 0 ] || fail "every writer, full disk: an old file was not kept: $(grep -v ': OK$' check)"
   while IFS='|' read -r file cmd; do
     case $file in
-      cl.txt|fo.txt) grep -qx "rc $file 0" every.res || fail "full disk: $cmd: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
+      fo.txt) grep -qx "rc $file 0" every.res || fail "full disk: $cmd: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
       *) grep -qx "rc $file 699" every.res || fail "full disk: $cmd did not fail with 699: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
     esac
   done <<< "$writers"
@@ -254,8 +254,9 @@ if [ -f mounted ]; then
     grep -qx "rc $w 699" every.res || fail "full disk: $w did not fail with 699: $(grep -B4 "^rc $w" every.res)"
   done
   grep -qx 'data kept' every.res || fail "full disk: the data changed: $(tail -5 every.res)"
-  sed ':a;N;$!ba;s/\n> //g' every.res | grep -q "log file $work/run/fs/cl.txt could not be written (No space left on device)" ||
-    fail "full disk: the command log's failed write went unsaid: $(grep -A3 'cmdlog using' every.res)"
+  tr -s ' \n' '  ' < every.res | grep -q "cmdlog file $work/run/fs/cl.txt could not be written (No space left on device); cmdlog closed" ||
+    fail "full disk: the command log's refusal went unsaid: $(grep -A3 'cmdlog using' every.res)"
+  grep -q '^> ' every.res && fail "full disk: a message wrapped inside a word: $(grep -B1 '^> ' every.res)"
   grep -qx pf.dta left && fail "full disk: postfile left its file"
   grep -q '\.part$' left && fail "every writer, full disk: a scratch file was left: $(cat left)"
   [ "$(tail -1 check2)" = 0 ] || fail "midway: an old file was not kept: $(grep -v ': OK$' check2)"
