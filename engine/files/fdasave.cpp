@@ -511,7 +511,7 @@ int prepare(pending_file& f, const std::string& target, bool replace)
 {
     f.target = target;
     if (int rc = f.to.check(target.c_str(), replace, false, false)) return rc;
-    if (!scratch_beside(f.to.real, f.scratch, sizeof f.scratch)) return fierr_why(603, target.c_str(), errno);
+    if (!scratch_beside(f.to.real, f.scratch, sizeof f.scratch)) return fierr_no_scratch(target.c_str(), errno);
     return 0;
 }
 

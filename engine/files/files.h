@@ -194,6 +194,9 @@ int fierr_path_too_long(const char* name);
 // "file NAME could not be opened (not a regular file)": a writer that replaces its file whole
 // meets a FIFO or a device. Returns 603.
 int fierr_not_regular(const char* name);
+// The failure of scratch_beside for the file name: "file NAME could not be opened (its scratch
+// names are taken)" for EEXIST, else the system's reason. Returns 603.
+int fierr_no_scratch(const char* name, int err);
 void fierr_std_msg(const char* name, const char* text);
 // Whether the errno of a failed write says the disk, or the user's quota, is full.
 bool disk_full(int err);
@@ -224,7 +227,7 @@ void rmtmpdir_on_signal();
 // (".BASE.PID-N-MARK.part") carries the process number and the host mark; when it would pass
 // the folder's limit of a name's length, or cap, BASE is cut to fit. False, with errno
 // ENAMETOOLONG, when nothing fits: the target's own name is past that limit, or its folder
-// leaves no room.
+// leaves no room; with errno EEXIST when a hundred names in a row are taken already.
 bool scratch_beside(const char* target, char* out, size_t cap);
 // Twelve hexadecimal digits that tell this host (its name and boot) and the process-number
 // space of this run from any other sharing a folder, in the names of the scratch files and

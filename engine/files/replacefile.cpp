@@ -109,7 +109,7 @@ int write_target::open_scratch(const char* work, int flags, unsigned limit, bool
     if (fd < 0) {
         int err = errno;
         scratch[0] = '\0';
-        if (!quiet) fierr_why(603, work, err);
+        if (!quiet) fierr_no_scratch(work, err);
         return -603;
     }
     return fd;
