@@ -316,7 +316,7 @@ printf 'display 1\n' > job.do
 "$nexum" -q -b do job.do > /dev/null 2> err.txt
 rc=$?
 [ $rc -eq 1 ] || fail "deep folder: batch run: exit status $rc"
-grep -q "^unable to open \`.*/job.log': File name too long\$" err.txt || fail "deep folder: batch run: $(cat err.txt)"
+grep -qxF "unable to open \`$(pwd -P)/job.log': File name too long" err.txt || fail "deep folder: batch run: not the whole path: $(cat err.txt)"
 
 # "could not be opened" says why, and so does a batch run that cannot open its log.
 fresh
