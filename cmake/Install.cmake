@@ -130,4 +130,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the done sound, unixODBC's driver manager for odbc.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, cups-client, alsa-utils, unixodbc")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xvfb")
+# Removing the package takes the ado-file updates written into its system directory too.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/prerm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -49,7 +49,7 @@ void arm_break(int seconds)
 {
     itimerval t{};
     t.it_value.tv_sec = seconds;
-    setitimer(ITIMER_VIRTUAL, &t, nullptr);
+    setitimer(ITIMER_PROF, &t, nullptr);
 }
 
 // Removes every file the input left in the working folder (inputs make no subfolders that
@@ -164,7 +164,7 @@ void fz_start()
     struct sigaction sa {};
     sa.sa_handler = on_cpu_limit;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGVTALRM, &sa, nullptr);
+    sigaction(SIGPROF, &sa, nullptr);
     fz_run("set more off");
     if (::chdir(homecwd.c_str()) != 0) std::abort();
     // The graph windows inputs opened are kept for the next input; they go before the leak check

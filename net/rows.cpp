@@ -43,7 +43,9 @@ int s_proxytext(const setting_row& e)
     if (int rc = setting_text(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     std::snprintf(static_cast<char*>(e.var), 499, "%s", v.c_str());
-    setting_recorded(e.word);
+    // The password is never written to the preferences (save_proxy).
+    if (e.var == httpproxypw) textmarkup("({cmd:set httpproxypw} kept for this session only)\n");
+    else setting_recorded(e.word);
     return 0;
 }
 

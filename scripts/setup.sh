@@ -30,7 +30,15 @@ if [ -n "$missing" ]; then
   echo "Installing:$missing"
   export DEBIAN_FRONTEND=noninteractive
   sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo > /dev/null 2>&1; then
+      echo "setup.sh: these packages are missing and installing them needs root, but there is no sudo here." >&2
+      echo "Run this script as root (su -c 'bash scripts/setup.sh'), or have the packages installed:" >&2
+      echo "  apt-get install$missing" >&2
+      exit 1
+    fi
+    sudo_cmd="sudo"
+  fi
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq $missing
 fi

@@ -29,6 +29,10 @@ made() {
   for d in "${folders[@]}"; do [ "$d" = "$1" ] && return 0; done
   return 1
 }
+# What `update ado` wrote into the system directory the install made goes with it.
+if made "$share/nexum/system/ado" || made "$share/nexum/system" || made "$share/nexum"; then
+  rm -rf -- "$share/nexum/system/ado/updates"
+fi
 # The databases the desktop's tools generated from our files: in a folder of ours, with
 # nothing of others' left to describe, they go too.
 if made "$share/mime" && [ -d "$share/mime" ] && [ -z "$(ls -A "$share/mime/packages" 2> /dev/null)" ]; then

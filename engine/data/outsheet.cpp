@@ -153,7 +153,7 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
 
     dflttype("out");
     replace_file out;
-    if (int rc = out.open(filesp, replace, true)) return rc;
+    if (int rc = out.open(filesp, replace, true, true)) return rc;
 
     dpc_off guard;
     char sep = hasdelim ? delim[0] : comma ? ',' : '\t';

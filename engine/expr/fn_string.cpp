@@ -181,30 +181,36 @@ double lcl_wordcntfcn(const char* s)
     }
 }
 
+// Greedy, going back only to the last * seen (see wildmatch): time at most the product of the
+// lengths, whatever the number of stars. \*, \? and \\ stand for the character itself.
 bool matchfcn(const char* s, int slen, const char* pat, int plen)
 {
     if (slen == plen && std::memcmp(s, pat, static_cast<size_t>(slen)) == 0) return true;
-    int i = 0, j = 0;
-    while (j < plen) {
-        char c = pat[j];
-        if (c == '*') {
-            if (j == plen - 1) return true;
-            for (int k = i; k <= slen; ++k)
-                if (matchfcn(s + k, slen - k, pat + j + 1, plen - j - 1)) return true;
-            return false;
-        }
-        if (i >= slen) return false;
-        if (c == '\\' && j + 1 < plen && (pat[j + 1] == '*' || pat[j + 1] == '?' || pat[j + 1] == '\\')) {
-            if (s[i] != pat[j + 1]) return false;
-            ++i;
-            j += 2;
+    int i = 0, j = 0, star = -1, resume = 0;
+    auto escaped = [&](int at) {
+        return pat[at] == '\\' && at + 1 < plen && (pat[at + 1] == '*' || pat[at + 1] == '?' || pat[at + 1] == '\\');
+    };
+    while (i < slen) {
+        if (j < plen && pat[j] == '*') {
+            star = ++j;
+            resume = i;
             continue;
         }
-        if (c != '?' && c != s[i]) return false;
-        ++i;
-        ++j;
+        if (j < plen) {
+            const bool esc = escaped(j);
+            const char c = esc ? pat[j + 1] : pat[j];
+            if ((!esc && c == '?') || c == s[i]) {
+                ++i;
+                j += esc ? 2 : 1;
+                continue;
+            }
+        }
+        if (star < 0) return false;
+        j = star;
+        i = ++resume;
     }
-    return i == slen;
+    while (j < plen && pat[j] == '*') ++j;
+    return j == plen;
 }
 
 double dmatchfcn(const char* s, const char* pattern)

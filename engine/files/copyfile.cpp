@@ -36,8 +36,9 @@ static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
 // Opens the file the copy is written into. A new or replaced target is written as a scratch
 // file beside it (its name left in scratch) and renamed over it when complete, so a full disk
 // or a Break never takes the old file away; an append or a device is written in place
-// (scratch left empty). Descriptor, or minus a code.
-static int open_copy_target(const char* target, int flags, char* scratch, unsigned limit = 07777)
+// (scratch left empty). With keep_mode a replaced file keeps its mode, as with every replacing
+// writer (an installed file takes its source's instead). Descriptor, or minus a code.
+static int open_copy_target(const char* target, int flags, char* scratch, unsigned limit = 07777, bool keep_mode = false)
 {
     scratch[0] = '\0';
     char work[fnlen];
@@ -46,7 +47,13 @@ static int open_copy_target(const char* target, int flags, char* scratch, unsign
     bool quiet = flags & fl_quiet;
     write_target to;
     if (int rc = to.check(work, flags & fl_replace, true, quiet)) return -rc;
-    return to.open_scratch(work, flags, limit, quiet, scratch);
+    int fd = to.open_scratch(work, flags, limit, quiet, scratch);
+    if (fd >= 0 && to.existed && keep_mode) {
+        unsigned m = to.mode;
+        if (flags & fl_public) m |= (flags & fl_exec) ? 0555u : 0444u;
+        ::fchmod(fd, m & limit);
+    }
+    return fd;
 }
 
 int real_copyfile(const char* source, const char* target, int flags)
@@ -54,13 +61,13 @@ int real_copyfile(const char* source, const char* target, int flags)
     return nx_copyfile_within(source, target, flags, 07777);
 }
 
-int nx_copyfile_staged(const char* source, const char* target, int flags, unsigned limit, char* staged)
+static int copy_staged(const char* source, const char* target, int flags, unsigned limit, char* staged, bool keep_mode)
 {
     staged[0] = '\0';
     int sfd = nx_open2(source, (flags & ~(fl_write | fl_append | fl_replace)) | fl_readwrite);
     if (sfd < 0) return -sfd;
     char scratch[fnlen];
-    int tfd = open_copy_target(target, flags, scratch, limit);
+    int tfd = open_copy_target(target, flags, scratch, limit, keep_mode);
     if (tfd < 0) {
         ::close(sfd);
         return -tfd;
@@ -102,6 +109,11 @@ int nx_copyfile_staged(const char* source, const char* target, int flags, unsign
     return 0;
 }
 
+int nx_copyfile_staged(const char* source, const char* target, int flags, unsigned limit, char* staged)
+{
+    return copy_staged(source, target, flags, limit, staged, false);
+}
+
 int nx_commit_staged(char* staged, const char* target)
 {
     if (!staged[0]) return 0;
@@ -126,7 +138,7 @@ void nx_drop_staged(char* staged)
 int nx_copyfile_within(const char* source, const char* target, int flags, unsigned limit)
 {
     char staged[fnlen];
-    if (int rc = nx_copyfile_staged(source, target, flags, limit, staged)) return rc;
+    if (int rc = copy_staged(source, target, flags, limit, staged, true)) return rc;
     return nx_commit_staged(staged, target);
 }
 

@@ -399,6 +399,26 @@ TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
     EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
+// When every scratch name a save could take beside its file is taken already, the save is
+// refused saying so, and the old file stays.
+TEST_F(Dta, SaveSaysWhenItsScratchNamesAreTaken)
+{
+    make_sample();
+    save_options o;
+    ASSERT_EQ(savefile("w.dta", o), 0);
+    const std::string before = slurp("w.dta");
+    char scratch[fnlen];
+    ASSERT_TRUE(scratch_beside("w.dta", scratch, sizeof scratch));
+    const std::string seen = scratch;   // .w.dta.PID-N-MARK.part
+    const size_t dash = seen.find('-'), dash2 = seen.find('-', dash + 1);
+    const int n = std::stoi(seen.substr(dash + 1, dash2 - dash - 1));
+    for (int k = n + 1; k <= n + 101; ++k) spit(seen.substr(0, dash + 1) + std::to_string(k) + seen.substr(dash2), "taken");
+    o.replace = true;
+    EXPECT_EQ(savefile("w.dta", o), 603);
+    EXPECT_NE(last_output.find("could not be opened (its scratch names are taken)"), std::string::npos) << last_output;
+    EXPECT_EQ(slurp("w.dta"), before);
+}
+
 TEST_F(Dta, OldFormatAndOptions)
 {
     make_sample();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -510,7 +511,7 @@ int prepare(pending_file& f, const std::string& target, bool replace)
 {
     f.target = target;
     if (int rc = f.to.check(target.c_str(), replace, false, false)) return rc;
-    if (!scratch_beside(f.to.real, f.scratch, sizeof f.scratch)) return fierr_why(603, target.c_str(), errno);
+    if (!scratch_beside(f.to.real, f.scratch, sizeof f.scratch)) return fierr_no_scratch(target.c_str(), errno);
     return 0;
 }
 
@@ -633,6 +634,7 @@ int fdasave()
     // All written: into place together.
     for (pending_file* f : {&fx, &ff, &fs}) {
         if (!f->made) continue;
+        if (f->to.existed) ::chmod(f->scratch, f->to.mode);   // the mode of the file replaced
         if (::rename(f->scratch, f->to.real) != 0) return fierr(693, f->target.c_str());
         f->made = false;
     }

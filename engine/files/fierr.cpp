@@ -105,6 +105,21 @@ int fierr_path_too_long(const char* name)
     return 603;
 }
 
+int fierr_not_regular(const char* name)
+{
+    outlev_guard oldlev(3);
+    fierr_std_msg(name, "could not be opened (not a regular file)");
+    return 603;
+}
+
+int fierr_no_scratch(const char* name, int err)
+{
+    if (err != EEXIST) return fierr_why(603, name, err);
+    outlev_guard oldlev(3);
+    fierr_std_msg(name, "could not be opened (its scratch names are taken)");
+    return 603;
+}
+
 bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
 
 int fierr_write(int err, int code, const char* name) { return disk_full(err) ? fierr(699, nullptr) : fierr(code, name); }

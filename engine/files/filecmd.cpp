@@ -306,7 +306,7 @@ static int nxfile_open()
     if (mode == 1) {
         fd = nx_open(path, 0);
     } else if (mode == 2) {
-        int flags = fl_write | (replace ? fl_replace : 0) | (append ? fl_append : 0) | (all ? fl_public : 0);
+        int flags = fl_write | (replace ? fl_replace | fl_stream : 0) | (append ? fl_append : 0) | (all ? fl_public : 0);
         fd = nx_open(path, flags);
     } else {
         fd = nx_open(path, fl_quiet);

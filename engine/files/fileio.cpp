@@ -259,6 +259,22 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
             struct stat old;
             bool existed = ::lstat(real, &old) == 0;
             if (existed && !(flags & fl_replace)) return open_failed(602, work, flags);
+            if (existed && not_regular(old)) {
+                // Never removed: a stream writer writes into it as it is, any other is refused.
+                if (!(flags & fl_stream)) {
+                    if (!quiet) fierr_not_regular(work);
+                    errno = EINVAL;
+                    return -603;
+                }
+                if (read_only_file(real)) {
+                    open_failed(608, work, flags);
+                    errno = EACCES;
+                    return -608;
+                }
+                int fd = sys_open(real, ((flags & fl_readwrite) ? O_RDWR : O_WRONLY) | O_NOCTTY, 0);
+                if (fd < 0) return open_failed(603, work, flags, errno);
+                return fd;
+            }
             if (existed) {
                 if (read_only_file(real)) {
                     open_failed(608, work, flags);
@@ -305,7 +321,9 @@ int nx_reopen(const char* name, int flags)
         fd = sys_open(work, O_CREAT | O_TRUNC | acc, 0600);
     } else {
         fd = sys_open(work, O_APPEND | acc, 0);
-        if (fd < 0) {
+        // Only a file that is not there is made, after the note that says so; one that exists
+        // and cannot be opened is the failure below.
+        if (fd < 0 && errno == ENOENT) {
             if (!(flags & fl_quiet)) fierr(698, work);
             fd = create_for_write(work, flags);
         }

@@ -63,6 +63,8 @@ constexpr int fl_nocksum = 256;    // do not verify a download against its check
 constexpr int fl_noweb = 512;      // URLs are refused here (632)
 constexpr int fl_readwrite = 1024; // a write or append open uses read-write access
 constexpr int fl_exec = 4096;      // new files get mode 0777 instead of 0666
+constexpr int fl_stream = 8192;    // with fl_replace an existing FIFO or device is written as it
+                                   // is (without it such a target is refused, never removed)
 
 // Opens a local file or a URL (downloaded to a temporary copy). Returns a descriptor, or
 // minus a return code after its message (no message with fl_quiet).
@@ -95,10 +97,13 @@ struct write_target {
     char real[fnlen] = {};   // the file written: the name itself, or the file its link names
     bool existed = false;    // real exists
     unsigned mode = 0;       // its permission bits when it exists
+    bool stream = false;     // set before check: a FIFO or a device is written as it is
+    bool special = false;    // real exists and is a FIFO, a device or a socket
     // Checks the completed name work: 0, or the code after its message naming work (no message
     // with quiet). An existing file is 602 without replace and 608 when read-only; an absent one
     // with replace and note gets the note of 698; a link chain that cannot be followed (a loop,
-    // a name too long) is 603 with the system's reason.
+    // a name too long) is 603 with the system's reason; a FIFO or a device is 603 (not a regular
+    // file) unless stream is set.
     int check(const char* work, bool replace, bool note, bool quiet);
     // Makes and opens the scratch file beside real, its name in scratch (fnlen bytes), with the
     // mode the flags ask for (fl_public, fl_exec, fl_readwrite) within limit: a descriptor, or
@@ -125,8 +130,9 @@ public:
     ~replace_file() { abandon(); }
     // Opens for a completed name (write_target's checks): an existing file only with `replace`
     // (else 602 after its message), never a read-only one (608); with `note`, replacing an
-    // absent file prints the note of 698. 0 or a code.
-    int open(const char* name, bool replace, bool note);
+    // absent file prints the note of 698. A FIFO or a device at the name is refused (603), or
+    // with `stream` written as it is, without a scratch file. 0 or a code.
+    int open(const char* name, bool replace, bool note, bool stream = false);
     int fd() const { return fd_; }
     // The name as the user wrote it, for messages; real() the file that gets the content.
     const char* target() const { return work_; }
@@ -139,6 +145,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool direct_ = false;   // fd_ is the FIFO or device itself
     char work_[fnlen] = {};
     char tmp_[fnlen] = {};
     write_target to_;
@@ -184,6 +191,12 @@ int fierr_why(int code, const char* name, int err);
 constexpr size_t fullpath_max = 498;
 // Its refusal: "file NAME could not be opened (path too long)", 603, errno ENAMETOOLONG.
 int fierr_path_too_long(const char* name);
+// "file NAME could not be opened (not a regular file)": a writer that replaces its file whole
+// meets a FIFO or a device. Returns 603.
+int fierr_not_regular(const char* name);
+// The failure of scratch_beside for the file name: "file NAME could not be opened (its scratch
+// names are taken)" for EEXIST, else the system's reason. Returns 603.
+int fierr_no_scratch(const char* name, int err);
 void fierr_std_msg(const char* name, const char* text);
 // Whether the errno of a failed write says the disk, or the user's quota, is full.
 bool disk_full(int err);
@@ -214,7 +227,7 @@ void rmtmpdir_on_signal();
 // (".BASE.PID-N-MARK.part") carries the process number and the host mark; when it would pass
 // the folder's limit of a name's length, or cap, BASE is cut to fit. False, with errno
 // ENAMETOOLONG, when nothing fits: the target's own name is past that limit, or its folder
-// leaves no room.
+// leaves no room; with errno EEXIST when a hundred names in a row are taken already.
 bool scratch_beside(const char* target, char* out, size_t cap);
 // Twelve hexadecimal digits that tell this host (its name and boot) and the process-number
 // space of this run from any other sharing a folder, in the names of the scratch files and

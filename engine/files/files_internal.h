@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 
 // Opens a URL through a temporary web copy (flags as nx_open); descriptor or minus a code.
 int web_open(const char* url, int flags);
@@ -11,6 +12,8 @@ int nx_open2_within(const char* name, int flags, unsigned limit);
 bool intmpdir(const char* path);
 // True when path is a scratch name this process took with scratch_beside and may still write.
 bool our_scratch_name(const char* path);
+// True for a FIFO, a device or a socket: what a writer must never remove or rename over.
+bool not_regular(const struct stat& st);
 
 // The names rule of the readers that name variables after foreign text (insheet, odbc load,
 // fdause, xmluse of a spreadsheet): the name itself when a new variable may have it (no

@@ -247,7 +247,7 @@ int outfile_u()
         if (int rc = deflaba(label, &labs)) return rc;
         dflttype(o.dict ? "dct" : "raw");
         replace_file out;
-        if (int rc = out.open(filesp, replace, true)) return rc;
+        if (int rc = out.open(filesp, replace, true, true)) return rc;
         dpc_off guard;
         std::vector<out_var> vars;
         for (int k = 0; k < lnvar; ++k) {
@@ -276,7 +276,7 @@ int outfile_u()
     }
     dflttype("raw");
     replace_file out;
-    if (int rc = out.open(filesp, replace, true)) return rc;
+    if (int rc = out.open(filesp, replace, true, true)) return rc;
     wrinit();
     text_writer tw(out.fd());
     char b[strslot];

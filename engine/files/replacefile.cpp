@@ -44,6 +44,11 @@ bool bits_deny_write(const struct stat& st)
 }
 }  // namespace
 
+bool not_regular(const struct stat& st)
+{
+    return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 bool read_only_file(const char* path)
 {
     struct stat st;
@@ -74,6 +79,7 @@ int link_target(const char* name, char* real)
 int write_target::check(const char* work, bool replace, bool note, bool quiet)
 {
     existed = false;
+    special = false;
     mode = 0;
     if (int err = link_target(work, real)) {
         real[0] = '\0';
@@ -83,7 +89,10 @@ int write_target::check(const char* work, bool replace, bool note, bool quiet)
     existed = ::stat(real, &st) == 0;
     if (existed) {
         mode = st.st_mode & 07777;
+        special = not_regular(st);
         if (!replace) return quiet ? 602 : fierr(602, work);
+        // A FIFO or a device is never removed, nor a scratch file renamed over it.
+        if (special && !stream) return quiet ? 603 : fierr_not_regular(work);
         if (read_only_file(real)) return quiet ? 608 : fierr(608, work);
     } else if (replace && note && !quiet) {
         fierr(698, work);
@@ -100,18 +109,26 @@ int write_target::open_scratch(const char* work, int flags, unsigned limit, bool
     if (fd < 0) {
         int err = errno;
         scratch[0] = '\0';
-        if (!quiet) fierr_why(603, work, err);
+        if (!quiet) fierr_no_scratch(work, err);
         return -603;
     }
     return fd;
 }
 
 // ---- writing whole ---------------------------------------------------------------------------------
-int replace_file::open(const char* name, bool replace, bool note)
+int replace_file::open(const char* name, bool replace, bool note, bool stream)
 {
     abandon();
     cleanfn(name, work_, 0);
+    to_.stream = stream;
     if (int rc = to_.check(work_, replace, note, false)) return rc;
+    if (to_.special) {
+        // Written as it is: a reader of the FIFO gets the text; nothing can be undone.
+        fd_ = ::open(to_.real, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return fierr_why(603, work_, errno);
+        direct_ = true;
+        return 0;
+    }
     int fd = to_.open_scratch(work_, 0, 07777, false, tmp_);
     if (fd < 0) return -fd;
     fd_ = fd;
@@ -124,6 +141,10 @@ int replace_file::commit()
     if (fd_ < 0) return fierr(603, work_);
     int rc = ::close(fd_);
     fd_ = -1;
+    if (direct_) {
+        direct_ = false;
+        return rc == 0 ? 0 : fierr_write(errno, 693, work_);
+    }
     if (rc != 0) {
         fe_remove(tmp_);
         tmp_[0] = '\0';
@@ -145,6 +166,7 @@ void replace_file::abandon()
         ::close(fd_);
         fd_ = -1;
     }
+    direct_ = false;
     if (tmp_[0]) {
         fe_remove(tmp_);
         tmp_[0] = '\0';

@@ -225,7 +225,11 @@ bool scratch_beside(const char* target, char* out, size_t cap)
     for (int tries = 0;; ++tries) {
         if (!scratch_name(target, dirlen, base, ++counter, out, cap)) return false;
         struct stat st;
-        if (::lstat(out, &st) != 0 || tries == 100) break;
+        if (::lstat(out, &st) != 0) break;
+        if (tries == 100) {
+            errno = EEXIST;
+            return false;
+        }
     }
     const int n = static_cast<int>(std::strlen(out));
     int slot = -1;

@@ -1,6 +1,7 @@
 // engine/interp/adopath.cpp: the system directories and the ado path: the word mapping, the reader of
 // path entries, the three searches, the file probes and the sysdir command.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -271,12 +272,13 @@ int srchplugin(const char* name, const char* suffix)
     return found;
 }
 
-// A directory is not a file, although it opens for reading.
+// A directory is not a file, although it opens for reading. A FIFO is opened without waiting
+// for a writer.
 int realfileexists(const char* name)
 {
     char path[fnlen];
     fe_path_of(name, path);
-    int fd = ::open(path, O_RDONLY);
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return 0;
     struct stat st;
     bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
@@ -288,9 +290,10 @@ int realfilenotro(const char* name)
 {
     char path[fnlen];
     fe_path_of(name, path);
-    int fd = ::open(path, O_WRONLY);
-    if (fd < 0) return 0;
-    ::close(fd);
+    // Without waiting for a reader: a FIFO that has none (ENXIO) is judged by its bits.
+    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) ::close(fd);
+    else if (errno != ENXIO) return 0;
     // The superuser opens any file for writing: the permission bits tell it a read-only one.
     return read_only_file(path) ? 0 : 1;
 }

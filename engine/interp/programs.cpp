@@ -253,6 +253,17 @@ int pgmdir()
         std::snprintf(line, sizeof line, "%5s %8d  %s\n", kind, static_cast<int>(h->size), full);
         spout21(line);
         total += static_cast<long>(h->size);
+        // The Lumo functions loaded with an ado-file bear the name of its main program.
+        if (!r->owner[0]) {
+            for (void* f = dmfind0(h->name, 44); f; f = dmnamenext(f, 44)) {
+                const char* fname = nullptr;
+                uint64_t bytes = 0;
+                if (!lumo_link().adofunction(f, &fname, &bytes)) continue;
+                std::snprintf(line, sizeof line, "%5s %8d  %s.%s()\n", "lumo", static_cast<int>(bytes), h->name, fname);
+                spout21(line);
+                total += static_cast<long>(bytes);
+            }
+        }
         if (stopflag) {
             c_outlev = lev;
             return error(1);

@@ -23,6 +23,9 @@ struct lumo_services {
     void (*discard)();                     // frees autoloaded functions nothing else holds (discard)
     int (*preptoclear)();                  // 1 when Lumo may be cleared (no call, no matrix, no function left)
     void (*clear)();                       // frees every Lumo object not private to an ado program
+    // A type-44 block private to the ado program it is named after: its function's name and
+    // bytes (as lumo memory counts them). False for any other block.
+    bool (*adofunction)(const void* fcn, const char** name, uint64_t* bytes);
 };
 
 // The class system's share.

@@ -24,6 +24,7 @@
 #include "engine/interp/memory.h"
 #include "engine/interp/subsystem.h"
 #include "engine/interp/console_input.h"
+#include "engine/interp/dirlist.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
@@ -420,11 +421,12 @@ int inibatch(const char* command, int markup)
         std::fputs("-b specified with no command\n", stderr);
         return 1;
     }
-    char cwd[fnlen];
-    fe_get_cwd(cwd);
-    std::string full = cwd;
-    if (full.empty() || full.back() != '/') full += '/';
-    full += name;
+    // The whole working folder, however deep: the messages name the log as it is.
+    std::string full = nx_getcd() + name;
+    if (full.size() >= sizeof batchlog) {
+        std::fprintf(stderr, "unable to open `%s': %s\n", full.c_str(), std::strerror(ENAMETOOLONG));
+        return 1;
+    }
     std::snprintf(batchlog, sizeof batchlog, "%s", full.c_str());
     // One run at a time writes a batch log: a second run of the same do-file in the folder
     // would replace the first one's log under it while both said their output was saved there.

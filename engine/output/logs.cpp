@@ -73,7 +73,7 @@ int openmode(const char* name, int mode, int quiet)
 {
     int flags = quiet ? fl_quiet : 0;
     if (mode == 3) return nx_open(name, fl_append | flags);
-    return nx_open(name, fl_write | (mode == 2 ? fl_replace : 0) | flags);
+    return nx_open(name, fl_write | (mode == 2 ? fl_replace | fl_stream : 0) | flags);
 }
 
 // A batch run's log is written through its own descriptor from the first line to the last:
@@ -143,7 +143,30 @@ bool fd_failed(int fd, bool forget, int* err = nullptr)
     return false;
 }
 
-void report_failed(const char* filename, int err) { errline(0, log_unwritten(filename, err) + "; log closed"); }
+// One paragraph, so that a long name wraps between words. A command log says it is one.
+void report_failed(const char* filename, int err, bool cmdlog = false)
+{
+    std::string text = log_unwritten(filename, err) + (cmdlog ? "; cmdlog closed" : "; log closed");
+    if (cmdlog) text.insert(0, "cmd");
+    outlev_guard lev(3);
+    spoutvml("{p 0 4}");
+    spout21(text.c_str());
+    newline();
+    spoutvml("{p_end}\n");
+}
+
+// Whether a regular file has room for a byte more: one written past its end and cut off
+// again. 0, or the errno of the refusal. A FIFO or a device is not probed.
+int probe_room(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    errno = 0;
+    if (::lseek(fd, st.st_size, SEEK_SET) < 0) return 0;
+    if (nexum_write(fd, "\n", 1) != 1) return errno ? errno : ENOSPC;
+    if (::ftruncate(fd, st.st_size) != 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0) return errno;
+    return 0;
+}
 
 }  // namespace
 
@@ -361,8 +384,18 @@ int cmdlog_logusing(const char* filename, int mode, int quiet)
     char full[fullpath_max + 1];
     if (int rc = fullname(filename, full, quiet)) return rc;
     if (int rc = refuse_batch_log_file(full, quiet)) return rc;
+    struct stat before;
+    const bool existed = ::stat(full, &before) == 0;
     int fd = openmode(full, mode, quiet);
     if (fd < 0) return -fd;
+    // Nothing is written at the opening: a disk without room is found now, as a log's opening
+    // block finds it, and a file this command made goes.
+    if (int err = probe_room(fd)) {
+        nx_close(fd);
+        if (!existed) fe_remove(full);
+        if (!quiet) report_failed(full, err, true);
+        return disk_full(err) ? 699 : 691;
+    }
     cmdlog_fd = fd;
     nxccpy(cmdlog_finame, full, sizeof cmdlog_finame);
     cmdlog_on = 1;
@@ -403,7 +436,7 @@ int cmdlog_write_u(const char* bytes, int n)
         // The command log cannot be trusted any more: say so now and close it.
         std::string name = cmdlog_finame;
         cmdlog_logclose(1);
-        report_failed(name.c_str(), err);
+        report_failed(name.c_str(), err, true);
         return 1;
     }
     return 0;

@@ -288,8 +288,14 @@ TEST_F(Logs, AFullDiskIsNamedAsTheCause)
         }
         EXPECT_TRUE(io_fault_fired());
         io_faults_clear();
-        for (size_t at; (at = out.find("\n> ")) != std::string::npos;) out.erase(at, 3);   // wrapped lines
-        EXPECT_NE(out.find("could not be written (No space left on device); log closed"), std::string::npos) << out;
+        // One paragraph, wrapped between words.
+        for (size_t at; (at = out.find("\n ")) != std::string::npos;) out.erase(at, out.find_first_not_of(' ', at + 1) - at - 1);
+        EXPECT_EQ(out.find("\n> "), std::string::npos) << out;
+        const std::string said = c.cmdlog ? "cmdlog file " : "log file ";
+        EXPECT_NE(out.find(said), std::string::npos) << out;
+        EXPECT_NE(out.find(c.cmdlog ? "could not be written (No space left on device); cmdlog closed"
+                                    : "could not be written (No space left on device); log closed"),
+                  std::string::npos) << out;
         EXPECT_EQ(run(c.close), c.cmdlog ? 607 : 606);
     }
 }
@@ -306,6 +312,28 @@ TEST_F(Logs, ALogOpenedOnAFullDiskIsRefusedWithItsCode)
         io_faults_clear();
         EXPECT_EQ(run("log close"), 606);
     }
+}
+
+// So is a command log, which writes nothing at its opening: a file it made goes, one that was
+// there stays as it was.
+TEST_F(Logs, ACommandLogOpenedOnAFullDiskIsRefused)
+{
+    std::ofstream("old.txt") << "kept\n";
+    for (const char* file : {"new.txt", "old.txt"}) {
+        SCOPED_TRACE(file);
+        io_disk_full_at(1);
+        std::string out;
+        EXPECT_EQ(run((std::string("cmdlog using ") + file + ", append").c_str(), &out), 699) << out;
+        EXPECT_TRUE(io_fault_fired());
+        io_faults_clear();
+        EXPECT_NE(out.find("cmdlog file "), std::string::npos) << out;
+        EXPECT_EQ(cmdlog_fd, 0);
+    }
+    EXPECT_NE(access("new.txt", F_OK), 0);
+    EXPECT_EQ(slurp("old.txt"), "kept\n");
+    ASSERT_EQ(run("cmdlog using new.txt"), 0);
+    EXPECT_EQ(run("cmdlog close"), 0);
+    EXPECT_EQ(slurp("new.txt"), "");
 }
 
 TEST_F(Logs, TranslationsOfAVemlFile)

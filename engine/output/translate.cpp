@@ -385,10 +385,11 @@ void finish_name(char* name, const char* suffix)
 int logtrans(int kind)
 {
     char src[fnlen], tgt[fnlen];
-    char* t = gettok(prsestd);
+    // File names: a / or a - in an unquoted name belongs to the name.
+    char* t = gettok(prsefls);
     if (!t[0] || t[0] == ',') return error(7197);
     nxccpy(src, t[0] == '"' ? t + 1 : t, fnlen);
-    t = gettok(prsestd);
+    t = gettok(prsefls);
     if (t[0] && t[0] != ',') {
         nxccpy(tgt, t[0] == '"' ? t + 1 : t, fnlen);
     } else {

@@ -2,6 +2,7 @@
 // still names one variable of the dataset when read back as a ~ pattern.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/base/textcols.h"
 #include "engine/data/data.h"
@@ -9,88 +10,90 @@
 
 namespace {
 
-bool begins(const char* s, const char* pre, size_t n) { return std::strncmp(s, pre, n) == 0; }
+// Spans of a name are string_views: a length worked out as a difference is checked where it is
+// made, never passed on as a size that may have gone negative.
+bool begins(std::string_view s, std::string_view pre) { return s.substr(0, pre.size()) == pre; }
 
-bool ends(const char* s, size_t slen, const char* tail, size_t n)
+bool ends(std::string_view s, std::string_view tail)
 {
-    return slen >= n && std::memcmp(s + slen - n, tail, n) == 0;
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
 // True when at most one variable begins with the name's first P bytes, ends with its last T
 // bytes and is at least P + T bytes long.
-bool abvar_try(const char* name, int len, int P, int T)
+bool abvar_try(std::string_view name, size_t P, size_t T)
 {
     int hits = 0;
     for (int v = 0; v < nvar; ++v) {
-        const char* vn = varlist[v];
-        size_t vl = std::strlen(vn);
-        if (vl < static_cast<size_t>(P + T)) continue;
-        if (!begins(vn, name, static_cast<size_t>(P))) continue;
-        if (!ends(vn, vl, name + len - T, static_cast<size_t>(T))) continue;
+        std::string_view vn = varlist[v];
+        if (vn.size() < P + T) continue;
+        if (!begins(vn, name.substr(0, P))) continue;
+        if (!ends(vn, name.substr(name.size() - T))) continue;
         if (++hits > 1) return false;
     }
     return true;
 }
 
-void abvar_mk(const char* name, int len, int P, int T)
+// The name's first P bytes, ~, its last T bytes.
+void abvar_mk(std::string_view name, size_t P, size_t T)
 {
-    std::memcpy(abvarret, name, static_cast<size_t>(P));
-    int k = P;
-    abvarret[k++] = '~';
-    std::memcpy(abvarret + k, name + len - T, static_cast<size_t>(T));
-    abvarret[k + T] = '\0';
+    std::string out(name.substr(0, P));
+    out += '~';
+    out += name.substr(name.size() - T);
+    std::strcpy(abvarret, out.c_str());
 }
 
 // Bytes of the start of the name that takes `columns` columns, and of its end.
-int head(const char* name, int L, int columns) { return static_cast<int>(text_fit(name, static_cast<size_t>(L), columns)); }
-int tail(const char* name, int L, int columns)
-{
-    return static_cast<int>(text_fit_end(std::string_view(name, static_cast<size_t>(L)), columns));
-}
+size_t head(std::string_view name, int columns) { return columns > 0 ? text_fit(name, columns) : 0; }
+size_t tail(std::string_view name, int columns) { return columns > 0 ? text_fit_end(name, columns) : 0; }
 
-// Bytes of the first and of the last character.
-int first_char(const char* name, int L)
+// Bytes of the first and of the last character (name not empty).
+size_t first_char(std::string_view name)
 {
     int w;
-    return static_cast<int>(text_char(name, static_cast<size_t>(L), &w));
+    return text_char(name.data(), name.size(), &w);
 }
-int last_char(const char* name, int L)
+size_t last_char(std::string_view name)
 {
-    int at = 0;
-    for (int n = 0; at + (n = first_char(name + at, L - at)) < L;) at += n;
-    return L - at;
+    size_t at = 0;
+    for (size_t n; at + (n = first_char(name.substr(at))) < name.size();) at += n;
+    return name.size() - at;
 }
 
 // The two-tilde form: first character, ~, the W-4 columns after the longest beginning the name
-// shares with another variable, ~, last character.
-bool abvar_spec(const char* name, int L, int W)
+// shares with another variable, ~, last character. It has no place when that beginning reaches
+// the last character (the name begins another variable, or all but its last letter do).
+bool abvar_spec(std::string_view name, int W)
 {
-    int K = 0;
+    const size_t L = name.size();
+    size_t K = 0;
     for (int v = 0; v < nvar; ++v) {
-        const char* vn = varlist[v];
-        if (std::strcmp(vn, name) == 0) continue;
-        int k = 0;
-        while (k < L && vn[k] && vn[k] == name[k]) ++k;
+        std::string_view vn = varlist[v];
+        if (vn == name) continue;
+        size_t k = 0;
+        while (k < L && k < vn.size() && vn[k] == name[k]) ++k;
         if (k > K) K = k;
     }
     // A beginning shared up to part of a character shares none of it.
-    while (K > 0 && (static_cast<unsigned char>(name[K]) & 0xC0) == 0x80) --K;
-    const int first = first_char(name, L), last = last_char(name, L);
-    if (K < 2 || K < first || text_columns(name + K, static_cast<size_t>(L - K - last)) <= W - 4) return false;
-    std::string cand(name, static_cast<size_t>(first));
+    while (K > 0 && K < L && (static_cast<unsigned char>(name[K]) & 0xC0) == 0x80) --K;
+    const size_t first = first_char(name), last = last_char(name);
+    if (K < 2 || K < first || K + last >= L) return false;
+    const std::string_view middle = name.substr(K, L - K - last);
+    if (text_columns(middle) <= W - 4) return false;
+    std::string cand(name.substr(0, first));
     cand += '~';
-    cand.append(name + K, static_cast<size_t>(head(name + K, L - K, W - 4)));
+    cand += middle.substr(0, head(middle, W - 4));
     cand += '~';
-    cand.append(name + L - last, static_cast<size_t>(last));
+    cand += name.substr(L - last);
     std::string pat = cand;
     for (char& c : pat)
         if (c == '~') c = '*';
     for (int v = 0; v < nvar; ++v) {
-        const char* vn = varlist[v];
-        size_t vl = std::strlen(vn);
-        if (std::strcmp(vn, name) == 0 || vn[0] != name[0] || vl == 0 || vn[vl - 1] != name[L - 1]) continue;
-        if (wildmatch(pat.c_str(), static_cast<int>(pat.size()), vn, static_cast<int>(vl))) return false;
+        std::string_view vn = varlist[v];
+        if (vn == name || vn.empty() || vn.front() != name.front() || vn.back() != name.back()) continue;
+        if (wildmatch(pat.c_str(), static_cast<int>(pat.size()), vn.data(), static_cast<int>(vn.size()))) return false;
     }
+    if (cand.size() >= sizeof abvarret) return false;   // two tildes more than a name of 32 bytes
     std::strcpy(abvarret, cand.c_str());
     return true;
 }
@@ -101,53 +104,53 @@ bool abvar_spec(const char* name, int L, int W)
 // name is cut only between characters.
 const char* abvar(const char* name0, int width)
 {
-    int W = width < 5 ? 5 : width > 32 ? 32 : width;
-    char name[33];
-    std::strncpy(name, name0, 32);
-    name[32] = '\0';
-    int L = static_cast<int>(std::strlen(name));
-    if (text_columns(name, static_cast<size_t>(L)) <= W) {
-        std::strcpy(abvarret, name);
+    const int W = width < 5 ? 5 : width > 32 ? 32 : width;
+    // At most 32 bytes, cut between characters.
+    std::string_view name = name0;
+    if (name.size() > 32) name = name.substr(0, text_fit(name.substr(0, 32), 32));
+    const size_t L = name.size();
+    if (text_columns(name) <= W) {
+        std::memcpy(abvarret, name.data(), L);
+        abvarret[L] = '\0';
         return abvarret;
     }
     auto isdig = [](char c) { return c >= '0' && c <= '9'; };
     if (L >= 2 && isdig(name[L - 2])) {
-        int s = L - 2;
+        size_t s = L - 2;
         while (s > 0 && isdig(name[s - 1])) --s;
-        int T = L - s;
-        int P = W - 1 - T;
-        if (P >= 1 && abvar_try(name, L, head(name, L, P), T)) {
-            abvar_mk(name, L, head(name, L, P), T);
+        const size_t T = L - s;
+        const int P = W - 1 - static_cast<int>(T);
+        if (P >= 1 && abvar_try(name, head(name, P), T)) {
+            abvar_mk(name, head(name, P), T);
             return abvarret;
         }
     }
     for (int P = W - 2; P >= 1; --P) {
-        int T = W - 1 - P;
-        if (abvar_try(name, L, head(name, L, P), tail(name, L, T))) {
-            abvar_mk(name, L, head(name, L, P), tail(name, L, T));
+        const int T = W - 1 - P;
+        if (abvar_try(name, head(name, P), tail(name, T))) {
+            abvar_mk(name, head(name, P), tail(name, T));
             return abvarret;
         }
     }
-    if (abvar_spec(name, L, W)) return abvarret;
-    const int start = head(name, L, W - 1), end = tail(name, L, W - 1);
+    if (abvar_spec(name, W)) return abvarret;
+    const size_t start = head(name, W - 1), end = tail(name, W - 1);
     bool other = false;
     for (int v = 0; v < nvar && !other; ++v)
-        other = std::strcmp(varlist[v], name) != 0 && begins(varlist[v], name, static_cast<size_t>(start));
+        other = varlist[v] != name && begins(varlist[v], name.substr(0, start));
     if (!other) {
-        abvar_mk(name, L, start, 0);
+        abvar_mk(name, start, 0);
         return abvarret;
     }
     other = false;
     for (int v = 0; v < nvar && !other; ++v)
-        other = std::strcmp(varlist[v], name) != 0 &&
-                ends(varlist[v], std::strlen(varlist[v]), name + L - end, static_cast<size_t>(end));
+        other = varlist[v] != name && ends(varlist[v], name.substr(L - end));
     if (!other) {
-        abvar_mk(name, L, 0, end);
+        abvar_mk(name, 0, end);
         return abvarret;
     }
-    const int cut = head(name, L, W - 2);
-    std::memcpy(abvarret, name, static_cast<size_t>(cut));
-    std::strcpy(abvarret + cut, "..");
+    std::string out(name.substr(0, head(name, W - 2)));
+    out += "..";
+    std::strcpy(abvarret, out.c_str());
     return abvarret;
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/textcols.h"
 #include "engine/data/testdata.h"
@@ -69,6 +71,38 @@ TEST(Abvar, Utf8NamesByColumns)
         EXPECT_EQ(a, c.want) << c.name;
         EXPECT_LE(text_columns(a), c.width) << a;
         EXPECT_EQ(genfindvar(a.c_str()), sysfindvar(c.name)) << a;
+    }
+}
+
+// Pairs where one name is a whole beginning of the other, or all of it but its last letter:
+// every width gives a form within the width that, read back, names its own variable.
+TEST(Abvar, NameThatBeginsAnother)
+{
+    const std::string n32(32, 'q'), n31(31, 'q');
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"age_group", "age_group_group"},
+        {"education", "education_education"},
+        {"year_of_birth", "year_of_birth_birth"},
+        {"abcdefgh", "abcdefghh"},
+        {"x", "xx"},
+        {"a", "a_long_name_that_ends_in_a"},
+        {n31, n32},
+        {n32, n32.substr(0, 16)},
+        {"Z\u00fcrichbev\u00f6lkerung", "Z\u00fcrichbev\u00f6lkerung_Z\u00fcrichg"},
+        {"x\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4", "x\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4"},
+        {"x\u65e5\u672c\u65e5\u672c\u65e5\u672c", "x\u65e5\u672c\u65e5\u672c\u65e5\u672c\u65e5\u672c"},
+    };
+    for (const auto& [a, b] : pairs) {
+        vars({a.c_str(), b.c_str()});
+        for (const std::string& name : {a, b})
+            for (int w = 1; w <= 33; ++w) {
+                std::string got = abvar(name.c_str(), w);
+                const int W = w < 5 ? 5 : w > 32 ? 32 : w;
+                EXPECT_LE(text_columns(got), W) << name << " " << w;
+                EXPECT_FALSE(got.empty()) << name << " " << w;
+                if (got.find('~') != std::string::npos && got.find('~') == got.rfind('~'))
+                    EXPECT_EQ(genfindvar(got.c_str()), sysfindvar(name.c_str())) << name << " " << w << " " << got;
+            }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -68,6 +69,7 @@ int addpattern(const char* tok, sink& s)
         if (c == '~') c = '*';
     int found = 0;
     for (int v = 1; v <= nvar; ++v) {
+        if (poll_break()) return 1;
         const char* nm = varlist[v - 1];
         if (!wildmatch(pat.c_str(), static_cast<int>(pat.size()), nm, static_cast<int>(std::strlen(nm))))
             continue;
@@ -170,19 +172,29 @@ void stealvarlist()
     recipeheap_next = 0;
 }
 
+// Greedy, going back only to the last * seen: a later * can take any text an earlier one would
+// have been made to take, so the time is at most the product of the lengths, whatever the
+// number of stars.
 bool wildmatch(const char* pat, int plen, const char* name, int nlen)
 {
     if (std::strcmp(name, esamplename) == 0) return false;
-    if (plen == nlen && std::memcmp(pat, name, static_cast<size_t>(plen)) == 0) return true;
-    if (plen == 0) return nlen == 0;
-    if (pat[0] == '*') {
-        for (int k = 0; k <= nlen; ++k)
-            if (wildmatch(pat + 1, plen - 1, name + k, nlen - k)) return true;
-        return false;
+    int i = 0, j = 0, star = -1, resume = 0;
+    while (i < nlen) {
+        if (j < plen && pat[j] == '*') {
+            star = ++j;
+            resume = i;
+        } else if (j < plen && (pat[j] == '?' || pat[j] == name[i])) {
+            ++i;
+            ++j;
+        } else if (star >= 0) {
+            j = star;
+            i = ++resume;
+        } else {
+            return false;
+        }
     }
-    if (nlen == 0) return false;
-    if (pat[0] != '?' && pat[0] != name[0]) return false;
-    return wildmatch(pat + 1, plen - 1, name + 1, nlen - 1);
+    while (j < plen && pat[j] == '*') ++j;
+    return j == plen;
 }
 
 int genfindvar(const char* name)
@@ -194,6 +206,7 @@ int genfindvar(const char* name)
         if (c == '~') c = '*';
     int found = 0;
     for (int v = 1; v <= nvar; ++v) {
+        if (poll_break()) return -1;
         const char* nm = varlist[v - 1];
         if (!wildmatch(pat.c_str(), static_cast<int>(pat.size()), nm, static_cast<int>(std::strlen(nm))))
             continue;

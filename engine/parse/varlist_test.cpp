@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/testdata.h"
 #include "engine/parse/parse.h"
 
@@ -230,6 +232,51 @@ TEST_F(Varlist, Wildmatch)
     EXPECT_EQ(genfindvar("abd"), 2);
     char t[] = "a*b*";
     EXPECT_STREQ(subback(t), "a~b~");
+}
+
+// Against a regular expression over every pattern of up to six of a, b, * and ? and every name
+// of up to six of a and b.
+TEST_F(Varlist, WildmatchAgreesWithARegularExpression)
+{
+    auto all = [](const std::string& letters, size_t most) {
+        std::vector<std::string> out{""};
+        for (size_t k = 0; k < out.size(); ++k)
+            if (out[k].size() < most)
+                for (char c : letters) out.push_back(out[k] + c);
+        return out;
+    };
+    const std::vector<std::string> names = all("ab", 6);
+    for (const std::string& pat : all("ab*?", 6)) {
+        std::string re;
+        for (char c : pat) re += c == '*' ? ".*" : c == '?' ? "." : std::string(1, c);
+        const std::regex rx(re);
+        for (const std::string& name : names) {
+            if (name.empty()) continue;
+            EXPECT_EQ(wildmatch(pat.c_str(), (int)pat.size(), name.c_str(), (int)name.size()), std::regex_match(name, rx))
+                << pat << " " << name;
+        }
+    }
+}
+
+// Many stars over many long names: the work grows with the lengths, not with the stars, and a
+// Break ends the look.
+TEST_F(Varlist, PatternOfManyStars)
+{
+    std::vector<std::string> made;
+    for (int k = 0; k < 300; ++k) {
+        std::string n(31, 'a');
+        n += static_cast<char>('c' + k % 20);
+        n[static_cast<size_t>(k % 30)] = static_cast<char>('d' + k / 20);
+        made.push_back(n);
+    }
+    made.back().back() = 'b';
+    for (const std::string& n : made) ASSERT_EQ(addvar(n.c_str(), nx_float), 0) << n;
+    EXPECT_EQ(parse("a*a*a*a*a*a*a*a*a*a*a*a*b"), 0);
+    EXPECT_EQ(names(), made.back());
+    EXPECT_EQ(parse("a*a*a*a*a*a*a*a*a*a*a*a*z"), 111);
+    stopflag = 1;
+    EXPECT_EQ(parse("a*a*a*a*a*a*a*a*a*a*a*a*b"), 1);
+    stopflag = 0;
 }
 
 TEST(Recipes, Normalisation)

@@ -342,7 +342,11 @@ TEST_F(Subst, WildcardsAndRegularExpressions)
         double want;
     } wild[] = {
         {"abc", "a*", 1}, {"abc", "a?c", 1}, {"abc", "a?", 0}, {"a*c", "a\\*c", 1}, {"abc", "a\\*c", 0},
-        {"", "*", 1}, {"xyz", "*", 1}, {"ABC", "abc", 0},
+        {"", "*", 1}, {"xyz", "*", 1}, {"ABC", "abc", 0}, {"a?c", "a\\?c", 1}, {"abc", "a\\?c", 0},
+        {"a\\c", "a\\\\c", 1}, {"a\\c", "a\\c", 1}, {"a\\xc", "a\\x*", 1}, {"ab*", "*\\*", 1}, {"abc", "*\\*", 0},
+        {"abcbcd", "a*bcd", 1}, {"abcbce", "a*bcd", 0},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac",
+         "a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", 0},
     };
     for (auto& r : wild) EXPECT_EQ(call("strmatch", {str(r.s), str(r.p)}).d(), r.want) << r.s << " ~ " << r.p;
 

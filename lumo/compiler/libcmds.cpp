@@ -99,7 +99,7 @@ int create_file(const std::string& path, bool replace, Make make)
     std::string target = to.real;
     if (exists) {
         char scratch[fnlen];
-        if (!scratch_beside(to.real, scratch, sizeof scratch)) return fierr_why(603, path.c_str(), errno);
+        if (!scratch_beside(to.real, scratch, sizeof scratch)) return fierr_no_scratch(path.c_str(), errno);
         target = scratch;
     }
     int rc = make(target);

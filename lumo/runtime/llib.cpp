@@ -203,10 +203,17 @@ int llib_init(llib_header* h, const char* name, int flags, int search)
     }
     int fd;
     if (flags & llib_fl_write) {
+        // A read-only library is refused as every writer refuses a read-only file, the
+        // superuser too (whom the system would let write it).
+        if (realfileexists(path) && read_only_file(path)) {
+            if (!quiet) fierr(608, path);
+            return -608;
+        }
         fd = nx_mustreopen(path, 1);
         if (fd < 0) {
+            const int err = errno;
             int rc = realfileexists(path) ? 603 : 601;
-            if (!quiet) fierr(rc, path);
+            if (!quiet) rc == 603 ? fierr_why(rc, path, err) : fierr(rc, path);
             return -rc;
         }
     } else {

@@ -49,4 +49,11 @@ const lumo_services lumo_services_row = {
     lumo_discard,
     preptoclearlumo,
     lumo_clear_u,
+    [](const void* fcn, const char** name, uint64_t* bytes) {
+        const auto* f = static_cast<const lumo_function*>(fcn);
+        if (!f->adoprivate) return false;
+        *name = f->name;
+        *bytes = m_objsize(f);
+        return true;
+    },
 };

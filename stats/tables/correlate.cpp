@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/estimation/estimation_state.h"
@@ -56,7 +57,7 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
                     std::string e = std::string(abvar(names[c].eqname, 8)) + ":";
                     c_outlev = 0;
                     spout21(e.c_str());
-                    dupblnk(9 - static_cast<int>(e.size()));
+                    dupblnk(9 - text_columns(e));
                 } else {
                     dupblnk(9);
                 }
@@ -84,9 +85,10 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
         dupblnk(13);
         spoutvmllev("{c |}");
         for (int c = c0; c < c1; ++c) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%9s", abvar(names[c].siname, 8));
-            txt(buf);
+            // Padded by the columns the name takes, which may hold UTF-8 letters.
+            std::string head;
+            text_pad(head, abvar(names[c].siname, 8), 9);
+            txt(head.c_str());
         }
         if (newline()) return 1;
         char rule[80];
@@ -96,10 +98,10 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
         if (newline()) return 1;
         for (int j = c0; j < k; ++j) {
             if (coef && (j == c0 || std::strcmp(names[j].eqname, names[j - 1].eqname) != 0) && anyeq) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%-13s", abvar(names[j].eqname, 12));
+                std::string eq;
+                text_pad(eq, abvar(names[j].eqname, 12), 13, true);
                 c_outlev = 0;
-                spout21(buf);
+                spout21(eq.c_str());
                 c_outlev = 1;
                 spoutvmllev("{c |}");
                 if (newline()) return 1;

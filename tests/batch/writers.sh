@@ -96,10 +96,76 @@ chmod 660 plain.log
 nx mode.do
 [ "$(stat -c %a plain.log)" = 660 ] || fail "log using, replace made mode $(stat -c %a plain.log), not 660"
 
+# Every writer keeps the mode of the file it replaces.
+fresh
+sources
+{
+  echo "$use_line"
+  while IFS='|' read -r file cmd; do
+    printf 'old %s\n' "$file" > "$file"
+    chmod 660 "$file"
+    printf 'capture noisily %s\ndisplay "rc %s " _rc\n' "$cmd" "$file"
+  done <<< "$writers"
+  printf '%s\n' 'file close h' 'log close' 'cmdlog close'
+} > mode.do
+nx mode.do
+while IFS='|' read -r file cmd; do
+  grep -qx "rc $file 0" mode.res || fail "mode $file: $cmd: $(grep -A3 -F ". capture noisily $cmd" mode.res)"
+  [ "$(stat -c %a "$file")" = 660 ] || fail "mode $file: $cmd made mode $(stat -c %a "$file"), not 660"
+done <<< "$writers"
+
+# A FIFO or a device at the name is never removed nor replaced by a file: the writers that
+# stream (outsheet, outfile, log, cmdlog, file write) write into it as it is, and a reader of
+# the FIFO gets the text; every other writer refuses it as not a regular file. The device has
+# the numbers of /dev/null; where no node can be made (an ordinary user, a container without
+# the right) that half is skipped.
+streams=' t.out t.raw lg.log cl.txt fo.txt '
+for kind in fifo device; do
+  fresh
+  sources
+  made=1
+  while IFS='|' read -r file cmd; do
+    if [ $kind = fifo ]; then mkfifo "$file"; else mknod "$file" c 1 3 2> /dev/null && : > "$file" 2> /dev/null || made=0; fi
+  done <<< "$writers"
+  if [ $made = 0 ]; then
+    echo "skipped: no device node can be made here, so the writers were not run against one"
+    continue
+  fi
+  if [ $kind = fifo ]; then
+    for file in $streams; do timeout 60 cat "$file" > "got.$file" & done
+  fi
+  {
+    echo "$use_line"
+    while IFS='|' read -r file cmd; do
+      printf 'capture noisily %s\ndisplay "rc %s " _rc\n' "$cmd" "$file"
+    done <<< "$writers"
+    printf '%s\n' 'file write h "fifo text"' 'file close h' 'display "logged text"' 'log close' 'cmdlog close'
+  } > special.do
+  timeout 120 "$nexum" -q < special.do > special.res 2>&1
+  wait
+  while IFS='|' read -r file cmd; do
+    if [ $kind = fifo ]; then [ -p "$file" ]; else [ -c "$file" ]; fi || fail "$kind $file: $cmd replaced it: $(ls -l "$file")"
+    case $streams in
+      *" $file "*) grep -qx "rc $file 0" special.res || fail "$kind $file: $cmd: $(grep -A3 -F ". capture noisily $cmd" special.res)" ;;
+      *) grep -qx "rc $file 603" special.res || fail "$kind $file: $cmd was not refused: $(grep -A3 -F ". capture noisily $cmd" special.res)" ;;
+    esac
+  done <<< "$writers"
+  [ "$(grep -c '^file .* could not be opened (not a regular file)$' special.res)" -eq 11 ] || fail "$kind: the message: $(cat special.res)"
+  ls -A | grep -q '\.part$' && fail "$kind: a scratch file was left: $(ls -A)"
+  if [ $kind = fifo ]; then
+    grep -q '^x' got.t.out || fail "fifo: outsheet's reader got: $(cat got.t.out)"
+    grep -q '^ *3$' got.t.raw || fail "fifo: outfile's reader got: $(cat got.t.raw)"
+    grep -qx 'fifo text' got.fo.txt || fail "fifo: file write's reader got: $(cat got.fo.txt)"
+    grep -qx 'logged text' got.lg.log || fail "fifo: the log's reader got: $(cat got.lg.log)"
+    grep -q 'file write h' got.cl.txt || fail "fifo: the command log's reader got: $(cat got.cl.txt)"
+  fi
+done
+
 # label save and log translate on a full disk keep the old file; a new log that cannot take its
 # opening block leaves no file. The disk is a small tmpfs in a mount namespace of the run's own
-# (as root, or in a user namespace); where no mount is allowed, a limit on the size of files
-# stands in for it.
+# (as root, or in a user namespace); where no mount is allowed (a chroot, a container without
+# the right), a limit on the size of files stands in for it, set for the program alone: its
+# output goes through a pipe, which the limit leaves alone, and the checks run without it.
 fresh
 sources
 printf 'label define lab 1 "one"\nlabel save lab using lab.do\nlog translate vl.veml tr.log\n' > first.do
@@ -120,10 +186,10 @@ userns=-r
 [ "$(id -u)" -eq 0 ] && userns=
 unshare $userns -m sh -c "$inner" "$nexum" 2> /dev/null
 if [ ! -f mounted ]; then
-  ( trap '' XFSZ
-    cp vl.veml first.do full.do fs/; cd fs
+  echo "no small disk can be mounted here: a limit on the size of files stands in for a full disk"
+  ( cp vl.veml first.do full.do fs/; cd fs
     "$nexum" -q < first.do > /dev/null 2>&1; md5sum lab.do tr.log > ../sums
-    ulimit -f 0; "$nexum" -q < full.do > ../full.res 2>&1
+    ( trap '' XFSZ; ulimit -f 0; exec "$nexum" -q < full.do 2>&1 ) | cat > ../full.res
     md5sum -c ../sums > ../check 2>&1; echo $? >> ../check; ls -A > ../left )
 fi
 [ "$(tail -1 check)" = 0 ] || fail "full disk: the old file was not kept: $(cat check)"
@@ -138,8 +204,8 @@ grep -q '\.part$' left && fail "full disk: a scratch file was left: $(cat left)"
 # would show here): a writer that replaces its file whole fails with "insufficient disk space"
 # and keeps the old file byte for byte; the writers that write in place get empty old files
 # (no page to free by truncating) and say so too: log using fails, postfile fails and removes
-# its file, file write fails at file close, cmdlog says its file could not be written on the
-# next line and closes it; preserve and a save to a tempfile fail (the temporary folder is on
+# its file, file write fails at file close, cmdlog is refused at once as log using is (a
+# command log writes nothing at its opening: a byte written and cut off again finds the disk full); preserve and a save to a tempfile fail (the temporary folder is on
 # the full disk) and the data stay ...
 fresh
 sources
@@ -180,7 +246,7 @@ if [ -f mounted ]; then
   [ "$(tail -1 check)" = 0 ] || fail "every writer, full disk: an old file was not kept: $(grep -v ': OK$' check)"
   while IFS='|' read -r file cmd; do
     case $file in
-      cl.txt|fo.txt) grep -qx "rc $file 0" every.res || fail "full disk: $cmd: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
+      fo.txt) grep -qx "rc $file 0" every.res || fail "full disk: $cmd: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
       *) grep -qx "rc $file 699" every.res || fail "full disk: $cmd did not fail with 699: $(grep -A3 -F ". capture noisily $cmd" every.res)" ;;
     esac
   done <<< "$writers"
@@ -188,13 +254,16 @@ if [ -f mounted ]; then
     grep -qx "rc $w 699" every.res || fail "full disk: $w did not fail with 699: $(grep -B4 "^rc $w" every.res)"
   done
   grep -qx 'data kept' every.res || fail "full disk: the data changed: $(tail -5 every.res)"
-  sed ':a;N;$!ba;s/\n> //g' every.res | grep -q "log file $work/run/fs/cl.txt could not be written (No space left on device)" ||
-    fail "full disk: the command log's failed write went unsaid: $(grep -A3 'cmdlog using' every.res)"
+  tr -s ' \n' '  ' < every.res | grep -q "cmdlog file $work/run/fs/cl.txt could not be written (No space left on device); cmdlog closed" ||
+    fail "full disk: the command log's refusal went unsaid: $(grep -A3 'cmdlog using' every.res)"
+  grep -q '^> ' every.res && fail "full disk: a message wrapped inside a word: $(grep -B1 '^> ' every.res)"
   grep -qx pf.dta left && fail "full disk: postfile left its file"
   grep -q '\.part$' left && fail "every writer, full disk: a scratch file was left: $(cat left)"
   [ "$(tail -1 check2)" = 0 ] || fail "midway: an old file was not kept: $(grep -v ': OK$' check2)"
   [ "$(grep -c '^rc .* 699$' midway.res)" -eq 5 ] || fail "midway: $(grep -A3 'capture noisily' midway.res)"
   grep -q '\.part$' left2 && fail "midway: a scratch file was left: $(cat left2)"
+else
+  echo "skipped: no small disk can be mounted here, so every writer on a real full disk was not run"
 fi
 
 # Names of 225 to 255 characters: each writer writes its file (the scratch name beside it is cut
@@ -247,7 +316,7 @@ printf 'display 1\n' > job.do
 "$nexum" -q -b do job.do > /dev/null 2> err.txt
 rc=$?
 [ $rc -eq 1 ] || fail "deep folder: batch run: exit status $rc"
-grep -q "^unable to open \`.*/job.log': File name too long\$" err.txt || fail "deep folder: batch run: $(cat err.txt)"
+grep -qxF "unable to open \`$(pwd -P)/job.log': File name too long" err.txt || fail "deep folder: batch run: not the whole path: $(cat err.txt)"
 
 # "could not be opened" says why, and so does a batch run that cannot open its log.
 fresh

@@ -91,16 +91,18 @@ awk -v r="$rule" '$0 == r { n++ } n { print } n == 2 { exit }' fit.log > fit.tab
 diff fit.expected fit.table > fit.diff || fail "the fit differs from README's table: $(cat fit.diff)"
 
 # update ado of the installed nexum reads the base ado-files' date the install ships and installs
-# a newer ado-file from an update site (a folder, named by NEXUM_SITE; UPDATES a folder of the test).
+# a newer ado-file from an update site (a folder, named by NEXUM_SITE) into the system directory's
+# ado/updates, which the uninstall then takes too.
 mkdir -p updsite/updates/ado/z
 echo "1010 updates/" > updsite/nexum.upd
 echo "10 Jul 2010" > updsite/updates/ado/update
 echo "10 Jul 2010 z/zzupd.ado zzupd.ado" > updsite/updates/ado/contents
 printf 'program zzupd\n  display "updated"\nend\n' > updsite/updates/ado/z/zzupd.ado
-printf 'sysdir set UPDATES "%s/upd"\nupdate ado\nzzupd\nupdate query\n' "$work" |
+printf 'update ado\nzzupd\nupdate query\n' |
     NEXUM_SITE=$work/updsite/ "$prefix/bin/nexum" -q > update.txt 2>&1
 grep -qx "updated" update.txt && grep -qxF "    currently installed:  10 Jul 2010" update.txt &&
     ! grep -q '^r([0-9]*);' update.txt || fail "update ado of the install: $(cat update.txt)"
+[ -f "$prefix/share/nexum/system/ado/updates/z/zzupd.ado" ] || fail "update ado wrote elsewhere: $(cat update.txt)"
 
 # The installed windowed programs start offscreen, run a command and exit.
 for p in nexum64 nexum-carbon; do
@@ -180,6 +182,8 @@ if [ -n "$deb" ]; then
     done
     grep -v -e '^\./$' -e '^\./usr/' files.txt && fail "files outside /usr in the package"
     grep -q 'installed\.txt$' files.txt && fail "the package holds an install's record"
+    dpkg-deb -I "$deb" prerm 2> /dev/null | grep -q 'rm -rf /usr/share/nexum/system/ado/updates' ||
+        fail "the package's prerm does not take the ado-file updates"
     depends=$(dpkg-deb -f "$deb" Depends)
     for lib in libqt6widgets6 liblapack3 libcairo2 libminizip1; do
         [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
