@@ -14,7 +14,9 @@
 
 #include "engine/base/frontend.h"
 #include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/output/output.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
 
@@ -43,6 +45,20 @@ bool editor_run_line(const char* word, const std::string& copy, const std::strin
     const std::string shown = std::string(word) + " " + (whole ? name : "(selection of " + name + ")");
     console_show_as(line->c_str(), shown.c_str());
     return true;
+}
+
+void editor_watch_run(const std::string& line, const std::string& name, long first_line, std::function<void(long line)> mark)
+{
+    console_after_line(line.c_str(), [name, first_line, mark = std::move(mark)](int rc) {
+        if (rc == 0 || do_stopped_line <= 0) return;
+        const long at = first_line + do_stopped_line - 1;
+        {
+            outlev_guard lev(3);
+            spout21(("error in line " + std::to_string(at) + " of " + name).c_str());
+            newline();
+        }
+        if (mark) mark(at);
+    });
 }
 
 QSettings& user_defaults()

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
@@ -36,6 +37,10 @@ constexpr int fkey_len = 312;   // expansion buffer of a function key
 std::string alias_line, alias_shown;
 // The line just run has no row in Review (silent or made up): its return code belongs to no row.
 bool unreviewed = false;
+// A line whose end someone waits for (console_after_line), and whether it is running.
+std::string watched_line;
+std::function<void(int)> watched_done;
+bool watched_running = false;
 
 }  // namespace
 
@@ -241,6 +246,13 @@ void console_show_as(const char* line, const char* shown)
     if (alias_shown.empty()) alias_line.clear();
 }
 
+void console_after_line(const char* line, std::function<void(int rc)> done)
+{
+    watched_line = line ? line : "";
+    watched_done = std::move(done);
+    watched_running = false;
+}
+
 void rollin(const char* line, int expectrc)
 {
     if (!revbuf && alloc_console(nullptr)) return;
@@ -393,6 +405,13 @@ bool break_ended_line() { return abandoned; }
 
 int getcons(int maxlen, int fromdo, int nlfirst)
 {
+    if (watched_running && nexum_level == 0 && !(fromdo && dofilep)) {
+        // Before the prompt, so that what it says stands with the line's output.
+        watched_running = false;
+        std::function<void(int)> done;
+        done.swap(watched_done);
+        if (done) done(globalrc);
+    }
     // A silent line leaves the prompt it was typed at; one that printed something (a menu's
     // summarize) gives the next line at the top level a prompt of its own. Within a do-file the
     // lines after a silent one keep coming without the prompt.
@@ -473,6 +492,10 @@ int getcons(int maxlen, int fromdo, int nlfirst)
                 shown = masked.c_str();
                 alias_line.clear();
                 alias_shown.clear();
+            }
+            if (!watched_line.empty() && watched_line == console) {
+                watched_running = true;
+                watched_line.clear();
             }
             if (vc && !wassilent && !aliased) rollin(shown, 1);
             unreviewed = aliased;

@@ -46,6 +46,20 @@ grep -q '^@@ text: selection=[0-9]*-[0-9]* changed=0 do="Do Selected Lines" run=
 [ "$(numbers '"e2"' '"e3"')" = "3 4 " ] || fail "selection to a line end ran: $(numbers '"e2"' '"e3"')"
 [ "$(numbers '"e3"' '"e4"')" = "7 8 " ] || fail "Do to Bottom ran: $(numbers '"e3"' '"e4"')"
 
+# A run that fails says the document's line it stopped at, after its return code, and puts the
+# caret at that line's start: the saved file, and a selection whose lines count from the
+# document's.
+printf 'display 1\ndisplay 2\nfoo bar\ndisplay 3\n' > bad.do
+run 'doedit bad.do' '@@ focus title:bad.do text' '@@ action doTx' 'display "a"' '@@ dump title:bad.do' \
+    'doedit bad.do' '@@ press title:bad.do text 2 0' '@@ drag title:bad.do text 3 2' '@@ release title:bad.do text 3 2' \
+    '@@ action runT' 'display "b"' '@@ dump title:bad.do'
+[ "$(grep -m1 -B3 -xF '. display "a"' out.txt | tr '\n' '|')" = 'r(199);|error in line 3 of bad.do||. display "a"|' ] ||
+    fail "the line of a failed run: $(grep -m1 -B3 -xF '. display "a"' out.txt | tr '\n' '|')"
+[ "$(grep -B3 -xF '. display "b"' out.txt | head -2 | tr '\n' '|')" = 'r(199);|error in line 3 of bad.do|' ] ||
+    fail "the line of a failed selection: $(grep -B3 -xF '. display "b"' out.txt | tr '\n' '|')"
+has '. run (selection of bad.do)' "Run of a selection"
+[ "$(grep -c '^@@ text: selection=20-20 ' out.txt)" -eq 2 ] || fail "the caret at the failed line: $(grep '^@@ text: selection' out.txt)"
+
 # Saving: each line end is the end-of-line setting's, one after the last line and never a second;
 # a new file is made under the umask; a file another editor shows is refused.
 umask 022
