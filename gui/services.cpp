@@ -37,13 +37,14 @@ bool quote_path_for_command(const std::string& path, std::string* out)
     return true;
 }
 
-bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line)
+bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line,
+                     bool reviewed)
 {
     std::string quoted;
     if (!quote_path_for_command(copy, &quoted)) return false;
     *line = std::string(word) + " " + quoted;
     const std::string shown = std::string(word) + " " + (whole ? name : "(selection of " + name + ")");
-    console_show_as(line->c_str(), shown.c_str());
+    console_show_as(line->c_str(), shown.c_str(), reviewed);
     return true;
 }
 

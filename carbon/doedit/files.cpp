@@ -240,8 +240,9 @@ void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
         if (!quote_path_for_command(path, &line)) return;
         line = std::string(word) + " " + line;
     } else {
-        // A copy of the text: its echo names the document, and Review does not keep it.
-        if (!editor_run_line(word, path, name, mode == doedit_ops::range_all, &line)) return;
+        // A copy of the text: its echo names the document; Review keeps the line run, as it
+        // keeps every line the editor submits.
+        if (!editor_run_line(word, path, name, mode == doedit_ops::range_all, &line, true)) return;
     }
     const QString text = doedit_plain(doc);
     long first_line = 1;

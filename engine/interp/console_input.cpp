@@ -35,6 +35,7 @@ constexpr int fkey_len = 312;   // expansion buffer of a function key
 
 // A made-up line and what its echo shows instead (console_show_as); both empty when none waits.
 std::string alias_line, alias_shown;
+bool alias_reviewed = false;   // the made-up line is kept in Review as typed
 // The line just run has no row in Review (silent or made up): its return code belongs to no row.
 bool unreviewed = false;
 // A line whose end someone waits for (console_after_line), and whether it is running.
@@ -239,11 +240,12 @@ int findsol(int i)
     return bumpf(i);
 }
 
-void console_show_as(const char* line, const char* shown)
+void console_show_as(const char* line, const char* shown, bool reviewed)
 {
     alias_line = line ? line : "";
     alias_shown = alias_line.empty() || !shown ? "" : shown;
     if (alias_shown.empty()) alias_line.clear();
+    alias_reviewed = reviewed;
 }
 
 void console_after_line(const char* line, std::function<void(int rc)> done)
@@ -487,17 +489,20 @@ int getcons(int maxlen, int fromdo, int nlfirst)
             std::string masked;
             const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
             bool aliased = !alias_line.empty() && alias_line == console;
+            const char* kept = shown;   // what Review keeps
             if (aliased) {
                 masked = alias_shown;
                 shown = masked.c_str();
+                kept = console;
                 alias_line.clear();
                 alias_shown.clear();
+                aliased = !alias_reviewed;
             }
             if (!watched_line.empty() && watched_line == console) {
                 watched_running = true;
                 watched_line.clear();
             }
-            if (vc && !wassilent && !aliased) rollin(shown, 1);
+            if (vc && !wassilent && !aliased) rollin(kept, 1);
             unreviewed = aliased;
             if (!wassilent) {
                 outlev_guard lev(4);

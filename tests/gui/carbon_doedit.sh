@@ -19,7 +19,7 @@ for i in 1 2 3 4 5 6 7 8; do echo "display $i"; done > eight.do
 printf 'display 6*7\n' > t.do
 
 # Do: the saved file itself, then after a keystroke the temporary file, whose echo names the
-# document and which Review keeps no row of (nor gives its return code to the row before); a
+# document and which Review keeps as the line submitted, with its return code; a
 # selection runs its whole lines; a selection ending just after a line end stops there; Do to
 # Bottom from the caret's line.
 run 'doedit t.do' '@@ focus title:t.do text' '@@ action doTx' 'display "typed"' '@@ focus title:t.do text' '@@ key End' '@@ type  ' \
@@ -36,9 +36,14 @@ has "42" "Do's result"
 has '. do t.do' "Do of a changed document"
 [ "$(grep -cxF '. do (selection of eight.do)' out.txt)" -eq 3 ] || fail "Do of selections and to the bottom"
 has '. run Untitled3.do' "Run of an untitled document"
-grep -q 'SD[0-9]' out.txt && fail "the temporary file shown: $(grep 'SD[0-9]' out.txt)"
-[ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq 9 ] || fail "Review keeps the runs of copies: $(grep '^@@ list\[' out.txt)"
-grep -q '^@@ list\[[0-9]*\]: .* | 7$' out.txt && fail "a copy's return code given to another row: $(grep '^@@ list\[' out.txt)"
+grep -v '^@@ list\[' out.txt | grep -q 'SD[0-9]' && fail "the temporary file shown: $(grep -v '^@@ list\[' out.txt | grep 'SD[0-9]')"
+# Review keeps every run as the line the editor submitted, a copy's with its own return code.
+[ "$(grep -c '^@@ list\[[0-9]*\]: [^|]* | do "'"$work"'/nexum-[^"]*/SD[0-9.]*" |$' out.txt)" -eq 4 ] ||
+    fail "Review lacks the runs of copies: $(grep '^@@ list\[' out.txt)"
+grep -qxF "@@ list[2]: 2 | do \"$work/t.do\" |" out.txt || fail "Review lacks the run of the saved file: $(grep '^@@ list\[' out.txt)"
+[ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq 14 ] || fail "Review's rows: $(grep '^@@ list\[' out.txt)"
+[ "$(grep '^@@ list\[[0-9]*\]: .* | 7$' out.txt | grep -c '| run "[^"]*/SD[0-9.]*" | 7$')" -eq 1 ] ||
+    fail "the copy's return code on its own row: $(grep '^@@ list\[' out.txt)"
 has '@@ validate doTx enabled=1 "Do Selection"' "Do's title with a selection"
 grep -q '^@@ text: selection=[0-9]*-[0-9]* changed=0 do="Do Selected Lines" run="Run Selected Lines"$' out.txt ||
     fail "tooltips with a selection"
