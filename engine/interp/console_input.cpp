@@ -488,7 +488,8 @@ int getcons(int maxlen, int fromdo, int nlfirst)
             if (vc && wassilent) break;
             std::string masked;
             const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
-            bool aliased = !alias_line.empty() && alias_line == console;
+            const bool aliased = !alias_line.empty() && alias_line == console;
+            bool out_of_review = false;
             const char* kept = shown;   // what Review keeps
             if (aliased) {
                 masked = alias_shown;
@@ -496,14 +497,14 @@ int getcons(int maxlen, int fromdo, int nlfirst)
                 kept = console;
                 alias_line.clear();
                 alias_shown.clear();
-                aliased = !alias_reviewed;
+                out_of_review = !alias_reviewed;
             }
             if (!watched_line.empty() && watched_line == console) {
                 watched_running = true;
                 watched_line.clear();
             }
-            if (vc && !wassilent && !aliased) rollin(kept, 1);
-            unreviewed = aliased;
+            if (vc && !wassilent && !out_of_review) rollin(kept, 1);
+            unreviewed = out_of_review;
             if (!wassilent) {
                 outlev_guard lev(4);
                 spout21(shown);
