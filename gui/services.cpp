@@ -14,7 +14,9 @@
 
 #include "engine/base/frontend.h"
 #include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/output/output.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
 
@@ -35,14 +37,29 @@ bool quote_path_for_command(const std::string& path, std::string* out)
     return true;
 }
 
-bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line)
+bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line,
+                     bool reviewed)
 {
     std::string quoted;
     if (!quote_path_for_command(copy, &quoted)) return false;
     *line = std::string(word) + " " + quoted;
     const std::string shown = std::string(word) + " " + (whole ? name : "(selection of " + name + ")");
-    console_show_as(line->c_str(), shown.c_str());
+    console_show_as(line->c_str(), shown.c_str(), reviewed);
     return true;
+}
+
+void editor_watch_run(const std::string& line, const std::string& name, long first_line, std::function<void(long line)> mark)
+{
+    console_after_line(line.c_str(), [name, first_line, mark = std::move(mark)](int rc) {
+        if (rc == 0 || do_stopped_line <= 0) return;
+        const long at = first_line + do_stopped_line - 1;
+        {
+            outlev_guard lev(3);
+            spout21(("error in line " + std::to_string(at) + " of " + name).c_str());
+            newline();
+        }
+        if (mark) mark(at);
+    });
 }
 
 QSettings& user_defaults()

@@ -2,6 +2,7 @@
 // the system opener, the clipboard's transcript.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QByteArray>
@@ -12,9 +13,15 @@
 bool quote_path_for_command(const std::string& path, std::string* out);
 // The command line that runs an editor's copy of its text: the word ("do" or "run") and the copy's
 // quoted path. Its echo in Results shows the word and the document's name instead, or "(selection
-// of NAME)" for a part of the text, and it stays out of Review (console_show_as): the copy is
-// overwritten at the next run. False after quote_path_for_command's alert.
-bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line);
+// of NAME)" for a part of the text (console_show_as). Review keeps the line itself with
+// `reviewed`, else nothing: the copy is overwritten at the next run. False after
+// quote_path_for_command's alert.
+bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line,
+                     bool reviewed = false);
+// Once the command line `line` of an editor's run has run: when its do-file stopped with an
+// error, Results says at which line of the document NAME (the copy's lines start at the
+// document's line `first_line`, from 1), and `mark` gets that line to show it in the editor.
+void editor_watch_run(const std::string& line, const std::string& name, long first_line, std::function<void(long line)> mark);
 // The user defaults: "user-defaults.ini" in the preferences folder, for the keys the windows
 // keep outside the preferences store (recent documents, panel folders).
 class QSettings;

@@ -1,11 +1,13 @@
 // carbon/doedit/files.cpp: the Do-file Editor's files: loading and inserting, titles, saving with
 // the engine's end of line, executing with do and run through the Command window, the preview,
 // reverting and closing, and the Open Recent Do-file menu.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -233,14 +235,36 @@ void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
         return;
     }
     std::string line;
+    const std::string name = doc->wi.window->windowTitle().toUtf8().toStdString();
     if (path == doedit_path(doc)) {
         if (!quote_path_for_command(path, &line)) return;
         line = std::string(word) + " " + line;
     } else {
-        // A copy of the text: its echo names the document, and Review does not keep it.
-        const std::string name = doc->wi.window->windowTitle().toUtf8().toStdString();
-        if (!editor_run_line(word, path, name, mode == doedit_ops::range_all, &line)) return;
+        // A copy of the text: its echo names the document; Review keeps the line run, as it
+        // keeps every line the editor submits.
+        if (!editor_run_line(word, path, name, mode == doedit_ops::range_all, &line, true)) return;
     }
+    const QString text = doedit_plain(doc);
+    long first_line = 1;
+    if (mode == doedit_ops::range_selection) {
+        int first = 0, last = 0;
+        doedit_ops::selection_lines(text, s, e, &first, &last);
+        first_line = first + 1;
+    } else if (mode == doedit_ops::range_bottom) {
+        first_line = doedit_ops::line_of(text, s) + 1;
+    }
+    // The caret goes to the start of the line a failed run stopped at (a selection would make
+    // the next Do run that line alone); the window stays where it stands.
+    editor_watch_run(line, name, first_line, [doc](long at) {
+        const std::vector<doedit_document*> open = doedit_documents();
+        if (std::find(open.begin(), open.end(), doc) == open.end()) return;
+        const QString t = doedit_plain(doc);
+        if (at > doedit_ops::count_lines(t)) return;
+        const int p = doedit_ops::line_start(t, static_cast<int>(at - 1));
+        doedit_select(doc, p, p);
+        doc->text->ensureCursorVisible();
+        AdjustTextLines(doc);
+    });
     carbon::enter_command(line);
     if (carbon::text_window* r = carbon::results_window()) {
         MyShowWindow(r->window());

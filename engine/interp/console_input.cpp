@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
@@ -34,8 +35,13 @@ constexpr int fkey_len = 312;   // expansion buffer of a function key
 
 // A made-up line and what its echo shows instead (console_show_as); both empty when none waits.
 std::string alias_line, alias_shown;
+bool alias_reviewed = false;   // the made-up line is kept in Review as typed
 // The line just run has no row in Review (silent or made up): its return code belongs to no row.
 bool unreviewed = false;
+// A line whose end someone waits for (console_after_line), and whether it is running.
+std::string watched_line;
+std::function<void(int)> watched_done;
+bool watched_running = false;
 
 }  // namespace
 
@@ -234,11 +240,19 @@ int findsol(int i)
     return bumpf(i);
 }
 
-void console_show_as(const char* line, const char* shown)
+void console_show_as(const char* line, const char* shown, bool reviewed)
 {
     alias_line = line ? line : "";
     alias_shown = alias_line.empty() || !shown ? "" : shown;
     if (alias_shown.empty()) alias_line.clear();
+    alias_reviewed = reviewed;
+}
+
+void console_after_line(const char* line, std::function<void(int rc)> done)
+{
+    watched_line = line ? line : "";
+    watched_done = std::move(done);
+    watched_running = false;
 }
 
 void rollin(const char* line, int expectrc)
@@ -393,6 +407,13 @@ bool break_ended_line() { return abandoned; }
 
 int getcons(int maxlen, int fromdo, int nlfirst)
 {
+    if (watched_running && nexum_level == 0 && !(fromdo && dofilep)) {
+        // Before the prompt, so that what it says stands with the line's output.
+        watched_running = false;
+        std::function<void(int)> done;
+        done.swap(watched_done);
+        if (done) done(globalrc);
+    }
     // A silent line leaves the prompt it was typed at; one that printed something (a menu's
     // summarize) gives the next line at the top level a prompt of its own. Within a do-file the
     // lines after a silent one keep coming without the prompt.
@@ -467,15 +488,23 @@ int getcons(int maxlen, int fromdo, int nlfirst)
             if (vc && wassilent) break;
             std::string masked;
             const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
-            bool aliased = !alias_line.empty() && alias_line == console;
+            const bool aliased = !alias_line.empty() && alias_line == console;
+            bool out_of_review = false;
+            const char* kept = shown;   // what Review keeps
             if (aliased) {
                 masked = alias_shown;
                 shown = masked.c_str();
+                kept = console;
                 alias_line.clear();
                 alias_shown.clear();
+                out_of_review = !alias_reviewed;
             }
-            if (vc && !wassilent && !aliased) rollin(shown, 1);
-            unreviewed = aliased;
+            if (!watched_line.empty() && watched_line == console) {
+                watched_running = true;
+                watched_line.clear();
+            }
+            if (vc && !wassilent && !out_of_review) rollin(kept, 1);
+            unreviewed = out_of_review;
             if (!wassilent) {
                 outlev_guard lev(4);
                 spout21(shown);

@@ -1,6 +1,7 @@
 // engine/interp/console_input.h: console line input: the keyboard ring, the review ring and the line editor.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/interp/interp_state.h"
 
@@ -45,9 +46,13 @@ void prompt(int nlfirst);
 int setstr(char* line, int dodirectives, int passunknown);
 // The next line read from the keyboard that is exactly `line` is echoed as `shown` and kept out of
 // the review ring and the Review window: a command the front end made up to run something the user
-// cannot name (an editor's text run through a temporary file). One at a time; a later call
-// replaces it, an empty line clears it; a line that differs leaves it waiting.
-void console_show_as(const char* line, const char* shown);
+// cannot name (an editor's text run through a temporary file). With `reviewed` the line itself
+// is kept there as typed. One at a time; a later call replaces it, an empty line clears it; a
+// line that differs leaves it waiting.
+void console_show_as(const char* line, const char* shown, bool reviewed = false);
+// Once the next line read from the keyboard that is exactly `line` has run, `done` gets its
+// return code, back at the prompt. One at a time; a later call replaces it.
+void console_after_line(const char* line, std::function<void(int rc)> done);
 // Appends a line to the review ring (and to the front end's Review window).
 void rollin(const char* line, int expectrc);
 // The (k+1)-th most recent review line into `console`, or into buf of size bytes.

@@ -185,4 +185,10 @@ TEST(ConsoleInput, LineShownAsAnother)
     console_show_as("x", "");
     type("x\n");
     EXPECT_EQ(read_line(), "\n. x\n");
+    // Kept in the review ring as the line itself, shown as the other.
+    console_show_as("do \"/tmp/x/SD1.000000\"", "do (selection of b.do)", true);
+    type("do \"/tmp/x/SD1.000000\"\n");
+    EXPECT_EQ(read_line(), "\n. do (selection of b.do)\n");
+    rolloutb(0, line, sizeof line);
+    EXPECT_STREQ(line, "do \"/tmp/x/SD1.000000\"");
 }

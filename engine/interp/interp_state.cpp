@@ -46,6 +46,7 @@ int delimit = 0;
 dofile_reader* dofilep = nullptr;
 unsigned char doeof = 0;
 int doendrc = 0;
+long do_stopped_line = 0;
 
 dm_block** dm_hname = nullptr;
 size_t dm_hsize = 0;

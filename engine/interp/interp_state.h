@@ -64,6 +64,7 @@ extern int delimit;                 // do-files: 0 line break ends a command, el
 extern dofile_reader* dofilep;      // the do-file supplying lines, null at the keyboard
 extern unsigned char doeof;         // the do-file reader reached its end
 extern int doendrc;                 // why it did: 0 end of file, 1004 a line too long
+extern long do_stopped_line;        // the outermost do-file's line its last run stopped at with an error, else 0
 
 // Named-object store.
 struct dm_block;

@@ -1,6 +1,7 @@
 // engine/interp/rundo.cpp: running a nested body of commands (do, run, include): the level's
 // prolog saves the caller's interpreter state and sets up arguments, reader and output
 // threshold; the epilog puts everything back and removes what the level made.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -408,18 +409,27 @@ namespace {
 void godo_u(do_frame& f, int variant)
 {
     int ended;
+    // The do-file typed at the prompt (or submitted by an editor) keeps the line of the command
+    // it stopped at (of a command continued over lines, its last), for the front end to show.
+    const bool outermost = (variant == kind_do || variant == kind_run) && nexum_level == 1;
+    long at = 0;
+    if (outermost) do_stopped_line = 0;
     do {
         altstopflag = stopflag = 0;
         if (variant != kind_program) {
             outlev_guard lev(1);
             newline();
         }
+        if (outermost) at = dofile_lines(dofilep) + 1;
         if (getreq(1, 0)) {
             globalrc = stopflag ? 1 : doendrc;
             break;
         }
+        // The line read ends on the last line taken (empty lines before it were passed over).
+        if (outermost) at = std::max(at, dofile_lines(dofilep));
         ended = !doreq();
     } while (!ended && (!f.stop || globalrc == 0));
+    if (outermost && globalrc != 0) do_stopped_line = at;
     if (variant != kind_include && psvfctr != -1) {
         // The automatic restore is the recovery path: a Break pending now (the one that ended
         // the program, say) or pressed meanwhile waits until the data are back.

@@ -19,7 +19,7 @@ for i in 1 2 3 4 5 6 7 8; do echo "display $i"; done > eight.do
 printf 'display 6*7\n' > t.do
 
 # Do: the saved file itself, then after a keystroke the temporary file, whose echo names the
-# document and which Review keeps no row of (nor gives its return code to the row before); a
+# document and which Review keeps as the line submitted, with its return code; a
 # selection runs its whole lines; a selection ending just after a line end stops there; Do to
 # Bottom from the caret's line.
 run 'doedit t.do' '@@ focus title:t.do text' '@@ action doTx' 'display "typed"' '@@ focus title:t.do text' '@@ key End' '@@ type  ' \
@@ -36,15 +36,34 @@ has "42" "Do's result"
 has '. do t.do' "Do of a changed document"
 [ "$(grep -cxF '. do (selection of eight.do)' out.txt)" -eq 3 ] || fail "Do of selections and to the bottom"
 has '. run Untitled3.do' "Run of an untitled document"
-grep -q 'SD[0-9]' out.txt && fail "the temporary file shown: $(grep 'SD[0-9]' out.txt)"
-[ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq 9 ] || fail "Review keeps the runs of copies: $(grep '^@@ list\[' out.txt)"
-grep -q '^@@ list\[[0-9]*\]: .* | 7$' out.txt && fail "a copy's return code given to another row: $(grep '^@@ list\[' out.txt)"
+grep -v '^@@ list\[' out.txt | grep -q 'SD[0-9]' && fail "the temporary file shown: $(grep -v '^@@ list\[' out.txt | grep 'SD[0-9]')"
+# Review keeps every run as the line the editor submitted, a copy's with its own return code.
+[ "$(grep -c '^@@ list\[[0-9]*\]: [^|]* | do "'"$work"'/nexum-[^"]*/SD[0-9.]*" |$' out.txt)" -eq 4 ] ||
+    fail "Review lacks the runs of copies: $(grep '^@@ list\[' out.txt)"
+grep -qxF "@@ list[2]: 2 | do \"$work/t.do\" |" out.txt || fail "Review lacks the run of the saved file: $(grep '^@@ list\[' out.txt)"
+[ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq 14 ] || fail "Review's rows: $(grep '^@@ list\[' out.txt)"
+[ "$(grep '^@@ list\[[0-9]*\]: .* | 7$' out.txt | grep -c '| run "[^"]*/SD[0-9.]*" | 7$')" -eq 1 ] ||
+    fail "the copy's return code on its own row: $(grep '^@@ list\[' out.txt)"
 has '@@ validate doTx enabled=1 "Do Selection"' "Do's title with a selection"
 grep -q '^@@ text: selection=[0-9]*-[0-9]* changed=0 do="Do Selected Lines" run="Run Selected Lines"$' out.txt ||
     fail "tooltips with a selection"
 [ "$(numbers '"e1"' '"e2"')" = "3 4 5 " ] || fail "selection ran: $(numbers '"e1"' '"e2"')"
 [ "$(numbers '"e2"' '"e3"')" = "3 4 " ] || fail "selection to a line end ran: $(numbers '"e2"' '"e3"')"
 [ "$(numbers '"e3"' '"e4"')" = "7 8 " ] || fail "Do to Bottom ran: $(numbers '"e3"' '"e4"')"
+
+# A run that fails says the document's line it stopped at, after its return code, and puts the
+# caret at that line's start: the saved file, and a selection whose lines count from the
+# document's.
+printf 'display 1\ndisplay 2\nfoo bar\ndisplay 3\n' > bad.do
+run 'doedit bad.do' '@@ focus title:bad.do text' '@@ action doTx' 'display "a"' '@@ dump title:bad.do' \
+    'doedit bad.do' '@@ press title:bad.do text 2 0' '@@ drag title:bad.do text 3 2' '@@ release title:bad.do text 3 2' \
+    '@@ action runT' 'display "b"' '@@ dump title:bad.do'
+[ "$(grep -m1 -B3 -xF '. display "a"' out.txt | tr '\n' '|')" = 'r(199);|error in line 3 of bad.do||. display "a"|' ] ||
+    fail "the line of a failed run: $(grep -m1 -B3 -xF '. display "a"' out.txt | tr '\n' '|')"
+[ "$(grep -B3 -xF '. display "b"' out.txt | head -2 | tr '\n' '|')" = 'r(199);|error in line 3 of bad.do|' ] ||
+    fail "the line of a failed selection: $(grep -B3 -xF '. display "b"' out.txt | tr '\n' '|')"
+has '. run (selection of bad.do)' "Run of a selection"
+[ "$(grep -c '^@@ text: selection=20-20 ' out.txt)" -eq 2 ] || fail "the caret at the failed line: $(grep '^@@ text: selection' out.txt)"
 
 # Saving: each line end is the end-of-line setting's, one after the last line and never a second;
 # a new file is made under the umask; a file another editor shows is refused.

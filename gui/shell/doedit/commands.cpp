@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBlock>
@@ -59,14 +60,6 @@ QString current_folder()
     return QString::fromLocal8Bit(cwd);
 }
 
-// The path a command gets, through the quoting every front end uses; false after its alert.
-void submit_with_path(const char* word, const QString& path)
-{
-    std::string quoted;
-    if (!quote_path_for_command(path.toLocal8Bit().toStdString(), &quoted)) return;
-    NXCommandView::submitCommand(QString::fromLatin1(word) + QStringLiteral(" ") + QString::fromLocal8Bit(quoted.c_str()));
-}
-
 }  // namespace
 
 // ---- executing -------------------------------------------------------------------------------------
@@ -93,15 +86,29 @@ void NXDoEditDocument::doOrRun(int tag)
     QString path = makeTempFile(s, e);
     if (path.isEmpty()) return;
     const char* word = tag == 1 ? "run" : "do";
-    if (path == path_) {
-        submit_with_path(word, path);
-        return;
-    }
-    // A copy of the text: its echo names the document, and Review does not keep it.
+    const long first_line = s == e ? 1 : d->findBlock(s).blockNumber() + 1;
+    const std::string name = displayName().toLocal8Bit().toStdString();
     std::string line;
-    bool whole = s == e || (s == 0 && e == end_of_text);
-    if (editor_run_line(word, path.toLocal8Bit().toStdString(), displayName().toLocal8Bit().toStdString(), whole, &line))
-        NXCommandView::submitCommand(QString::fromLocal8Bit(line.c_str()));
+    if (path == path_) {
+        std::string quoted;
+        if (!quote_path_for_command(path.toLocal8Bit().toStdString(), &quoted)) return;
+        line = std::string(word) + " " + quoted;
+    } else {
+        // A copy of the text: its echo names the document, and Review does not keep it.
+        bool whole = s == e || (s == 0 && e == end_of_text);
+        if (!editor_run_line(word, path.toLocal8Bit().toStdString(), name, whole, &line)) return;
+    }
+    // The caret goes to the start of the line a failed run stopped at (a selection would make
+    // the next Do run that line alone); the window stays where it stands.
+    QPointer<NXDoEditDocument> self(this);
+    editor_watch_run(line, name, first_line, [self](long at) {
+        if (!self) return;
+        QTextBlock b = self->text_->document()->findBlockByNumber(static_cast<int>(at - 1));
+        if (!b.isValid()) return;
+        self->text_->setTextCursor(QTextCursor(b));
+        self->text_->ensureCursorVisible();
+    });
+    NXCommandView::submitCommand(QString::fromLocal8Bit(line.c_str()));
 }
 
 QString NXDoEditDocument::makeTempFile(int from, int to)
