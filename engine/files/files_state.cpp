@@ -28,6 +28,7 @@ int hosttimeout = 120;
 int readtimeout = 300;
 
 char odbc_libpath[499] = "";
+int odbc_progress_ms = 5000;
 unsigned char hastmp_fhopened = 0;
 
 http_stream web;

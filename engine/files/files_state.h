@@ -17,6 +17,7 @@ extern bool insheet_twopass;            // insheet reads a file in two passes (t
 
 // ---- ODBC ---------------------------------------------------------------------------
 extern char odbc_libpath[499];          // set odbc_libpath: the ODBC driver manager library
+extern int odbc_progress_ms;            // a long insert or update says how far it has got this often
 
 // ---- temporary files ------------------------------------------------------------------
 extern char tmpdir[fnlen];              // this process's private folder for temporary files

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -1459,6 +1460,22 @@ SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vecto
     return pSQLExecute(h.stmt);
 }
 
+// A long insert or update says every so often how many observations have gone to the
+// database, so a wait of minutes is not taken for a hang.
+struct sent_count {
+    int sent = 0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    void add(int n)
+    {
+        sent += n;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::milliseconds(odbc_progress_ms)) return;
+        last = now;
+        spout21(("(" + std::to_string(sent) + " observations sent so far)").c_str());
+        newline();
+    }
+};
+
 // The rows of an insert, sent many to one statement (INSERT ... VALUES (...), (...), ...), which
 // a database runs whole or not at all. A batch that fails, or a database that knows no such
 // statement, is sent again one row at a time, as are the rows after it, so the rows before a
@@ -1643,9 +1660,13 @@ int odbc_write(odbc_handles& h, bool update)
         const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
         row_batch batch(h, "INSERT INTO " + tab + " (" + cols + ") VALUES ", vars.size());
         if (SQLRETURN r = batch.setup(); !ok(r)) return stmt_fail(h, r);
-        auto send = [&]() {
+        sent_count progress;
+        auto send = [&](bool last) {
+            const int n = static_cast<int>(batch.rows.size());
             SQLRETURN fr = batch.flush();
-            return !ok(fr) && fr != SQL_NO_DATA ? stmt_fail(h, fr) : 0;
+            if (!ok(fr) && fr != SQL_NO_DATA) return stmt_fail(h, fr);
+            if (!last) progress.add(n);
+            return 0;
         };
         for (int j = nobs1; j <= nobs2; ++j) {
             if (poll_break()) return 1;
@@ -1659,9 +1680,9 @@ int odbc_write(odbc_handles& h, bool update)
             show(head + list + ")");
             batch.rows.push_back(vals);
             if (batch.full())
-                if (int rc = send()) return rc;
+                if (int rc = send(false)) return rc;
         }
-        return send();
+        return send(true);
     }
     std::string sets;
     for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + sqlident(varlist[vars[k] - 1]) + " = ?";
@@ -1670,6 +1691,7 @@ int odbc_write(odbc_handles& h, bool update)
     pSQLCloseCursor(h.stmt);
     SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
     if (!ok(r)) return stmt_fail(h, r);
+    sent_count progress;
     for (int j = nobs1; j <= nobs2; ++j) {
         if (poll_break()) return 1;
         if (ifclause && !selobs(j)) continue;
@@ -1690,6 +1712,7 @@ int odbc_write(odbc_handles& h, bool update)
             ODBC_Errors(h);
             return 682;
         }
+        progress.add(1);
     }
     return 0;
 }

@@ -456,6 +456,28 @@ TEST_F(Odbc, HostileValuesAreDataNeverStatement)
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
 }
 
+// A long insert or update says how far it has got (here at every statement).
+TEST_F(Odbc, LongInsertAndUpdateSayHowFarTheyHaveGot)
+{
+    sqlite(db, "create table p(id integer, v double);");
+    ASSERT_EQ(run_line("set obs 1200"), 0);
+    ASSERT_EQ(run_line("generate long id = _n"), 0);
+    ASSERT_EQ(run_line("generate double v = _n / 7"), 0);
+    const int every = odbc_progress_ms;
+    odbc_progress_ms = 0;
+    std::string out;
+    EXPECT_EQ(run_line("odbc insert, table(p) dsn(nxtest)", &out), 0) << out;
+    EXPECT_NE(out.find("(256 observations sent so far)"), std::string::npos) << out;
+    EXPECT_NE(out.find("(1024 observations sent so far)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("(1200 observations sent so far)"), std::string::npos) << out;
+    EXPECT_EQ(run_line("odbc update v in 1/3, table(p) dsn(nxtest) where(id)", &out), 0) << out;
+    EXPECT_NE(out.find("(2 observations sent so far)"), std::string::npos) << out;
+    odbc_progress_ms = every;
+    EXPECT_EQ(run_line("odbc insert, table(p) dsn(nxtest)", &out), 0) << out;
+    EXPECT_EQ(out.find("sent so far"), std::string::npos) << out;
+    EXPECT_EQ(sqlite(db, "select count(*) from p"), "2400\n");
+}
+
 TEST_F(Odbc, InsertAndUpdateRefuseAnEmptyDataset)
 {
     const struct {
