@@ -1785,19 +1785,28 @@ def check_viewer_clear_of_command(p, folder):
     time.sleep(1)
 
 
+def open_in_editor(p, name, text, what):
+    """Writes `text` to `name` in the working folder and opens it with doedit: the path and the
+    editor window's title, or None for the title (said as a failure) when no window came."""
+    path = os.path.join(p.work, name)
+    with open(path, "w") as f:
+        f.write(text)
+    command(p, f"doedit {name}")
+    try:
+        doc = wait_for(what, lambda: next((n for n in p.windows() if n.startswith(name)), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return path, None
+    time.sleep(1)
+    return path, doc
+
+
 def check_find_replace(p, folder):
     """nexum64's Do-file Editor finds and replaces: in the Find panel (Ctrl+F) a find text and a
     replacement, Replace changes one occurrence and keeps the panel up, Replace All every other."""
-    path = os.path.join(p.work, "rep.do")
-    with open(path, "w") as f:
-        f.write("x a a a\n")
-    command(p, "doedit rep.do")
-    try:
-        doc = wait_for("rep.do's window", lambda: next((n for n in p.windows() if n.startswith("rep.do")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    path, doc = open_in_editor(p, "rep.do", "x a a a\n", "rep.do's window")
+    if doc is None:
         return
-    time.sleep(1)
 
     def in_doc(*keys):
         p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
@@ -2072,16 +2081,9 @@ def check_toolbar(p, folder):
 def check_save_keys(p, folder):
     """Ctrl+S saves a changed do-file in its Do-file Editor window, and in a graph window opens the
     graph's own save panel (nexum64's Ctrl+Shift+S too), whose Return saves the graph."""
-    path = os.path.join(p.work, "keys.do")
-    with open(path, "w") as f:
-        f.write("display 1\n")
-    command(p, "doedit keys.do")
-    try:
-        doc = wait_for("the do-file's window", lambda: next((n for n in p.windows() if n.startswith("keys.do")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    path, doc = open_in_editor(p, "keys.do", "display 1\n", "the do-file's window")
+    if doc is None:
         return
-    time.sleep(1)
     p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
     time.sleep(0.4)
     p.desk.x("xdotool", "key", "ctrl+End")
