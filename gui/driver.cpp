@@ -121,8 +121,11 @@ bool script_step()
     if (!driver_internal::wait_lets_line(modal)) return false;
     QWidget* user_loop = modal ? nullptr : driver_internal::user_loop_target();
     const bool answering = modal || user_loop;
-    // Keys typed ahead are read first, so an action never overtakes the line before it.
-    if (!answering && kbhead != kbtail) return false;
+    // Keys typed ahead are read first, so an action never overtakes the line before it; while the
+    // engine has been at work for a while they wait for it, and a person acts meanwhile on what
+    // shows (a Break).
+    const bool at_work = !waiting_for_command && !nexum_waiting && monotonic_ms() - computing_since >= computing_patience_ms;
+    if (!answering && kbhead != kbtail && !at_work) return false;
     // A modal loop whose window has just been answered unwinds first: what the answer started
     // (a submitted command, an inserted text) comes before the next line.
     if (!answering && QThread::currentThread()->loopLevel() > 0) return false;

@@ -16,6 +16,7 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/panels.h"
+#include "gui/winrec.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ bool fe_fill_ring()
         }
     }
     driver_set_waiting_for_command(for_command);
+    if (for_command) wi_command_wait(true);
     EventLoop();
+    wi_command_wait(false);
     driver_set_waiting_for_command(false);
     return true;
 }

@@ -92,6 +92,7 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         if (!wi_) return;
         int base = wi_base(wi_);
         for (int l = base; l < wi_->lastline; ++l) out.push_back("[" + std::to_string(l) + "]: " + lineText(l));
+        for (const std::string& early : wi_->typed_ahead) out.push_back("[typed]: " + early);
         if (wi_->selon)
             out.push_back(": selection=" + std::to_string(wi_->anchorline) + "," + std::to_string(wi_->anchorcol) + "," +
                           std::to_string(wi_->endline) + "," + std::to_string(wi_->endcol));
@@ -236,7 +237,7 @@ int NXWinInfoView::numCols() const
 void NXWinInfoView::updateScrollBar()
 {
     if (!wi_) return;
-    int total = wi_->lastline - wi_base(wi_);
+    int total = wi_->lastline - wi_base(wi_) + static_cast<int>(wi_->typed_ahead.size());
     int max = std::max(0, total - wi_->rows);
     QScrollBar* sb = verticalScrollBar();
     if (sb->maximum() != max) sb->setRange(0, max);
@@ -401,6 +402,13 @@ void NXWinInfoView::paintEvent(QPaintEvent* e)
         int index = top + r;
         if (index >= wi_->lastline) continue;
         if (const packaged_line* line = wi_line(wi_, index)) drawLine(p, line, index, r * wi_->lineheight);
+    }
+    // Lines typed ahead of the engine, below its output.
+    p.setPen(pen_colour(wi_, 1));
+    for (int k = 0; k < static_cast<int>(wi_->typed_ahead.size()); ++k) {
+        const int r = wi_->lastline + k - top;
+        if (r < std::max(first, 0) || r > last) continue;
+        p.drawText(wi_->leftmargin, r * wi_->lineheight + ascent_, QString::fromUtf8(wi_->typed_ahead[k].c_str()));
     }
 }
 

@@ -80,6 +80,37 @@ bool scroll_scheduled(const wininfodf* wi) { return wi->scrolltimer && wi->scrol
 
 void wi_echo_to_stdout(bool on) { echo_stdout = on; }
 
+namespace {
+bool command_waits = false;
+
+void typed_ahead_changed()
+{
+    if (wins[0].own) wins[0].own->typedaheadchanged();
+    else if (wins[0].view) wins[0].view->scrollCheck();
+}
+}  // namespace
+
+void wi_typed_ahead(const std::string& text)
+{
+    if (command_waits || batchmode) return;
+    for (size_t from = 0;;) {
+        const size_t end = text.find('\n', from);
+        wins[0].typed_ahead.push_back(". " + text.substr(from, end == std::string::npos ? end : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    typed_ahead_changed();
+}
+
+void wi_command_wait(bool waiting)
+{
+    command_waits = waiting;
+    if (waiting && !wins[0].typed_ahead.empty()) {
+        wins[0].typed_ahead.clear();
+        typed_ahead_changed();
+    }
+}
+
 void wi_echo_break_line()
 {
     if (!echo_partial) return;
@@ -117,6 +148,13 @@ long wi_renderer(void* window, const packaged_line* line, int code)
     }
     if (!line) return code == 5 ? 32 : 0;
     if (echo_stdout && wi == &wins[0] && (code == 1 || code == 2) && !batchmode) echo_line(line, code);
+    if (wi == &wins[0] && !wi->typed_ahead.empty() && (code == 1 || code == 2)) {
+        // The engine's echo of a line typed ahead: it shows now in the place of the early one.
+        std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        const std::string& early = wi->typed_ahead.front();
+        if (text.size() > 2 && early.compare(0, text.size(), text) == 0) wi->typed_ahead.erase(wi->typed_ahead.begin());
+    }
     if (wi->own) return wi->own->render(line, code);
     int n = tpl_length(line);
     int base = wi_base(wi);

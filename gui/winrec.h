@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct circbuf_store;
 struct infbuf_store;
@@ -51,6 +52,8 @@ public:
     virtual void resetfont() = 0;
     // A status field's text changed (wininfodf::status).
     virtual void statuschanged() {}
+    // The lines typed ahead of the engine changed (wininfodf::typed_ahead).
+    virtual void typedaheadchanged() {}
 };
 
 struct wininfodf {
@@ -97,6 +100,9 @@ struct wininfodf {
     QWidget* keywordfield = nullptr;
     int clickx = 0, clicky = 0;
     std::string status[3];   // the status fields' texts (also without a view)
+    // Results: the echoes of command lines typed while the engine works, shown below the output
+    // until the engine's own echo of each comes.
+    std::vector<std::string> typed_ahead;
 };
 
 // wins[0] the Results window, wins[1] the Viewer template.
@@ -108,6 +114,13 @@ int wi_base(const wininfodf* wi);
 const packaged_line* wi_line(wininfodf* wi, int index);
 
 void wi_zap_wininfo(wininfodf* wi);
+
+// A command line typed while the engine works shows in Results at once (". " and the text, a
+// line a command), not only when the engine reads it; the engine's echo then takes its place.
+void wi_typed_ahead(const std::string& text);
+// The engine waits for a command: what it reads next shows through its own echo, and nothing
+// typed ahead is left to read.
+void wi_command_wait(bool waiting);
 void wi_zap_wins();
 void wi_winreinit(wininfodf* wi, int height, int width);
 void wi_resetfont(wininfodf* wi);

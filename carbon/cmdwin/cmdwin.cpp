@@ -532,11 +532,13 @@ void add_to_cwindow(const char* text, void* smart)
 void edit_enter()
 {
     if (!field) return;
-    std::string text = command_text_to_submit(field->toPlainText().toUtf8().toStdString());
+    const std::string typed = command_text_to_submit(field->toPlainText().toUtf8().toStdString());
+    std::string text = typed;
     // Line ends in the field are carriage returns in the ring: each ends a command line.
     for (char& c : text)
         if (c == '\n') c = '\r';
     pktype(text.c_str());
+    wi_typed_ahead(typed);
     field->clear();
     pk(13);
 }

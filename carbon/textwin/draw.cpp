@@ -188,6 +188,13 @@ void updatelines(draw_ctx& c, int top, int bottom)
     first = std::max(first, 0);
     for (int n = last; n >= first; --n)
         wi_drawaline(c, wi_line(const_cast<wininfodf*>(wi), n), n, (n - topline) * lh + wi->topmargin);
+    // Lines typed ahead of the engine, in the rows below its output.
+    for (int k = 0; k < static_cast<int>(wi->typed_ahead.size()); ++k) {
+        const int n = wi->lastline + k;
+        if (n < first || n > last) continue;
+        c.p->glyphs(wi->leftmargin, (n - topline) * lh + wi->topmargin + c.ascent, wi->typed_ahead[k], wi->charwidth,
+                    text_rgb(wi, 1), false, true);
+    }
 }
 
 void wi_drawstatwin(text_painter& p, int width, int y, int height, int fields, const std::string texts[3], int advance)

@@ -204,6 +204,7 @@ text_window::text_window(wininfodf* wi, window_info* rec) : wi_(wi), rec_(rec)
             if (line) tpl_make_ascii(tpl_runs(line), t.data());
             out.push_back("[" + std::to_string(l) + "]: " + t);
         }
+        for (const std::string& early : wi_->typed_ahead) out.push_back("[typed]: " + early);
         out.push_back(": top=" + std::to_string(wi_->topline) + " rows=" + std::to_string(wi_->rows) +
                       " cols=" + std::to_string(wi_->cols) + " last=" + std::to_string(wi_->lastline));
         if (wi_->selon)
@@ -343,6 +344,8 @@ void text_window::statuschanged()
     status_->setText(QString::fromStdString(wi_->status[0] + " | " + wi_->status[1] + " | " + wi_->status[2]));
     status_->update();
 }
+
+void text_window::typedaheadchanged() { repaint_band(wi_->topmargin, textbottom()); }
 
 void text_window::resetfont()
 {

@@ -59,6 +59,7 @@ public:
     void setupscroll() override;
     void resetfont() override;
     void statuschanged() override;
+    void typedaheadchanged() override;
 
     wininfodf* wi() const { return wi_; }
     window_info* rec() const { return rec_; }

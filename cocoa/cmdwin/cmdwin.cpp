@@ -118,6 +118,7 @@ bool NXCommandView::submit()
     }
     std::memcpy(dmp_ibuf, text.c_str(), text.size() + 1);
     pktype(dmp_ibuf);
+    wi_typed_ahead(text);
     QPlainTextEdit::clear();
     pk(13);
     return true;
