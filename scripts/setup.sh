@@ -5,8 +5,8 @@ pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-
       liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3 zip unzip
       libxml2-utils unixodbc libsqliteodbc sqlite3
       ghostscript libcairo2-dev"
-# The odbc tests against a database server start a PostgreSQL server of their own.
-pkgs="$pkgs postgresql odbc-postgresql"
+# The odbc tests against a database server start a PostgreSQL and a MariaDB server of their own.
+pkgs="$pkgs postgresql odbc-postgresql mariadb-server odbc-mariadb"
 pkgs="$pkgs libtiff-tools"   # tiffinfo reads the EPS previews the graph tests write
 # Graph exports encode TIFF, JPEG and GIF; their tests read outputs with PIL and poppler.
 pkgs="$pkgs libtiff-dev libjpeg-dev libgif-dev python3-pil poppler-utils"

@@ -44,6 +44,7 @@ using SQLUSMALLINT = unsigned short;
 using SQLINTEGER = int;
 using SQLLEN = long;
 using SQLULEN = unsigned long;
+using SQLUINTEGER = unsigned int;
 using SQLCHAR = unsigned char;
 
 constexpr SQLSMALLINT SQL_HANDLE_ENV = 1, SQL_HANDLE_DBC = 2, SQL_HANDLE_STMT = 3;
@@ -54,6 +55,8 @@ constexpr SQLUSMALLINT SQL_FETCH_NEXT = 1;
 constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_DOUBLE = 8, SQL_C_SBIGINT = -25;
 constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
 constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
+constexpr SQLUSMALLINT SQL_IDENTIFIER_QUOTE_CHAR = 29;
+constexpr SQLINTEGER SQL_ATTR_CONNECTION_DEAD = 1209;
 
 inline bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
@@ -77,7 +80,6 @@ size_t cut_between_chars(const char* s, size_t n, size_t most)
 }
 
 struct sql_date { short year; unsigned short month, day; };
-struct sql_time { unsigned short hour, minute, second; };
 struct sql_timestamp { short year; unsigned short month, day, hour, minute, second; unsigned fraction; };
 
 // ---- binding --------------------------------------------------------------------------------
@@ -117,7 +119,8 @@ bool foundAllFuncs = false;
     X(SQLPrepare, SQLRETURN (*)(SQLHANDLE, SQLCHAR*, SQLINTEGER))                                        \
     X(SQLBindParameter, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,     \
                                       SQLULEN, SQLSMALLINT, void*, SQLLEN, SQLLEN*))                     \
-    X(SQLExecute, SQLRETURN (*)(SQLHANDLE))
+    X(SQLExecute, SQLRETURN (*)(SQLHANDLE))                                                              \
+    X(SQLGetConnectAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER, SQLINTEGER*))
 
 #define ODBC_PTR(name, ...) using t_##name = __VA_ARGS__; t_##name p##name = nullptr;
 ODBC_FUNCS(ODBC_PTR)
@@ -234,11 +237,12 @@ void sql_free(odbc_handles& h)
     h.dbc = h.env = nullptr;
 }
 
-// Hides the value of every password attribute (PWD=, or PASSWORD= as some drivers give it back,
-// in any case) in a connection string shown under set debug; a braced value is hidden to its
-// closing brace, whatever it holds.
-std::string hidepwd(std::string s)
+// The places of the values of every password attribute (PWD=, or PASSWORD= as some drivers give
+// it back, in any case) in a connection string; a braced value runs to its closing brace,
+// whatever it holds.
+std::vector<std::pair<size_t, size_t>> pwd_spans(const std::string& s)
 {
+    std::vector<std::pair<size_t, size_t>> spans;
     for (size_t at = 0; at < s.size();) {
         const size_t eq = s.find('=', at), semi = s.find(';', at);
         if (eq == std::string::npos) break;
@@ -259,13 +263,47 @@ std::string hidepwd(std::string s)
         }
         e = s.find(';', e);
         if (e == std::string::npos) e = s.size();
-        if (key == "PWD" || key == "PASSWORD") {
-            s.replace(eq + 1, e - eq - 1, "*****");
-            e = eq + 6;
-        }
+        if (key == "PWD" || key == "PASSWORD") spans.emplace_back(eq + 1, e - eq - 1);
         at = e + 1;
     }
+    return spans;
+}
+
+// A connection string shown under set debug: every password value hidden.
+std::string hidepwd(std::string s)
+{
+    const auto spans = pwd_spans(s);
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) s.replace(it->first, it->second, "*****");
     return s;
+}
+
+// The secrets of a connection: the password given and every password value of the strings
+// (as written and without its braces), so that none is shown in a driver's message.
+void add_secrets(const std::string& cs, std::vector<std::string>& out)
+{
+    for (const auto& [at, n] : pwd_spans(cs)) {
+        std::string v = cs.substr(at, n);
+        if (v.empty()) continue;
+        out.push_back(v);
+        if (v.size() >= 2 && v.front() == '{' && v.back() == '}') {
+            std::string inner;
+            for (size_t k = 1; k + 1 < v.size(); ++k) {
+                inner += v[k];
+                if (v[k] == '}' && v[k + 1] == '}') ++k;
+            }
+            if (!inner.empty()) out.push_back(inner);
+        }
+    }
+}
+
+// A driver's message as it may be shown: password attributes hidden, and every secret of the
+// connection hidden wherever the message repeats it.
+std::string redacted(std::string msg, const std::vector<std::string>& secrets)
+{
+    msg = hidepwd(msg);
+    for (const std::string& v : secrets)
+        for (size_t at = 0; !v.empty() && (at = msg.find(v, at)) != std::string::npos; at += 5) msg.replace(at, v.size(), "*****");
+    return msg;
 }
 
 // A user or password as a connection string carries it: in braces, with a closing brace
@@ -279,24 +317,40 @@ std::string connvalue(const char* v)
     return out + "}";
 }
 
+// The secrets of the connection being made, hidden in every driver message shown; emptied once
+// the command's connect has been reported.
+std::vector<std::string> conn_secrets;
+
+struct diag_record {
+    std::string state, msg;
+    SQLINTEGER native = 0;
+};
+
+// The first diagnostic record of a handle.
+diag_record first_diag(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
+{
+    SQLCHAR state[8] = "", msg[512] = "";
+    SQLINTEGER native = rc;
+    SQLSMALLINT len = 0;
+    pSQLGetDiagRec(type, handle, 1, state, &native, msg, sizeof msg, &len);
+    return {reinterpret_cast<char*>(state), redacted(reinterpret_cast<char*>(msg), conn_secrets), native};
+}
+
 // Reports a failed call in r(sqlerror); the driver's message for it is shown under set debug
-// and returned.
-std::string get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
+// (unless `listed`: the caller's ODBC_Errors lists it) and returned.
+std::string get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool listed = false)
 {
     killus();
     sqlerr = rc;
     usresult[1] = rc;
     retval_set_scalar("sqlerror", rc);
-    SQLCHAR msg[512] = "";
-    SQLINTEGER native = rc;
-    SQLSMALLINT len = 0;
-    pSQLGetDiagRec(type, handle, 1, nullptr, &native, msg, sizeof msg, &len);
-    if (nexum_debug) {
+    const std::string msg = first_diag(type, handle, rc).msg;
+    if (nexum_debug && !listed) {
         outlev_guard lev(1);
-        spout21(reinterpret_cast<char*>(msg));
+        spout21(msg.c_str());
         newline();
     }
-    return reinterpret_cast<char*>(msg);
+    return msg;
 }
 
 void ODBC_Errors(const odbc_handles& h)
@@ -309,7 +363,7 @@ void ODBC_Errors(const odbc_handles& h)
             ++records;
             if (nexum_debug) {
                 outlev_guard lev(3);
-                spout21((std::string(reinterpret_cast<char*>(msg)) + ", SQLSTATE=" + reinterpret_cast<char*>(state)).c_str());
+                spout21((redacted(reinterpret_cast<char*>(msg), conn_secrets) + ", SQLSTATE=" + reinterpret_cast<char*>(state)).c_str());
                 newline();
             }
         }
@@ -358,6 +412,14 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
     SQLSMALLINT outlen = 0;
     SQLRETURN r = pSQLDriverConnect(h.dbc, nullptr, in, static_cast<SQLSMALLINT>(SQL_NTS), out, sizeof out, &outlen,
                                     static_cast<SQLUSMALLINT>(copt.completion));
+    // The driver's reason for a refusal may repeat what it was given: every password of the
+    // strings is kept aside to be hidden in what is shown, then wiped with the rest.
+    conn_secrets.clear();
+    if (!ok(r)) {
+        if (copt.password[0]) conn_secrets.push_back(copt.password);
+        add_secrets(cs, conn_secrets);
+        add_secrets(reinterpret_cast<char*>(out), conn_secrets);
+    }
     // The password never stays in memory longer than the connect needs it.
     std::memset(copt.password, 0, sizeof copt.password);
     std::memset(in, 0, sizeof in);
@@ -373,16 +435,24 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
         }
         newline();
     }
+    std::fill(cs.begin(), cs.end(), '\0');
     std::memset(out, 0, sizeof out);
     if (!ok(r)) {
+        // The driver's first reason is shown in every case (a wrong password, a missing data
+        // source or driver library); set debug lists every record, each once.
+        std::string why;
         if (quiet_fail) {
+            why = get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, r, true);
             outlev_guard lev(3);
             spoutvml("{p}failure to connect to the datasource; check ODBC datasource name settings in ODBC "
                      "Administrator Control Panel{p_end}\n");
         } else {
-            get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, r);
+            why = get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, r, true);
             ODBC_Errors(h);
         }
+        if (!why.empty() && (quiet_fail || !nexum_debug)) errline(0, why);
+        for (std::string& v : conn_secrets) std::fill(v.begin(), v.end(), '\0');
+        conn_secrets.clear();
         pSQLDisconnect(h.dbc);
         return 682;
     }
@@ -443,6 +513,16 @@ int info_array(const char* name, cls_node*& arr) { return class_link().list_rese
 void push(cls_node* arr, const char* text) { class_link().list_push(arr, text); }
 
 // ---- list, query, describe -----------------------------------------------------------------------
+// Whether the data source knows no schemas but catalogs (SQL_SCHEMA_USAGE 0, SQL_CATALOG_USAGE
+// not): the databases of one server, whose tables a dotted name reaches as catalog.table.
+bool no_schemas(odbc_handles& h)
+{
+    SQLUINTEGER schemas = 0, catalogs = 0;
+    SQLSMALLINT len = 0;
+    return ok(pSQLGetInfo(h.dbc, 91, &schemas, sizeof schemas, &len)) && schemas == 0 &&
+           ok(pSQLGetInfo(h.dbc, 92, &catalogs, sizeof catalogs, &len)) && catalogs != 0;
+}
+
 void listout(const char* name, const char* desc, bool plain)
 {
     outlev_guard lev(1);
@@ -531,7 +611,8 @@ int odbc_query(odbc_handles& h)
     if (!ok(r)) return stmt_fail(h, r);
     char sch[129] = "", tab[129] = "";
     SQLLEN si = 0, ti = 0;
-    if (schema) pSQLBindCol(h.stmt, 2, SQL_C_CHAR, sch, sizeof sch, &si);
+    // A server without schemas (its databases are catalogs) names a table by its catalog.
+    if (schema) pSQLBindCol(h.stmt, no_schemas(h) ? 1 : 2, SQL_C_CHAR, sch, sizeof sch, &si);
     pSQLBindCol(h.stmt, 3, SQL_C_CHAR, tab, sizeof tab, &ti);
     newline();
     {
@@ -590,9 +671,13 @@ int odbc_describe(odbc_handles& h)
     if (int rc = chkopt()) return rc;
     connection_guard guard{h};
     if (int rc = odbc_connect(h, true, true, nullptr)) return rc;
-    SQLRETURN r = pSQLColumns(h.stmt, nullptr, 0, schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data()),
-                              schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS),
-                              reinterpret_cast<SQLCHAR*>(table.data()), static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+    // The part before the dot is a schema, or the catalog where the server has no schemas.
+    SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
+    const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
+    const bool catalog = part && no_schemas(h);
+    SQLRETURN r = pSQLColumns(h.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
+                              catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(table.data()),
+                              static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
     if (!ok(r)) return stmt_fail(h, r);
     char col[129] = "", type[129] = "";
     SQLLEN ci = 0, ti = 0;
@@ -932,20 +1017,43 @@ int odbc_cmd()
 
 namespace {
 
-// A table name as load, insert and update send it: in double quotes, a schema before the first
-// dot quoted apart from the table ("sales"."orders"), inner double quotes doubled. Quoted the
-// same way by every subcommand, a table keeps its case from the one that creates it to the
-// one that loads it.
-std::string quoted_table(const std::string& name)
+// The character the driver quotes identifiers with: a back quote for some servers, a double
+// quote for most; "" when it reports a blank (no quoting). A driver that does not answer gets
+// the double quote of standard SQL.
+std::string ident_quote(odbc_handles& h)
 {
-    auto quote = [](std::string_view part) {
-        std::string q = "\"";
-        for (char ch : part) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-        return q + "\"";
-    };
+    SQLCHAR q[8] = "";
+    SQLSMALLINT len = 0;
+    if (!ok(pSQLGetInfo(h.dbc, SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &len))) return "\"";
+    std::string s = reinterpret_cast<char*>(q);
+    return s == " " ? std::string() : s;
+}
+
+// A name in the statement: between the driver's quote characters, an inner one doubled; as
+// typed where there is no quote character (or noquote asked for it).
+std::string quoted_name(std::string_view name, const std::string& q)
+{
+    if (q.empty()) return std::string(name);
+    std::string out = q;
+    for (size_t k = 0; k < name.size(); ++k) {
+        if (name.compare(k, q.size(), q) == 0) {
+            out += q + q;
+            k += q.size() - 1;
+        } else {
+            out += name[k];
+        }
+    }
+    return out + q;
+}
+
+// A table name as load, insert and update send it: quoted, a schema before the first dot
+// quoted apart from the table ("sales"."orders"). Quoted the same way by every subcommand, a
+// table keeps its case from the one that creates it to the one that loads it.
+std::string quoted_table(const std::string& name, const std::string& q)
+{
     const size_t dot = name.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return quote(name);
-    return quote(std::string_view(name).substr(0, dot)) + "." + quote(std::string_view(name).substr(dot + 1));
+    if (q.empty() || dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return quoted_name(name, q);
+    return quoted_name(std::string_view(name).substr(0, dot), q) + "." + quoted_name(std::string_view(name).substr(dot + 1), q);
 }
 
 // ---- load -------------------------------------------------------------------------------------------
@@ -960,11 +1068,15 @@ struct loadinfo {
     // a string past 244 bytes, so that it can be cut between characters).
     char str[256] = "";
     bool fixed = false;   // a CHAR(n) column: its trailing blanks are padding, not data
+    std::string column;   // the variable's name, for a message about its value
     sql_date date{};
-    sql_time time{};
     sql_timestamp ts{};
     int var = 0;
 };
+
+// A time column is fetched as text: a server's TIME may be a signed duration past 24 hours
+// (-838:59:59 to 838:59:59), which the driver's time structure, without a sign, cannot hold.
+constexpr SQLSMALLINT time_as_text = -1000;
 
 // The bound type and storage type of a column (0 storage: unsupported).
 void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring, SQLSMALLINT* ctype, int* stype)
@@ -984,7 +1096,7 @@ void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring
     case 9: case 91: *ctype = SQL_C_DATE; *stype = nx_double; return;
     case 10: case 92:
         if (!modern) return asstring();
-        *ctype = SQL_C_TIME;
+        *ctype = time_as_text;
         *stype = nx_double;
         return;
     case 11: case 93: *ctype = SQL_C_TIMESTAMP; *stype = nx_double; return;
@@ -1004,6 +1116,7 @@ int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::st
     st.cols.emplace_back();
     loadinfo& li = st.cols.back();
     li.fixed = sqltype == 1;
+    li.column = name;
     SQLRETURN r = SQL_SUCCESS;
     if (stype == 0) {
         li.kind = lk_missing;
@@ -1012,9 +1125,9 @@ int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::st
         spout21(("note: " + name + " is of a type not supported in Nexum; stored as missing").c_str());
         newline();
         stype = nx_byte;
-    } else if (ctype == SQL_C_TIME) {
+    } else if (ctype == time_as_text) {
         li.kind = lk_time;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.time, 6, &li.ind);
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), SQL_C_CHAR, li.str, sizeof li.str, &li.ind);
     } else if (ctype == SQL_C_DATE) {
         li.kind = lk_date;
         r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.date, 6, &li.ind);
@@ -1127,6 +1240,43 @@ int fetch_list(load_state& st, const std::vector<list_item>& items, bool lowerca
     return 0;
 }
 
+// A time's text, [-]H:MM[:SS[.fraction]] with any number of hours and perhaps a zone after it,
+// as the milliseconds of a clock value (a duration keeps its sign and its hours past 24); the
+// fraction goes, as a timestamp's does. False when the text is none.
+bool time_text_ms(const char* s, double* ms)
+{
+    const char* p = s;
+    while (*p == ' ') ++p;
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    auto digits = [&](int most, long* out) {
+        int n = 0;
+        *out = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)) && n < most) {
+            *out = *out * 10 + (*p++ - '0');
+            ++n;
+        }
+        return n;
+    };
+    long h = 0, m = 0, sec = 0;
+    if (digits(9, &h) == 0 || *p++ != ':' || digits(2, &m) != 2 || m > 59) return false;
+    if (*p == ':' && (++p, digits(2, &sec) != 2 || sec > 60)) return false;
+    if (*p == '.')
+        for (++p; std::isdigit(static_cast<unsigned char>(*p));) ++p;
+    if (*p == '+' || *p == '-') {   // a zone, as a time with time zone gives it
+        ++p;
+        long z = 0;
+        if (digits(2, &z) == 0) return false;
+        if (*p == ':') ++p;
+        digits(2, &z);
+    }
+    while (*p == ' ') ++p;
+    if (*p) return false;
+    const double v = ((static_cast<double>(h) * 60 + m) * 60 + sec) * 1000;
+    *ms = neg ? -v : v;
+    return true;
+}
+
 // The text of a string column as it is stored: a CHAR column's padding dropped, at most 244
 // bytes cut between characters. A text longer than its variable (a number's sign, characters of
 // more than one byte) widens the variable, with its note.
@@ -1142,11 +1292,9 @@ int store_text(loadinfo& li, int j)
         while (n > 0 && li.str[n - 1] == ' ') --n;
     n = cut_between_chars(li.str, n, 244);
     const std::string text(li.str, n);
-    const int t = typlist[v - 1];
-    if (static_cast<int>(n) > t) {
+    // The variable is the load's own: it is sized to the text without a note.
+    if (static_cast<int>(n) > typlist[v - 1])
         if (int rc = change_vartypes({v}, {static_cast<int>(n)})) return rc;
-        tmsg(varlist[v - 1], t, static_cast<int>(n));
-    }
     sstore(v, j, text.c_str());
     return 0;
 }
@@ -1154,7 +1302,7 @@ int store_text(loadinfo& li, int j)
 // Stores the bound row into observation j; may promote a variable's type. Every number goes
 // through the one rule of a value from outside: an infinity, a NaN or one past the storable
 // range is missing.
-int store_row(load_state& st, int j)
+int store_row(load_state& st, int j, long row)
 {
     auto store = [](int v, int j, double x) { ::store(v, j, storable_value(x)); };
     for (loadinfo& li : st.cols) {
@@ -1187,9 +1335,14 @@ int store_row(load_state& st, int j)
         case lk_date:
             store(v, j, null ? misval : nxedate(li.date.month, li.date.day, li.date.year));
             break;
-        case lk_time:
-            store(v, j, null ? misval : nxclock_dhms(0, li.time.hour, li.time.minute, li.time.second));
+        case lk_time: {
+            double ms = misval;
+            if (!null && !time_text_ms(li.str, &ms))
+                return errline(683, "column " + li.column + ", row " + std::to_string(row) + ": \"" + li.str +
+                                        "\" is not a time");
+            store(v, j, ms);
             break;
+        }
         case lk_timestamp: {
             if (null) {
                 store(v, j, misval);
@@ -1264,11 +1417,7 @@ int load_into_empty(odbc_handles& h)
     if (int rc = odbc_connect(h, true, false, "Connection Parameters (IN): ")) return rc;
     std::string sql;
     if (hastable) {
-        if (noquote) {
-            sql = std::string("SELECT * FROM ") + table;
-        } else {
-            sql = "SELECT * FROM " + quoted_table(table);
-        }
+        sql = "SELECT * FROM " + quoted_table(table, noquote ? std::string() : ident_quote(h));
     } else {
         sql = execbuf.data();
     }
@@ -1336,7 +1485,7 @@ int load_into_empty(odbc_handles& h)
                 return rc;
             }
         nobs = next;
-        if ((rc = store_row(st, next)) != 0) {
+        if ((rc = store_row(st, next, row)) != 0) {
             nobs = 0;
             return rc;
         }
@@ -1354,12 +1503,19 @@ int load_into_empty(odbc_handles& h)
 
 // A load that fails leaves the data in memory as they were before the command: data that
 // clear would drop are kept in a snapshot until the load has succeeded (none is made while
-// this level holds a preserve of its own).
+// this level holds a preserve of its own). Where the snapshot cannot be written (a full
+// temporary folder), nothing is dropped and the load is refused.
 int odbc_load(odbc_handles& h)
 {
-    const bool kept = (nvar || nobs) && clear_option_given() && psvfctr == -1 && syspreserve(1) == 0;
+    const bool keep = (nvar || nobs) && clear_option_given() && psvfctr == -1;
+    if (keep)
+        if (int rc = syspreserve(1)) {
+            errline(0, "odbc load needs room in the temporary folder to keep the data in memory until the load has "
+                       "succeeded; nothing was loaded and the data are as they were");
+            return rc;
+        }
     const int rc = load_into_empty(h);
-    if (!kept) return rc;
+    if (!keep) return rc;
     if (rc == 0) return restore(1 | 2);
     nvar = nobs = 0;
     restore(1);
@@ -1367,30 +1523,6 @@ int odbc_load(odbc_handles& h)
 }
 
 // ---- insert and update ------------------------------------------------------------------------
-
-// An identifier for the statement: a plain name (letters, digits, underscores, dotted parts)
-// as typed, anything else in double quotes with inner double quotes doubled, so that no
-// table or column name can change the statement.
-std::string sqlident(const std::string& name)
-{
-    bool plain = !name.empty();
-    bool start = true;
-    for (char ch : name) {
-        const unsigned char u = static_cast<unsigned char>(ch);
-        if (ch == '.') {
-            if (start) plain = false;
-            start = true;
-            continue;
-        }
-        if (!(std::isalnum(u) || ch == '_') || (start && std::isdigit(u))) plain = false;
-        start = false;
-    }
-    if (start) plain = false;
-    if (plain) return name;
-    std::string q = "\"";
-    for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return q + "\"";
-}
 
 // The text of a number as the statement carries it: integers with "%li"; a float or double
 // holding a whole number as its digits, without a point (an integer column takes it); any
@@ -1476,6 +1608,25 @@ struct sent_count {
     }
 };
 
+// Whether the connection has been lost (the server gone, the link broken): what the last
+// statement did is then unknown.
+bool connection_lost(odbc_handles& h)
+{
+    SQLULEN dead = 0;
+    return ok(pSQLGetConnectAttr(h.dbc, SQL_ATTR_CONNECTION_DEAD, &dead, -5, nullptr)) && dead == 1;
+}
+
+// Says, with the error, how many observations the database took before it, so that the user
+// knows where to go on from.
+int stopped_after(odbc_handles& h, int rc, int done, const char* verb, size_t in_flight)
+{
+    std::string line = "(" + std::to_string(done) + " observation" + (done == 1 ? "" : "s") + " " + verb +
+                       " before the error";
+    if (connection_lost(h))
+        line += "; the connection was lost, and the " + std::to_string(in_flight) + " sent last may be in the table too";
+    return errline(rc, line + ")");
+}
+
 // The rows of an insert, sent many to one statement (INSERT ... VALUES (...), (...), ...), which
 // a database runs whole or not at all. A batch that fails, or a database that knows no such
 // statement, is sent again one row at a time, as are the rows after it, so the rows before a
@@ -1488,6 +1639,8 @@ struct row_batch {
     size_t ncols;
     size_t most = 1;    // rows of the prepared statement
     std::vector<std::vector<param_value>> rows;
+    int accepted = 0;       // rows the database has taken
+    size_t in_flight = 0;   // rows of the statement sent last
     std::vector<param_value> flat;
     std::vector<SQLLEN> ind;
 
@@ -1530,8 +1683,10 @@ struct row_batch {
         if (rows.empty()) return SQL_SUCCESS;
         SQLRETURN r = SQL_SUCCESS;
         if (most > 1 && rows.size() == most) {
+            in_flight = most;
             r = exec_rows(0, most);
             if (ok(r) || r == SQL_NO_DATA) {
+                accepted += static_cast<int>(most);
                 rows.clear();
                 return r;
             }
@@ -1539,8 +1694,10 @@ struct row_batch {
         if (most != 1)
             if (r = prepare(1); !ok(r)) return r;
         for (size_t i = 0; i < rows.size(); ++i) {
+            in_flight = 1;
             r = exec_rows(i, 1);
             if (!ok(r) && r != SQL_NO_DATA) return r;
+            ++accepted;
         }
         rows.clear();
         return r;
@@ -1576,6 +1733,8 @@ int odbc_write(odbc_handles& h, bool update)
         findargasis("as", 2, buf.data(), macrolen - 1);
         as = buf.data();
     }
+    // noquote first: its word also reads as the negation of quoted.
+    const bool noquote = findopt("noquote", 3, 0) != 0;
     const bool quoted = findopt("quoted", 1, 0) != 0;
     const bool sqlshow = findopt("sqlshow", 3, 0) != 0;
     char table[200] = "";
@@ -1613,7 +1772,9 @@ int odbc_write(odbc_handles& h, bool update)
 
     connection_guard guard{h};
     if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
-    const std::string tab = quoted_table(table);
+    const std::string q = noquote ? std::string() : ident_quote(h);
+    const std::string tab = quoted_table(table, q);
+    auto ident = [&](const std::string& name) { return quoted_name(name, q); };
     auto show = [&](const std::string& text) {
         if (!sqlshow) return;
         outlev_guard lev(1);
@@ -1649,14 +1810,14 @@ int odbc_write(odbc_handles& h, bool update)
                                  : t == nx_byte ? " SMALLINT"
                                  : (t == nx_int || t == nx_long) ? " INTEGER"
                                  : t == nx_float ? " FLOAT" : dbl;
-                sql += (k ? ", " : "") + sqlident(colname(k)) + ty;
+                sql += (k ? ", " : "") + ident(colname(k)) + ty;
             }
             if (int rc = direct(sql + ")")) return rc;
         }
         if (overwrite)
             if (int rc = direct("DELETE FROM " + tab)) return rc;
         std::string cols;
-        for (size_t k = 0; k < vars.size(); ++k) cols += (k ? ", " : "") + sqlident(colname(k));
+        for (size_t k = 0; k < vars.size(); ++k) cols += (k ? ", " : "") + ident(colname(k));
         const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
         row_batch batch(h, "INSERT INTO " + tab + " (" + cols + ") VALUES ", vars.size());
         if (SQLRETURN r = batch.setup(); !ok(r)) return stmt_fail(h, r);
@@ -1664,7 +1825,8 @@ int odbc_write(odbc_handles& h, bool update)
         auto send = [&](bool last) {
             const int n = static_cast<int>(batch.rows.size());
             SQLRETURN fr = batch.flush();
-            if (!ok(fr) && fr != SQL_NO_DATA) return stmt_fail(h, fr);
+            if (!ok(fr) && fr != SQL_NO_DATA)
+                return stopped_after(h, stmt_fail(h, fr), batch.accepted, "inserted", batch.in_flight);
             if (!last) progress.add(n);
             return 0;
         };
@@ -1685,8 +1847,8 @@ int odbc_write(odbc_handles& h, bool update)
         return send(true);
     }
     std::string sets;
-    for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + sqlident(varlist[vars[k] - 1]) + " = ?";
-    const std::string keyname = sqlident(varlist[key - 1]);
+    for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = ?";
+    const std::string keyname = ident(varlist[key - 1]);
     std::string prep = "UPDATE " + tab + " SET " + sets + " WHERE " + keyname + " = ?";
     pSQLCloseCursor(h.stmt);
     SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
@@ -1699,18 +1861,23 @@ int odbc_write(odbc_handles& h, bool update)
         std::string text = "UPDATE " + tab + " SET ";
         for (size_t k = 0; k < vars.size(); ++k) {
             vals.push_back(value_of(vars[k], j));
-            text += (k ? ", " : "") + std::string(varlist[vars[k] - 1]) + " = " +
+            text += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = " +
                     shown(vals.back(), isstrtype(typlist[vars[k] - 1]), false);
         }
         vals.push_back(value_of(key, j));
-        text += " WHERE " + std::string(varlist[key - 1]) + " = " + shown(vals.back(), isstrtype(typlist[key - 1]), false);
+        text += " WHERE " + keyname + " = " + shown(vals.back(), isstrtype(typlist[key - 1]), false);
         show(text);
         r = exec_bound(h, vals, ind);
         // No matching row (SQL_NO_DATA) is a failure too: r(sqlerror) then holds 100.
         if (!ok(r)) {
-            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
-            ODBC_Errors(h);
-            return 682;
+            int rc = 682;
+            if (r == SQL_NO_DATA) {
+                get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+                ODBC_Errors(h);
+            } else {
+                rc = stmt_fail(h, r);
+            }
+            return stopped_after(h, rc, progress.sent, "updated", 1);
         }
         progress.add(1);
     }

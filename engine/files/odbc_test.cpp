@@ -1,8 +1,9 @@
 // engine/files/odbc_test.cpp: the odbc command against the SQLite ODBC driver, headless. Each
 // test writes odbcinst.ini and odbc.ini (a DSN nxtest on a fresh SQLite file) into its own
 // folder, points ODBCSYSINI and ODBCINI there, and checks the database with the sqlite3 tool.
-// The tests of a database server start a PostgreSQL server of their own in a folder of their
-// own (a unix socket there, no network), skipped with a line saying so where it is missing.
+// The tests of a database server run on PostgreSQL and MariaDB alike, each server started by the
+// tests in a folder of their own (a unix socket there, no network), skipped with a line saying
+// so where it is missing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -372,9 +373,9 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     ASSERT_EQ(run_line("generate double d = cond(_n == 1, 1.5, 1e-7)"), 0);
     std::string out;
     ASSERT_EQ(run_line("odbc insert, table(t2) dsn(nxtest) create sqlshow", &out), 0);
-    EXPECT_NE(out.find("CREATE TABLE \"t2\" (s CHAR(20), b SMALLINT, d FLOAT(53))"), std::string::npos) << out;
-    EXPECT_NE(out.find("INSERT INTO \"t2\" (s, b, d) VALUES ('O''Brien', 1, 1.5)"), std::string::npos) << out;
-    EXPECT_NE(out.find("INSERT INTO \"t2\" (s, b, d) VALUES ('x', NULL, 1e-07)"), std::string::npos) << out;
+    EXPECT_NE(out.find("CREATE TABLE \"t2\" (\"s\" CHAR(20), \"b\" SMALLINT, \"d\" FLOAT(53))"), std::string::npos) << out;
+    EXPECT_NE(out.find("INSERT INTO \"t2\" (\"s\", \"b\", \"d\") VALUES ('O''Brien', 1, 1.5)"), std::string::npos) << out;
+    EXPECT_NE(out.find("INSERT INTO \"t2\" (\"s\", \"b\", \"d\") VALUES ('x', NULL, 1e-07)"), std::string::npos) << out;
     EXPECT_EQ(sqlite(db, "select s, b, d from t2"), "O'Brien|1|1.5\nx||1.0e-07\n");
     ASSERT_EQ(run_line("replace s = \"new\" in 1"), 0);
     ASSERT_EQ(run_line("odbc update s in 1, table(t2) dsn(nxtest) where(b)"), 0);
@@ -412,6 +413,7 @@ TEST_F(Odbc, InsertStopsAtTheRefusedRow)
     std::string out;
     EXPECT_EQ(run_line("odbc insert, table(k) dsn(nxtest)", &out), 682);
     EXPECT_NE(out.find("UNIQUE constraint failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("(699 observations inserted before the error)\n"), std::string::npos) << out;
     EXPECT_EQ(sqlite(db, "select count(*), min(id), max(id), max(v = 'v' || id) from k"), "699|1|699|1\n");
     ASSERT_EQ(run_line("replace id = 700 in 700"), 0);
     ASSERT_EQ(run_line("odbc insert in 700/1000, table(k) dsn(nxtest)", &out), 0) << out;
@@ -498,6 +500,98 @@ TEST_F(Odbc, InsertAndUpdateRefuseAnEmptyDataset)
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
 }
 
+// noquote sends the names as typed (for the database to fold), in load, insert and update alike.
+TEST_F(Odbc, NoquoteSendsTheNamesAsTyped)
+{
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(T) dsn(nxtest) clear noquote sqlshow", &out), 0) << out;
+    EXPECT_NE(out.find("SELECT * FROM T\n"), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc load, table(T) dsn(nxtest) clear sqlshow", &out), 0) << out;
+    EXPECT_NE(out.find("SELECT * FROM \"T\"\n"), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc insert id name, table(T) dsn(nxtest) noquote sqlshow", &out), 0) << out;
+    EXPECT_NE(out.find("INSERT INTO T (id, name) VALUES (1, 'O''Brien')"), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc update name, table(T) dsn(nxtest) where(id) noq sqlshow", &out), 0) << out;
+    EXPECT_NE(out.find("UPDATE T SET name = 'O''Brien' WHERE id = 1"), std::string::npos) << out;
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "6\n");
+}
+
+// A connection the driver manager cannot make says why without set debug: a data source that
+// does not exist, a driver library that is missing; under set debug each reason once.
+TEST_F(Odbc, RefusedConnectionSaysWhy)
+{
+    // The data sources in a file of another name (the driver manager keeps what it read of the
+    // first); the place of odbcinst.ini it takes once a run.
+    nxtest::spit(dir.file("odbcinst.ini"), "[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() +
+                                               "\n[Gone]\nDriver=/nonexistent/libnxgone.so\n");
+    nxtest::spit(dir.file("odbc2.ini"), "[nxtest]\nDriver=SQLite3\nDatabase=" + db + "\n[nodrv]\nDriver=Gone\n");
+    setenv("ODBCINI", dir.file("odbc2.ini").c_str(), 1);
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"odbc load, table(t) dsn(nosuch) clear", "Data source name not found"},
+        {"odbc load, table(t) dsn(nodrv) clear", "Can't open lib '/nonexistent/libnxgone.so'"},
+        {"odbc query \"nodrv\"", "Can't open lib"},
+        {"odbc describe \"t\", dsn(nodrv)", "Can't open lib"},
+    };
+    for (const char* debug : {"set debug off", "set debug on"}) {
+        ASSERT_EQ(run_line(debug), 0);
+        for (const auto& c : cases) {
+            std::string out;
+            EXPECT_EQ(run_line(c.line, &out), 682) << c.line;
+            const size_t at = out.find(c.why);
+            EXPECT_NE(at, std::string::npos) << debug << ": " << c.line << "\n" << out;
+            EXPECT_EQ(out.find(c.why, at + 1), std::string::npos) << debug << ": " << c.line << "\n" << out;
+        }
+    }
+    ASSERT_EQ(run_line("set debug off"), 0);
+}
+
+// A load with clear whose data cannot be kept aside (no room in the temporary folder) is refused
+// before anything is dropped; with no data to keep, the same load needs no room and says nothing.
+TEST_F(Odbc, LoadWithoutRoomToKeepTheDataKeepsThem)
+{
+    ASSERT_EQ(run_line("set obs 1000"), 0);
+    ASSERT_EQ(run_line("generate x = 10 * _n"), 0);
+    for (const char* line : {"odbc load, table(nosuch) dsn(nxtest) clear", "odbc load, table(t) dsn(nxtest) clear"}) {
+        io_fail_write_at(1);
+        std::string out;
+        EXPECT_EQ(run_line(line, &out), 699) << line;
+        const bool fired = io_fault_fired();
+        io_faults_clear();
+        EXPECT_TRUE(fired) << line;
+        EXPECT_NE(out.find("insufficient disk space\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("odbc load needs room in the temporary folder to keep the data in memory"), std::string::npos) << out;
+        ASSERT_EQ(nvar, 1) << line;
+        EXPECT_EQ(nobs, 1000) << line;
+        EXPECT_EQ(nexum_data(1, 1000), 10000) << line;
+    }
+    ASSERT_EQ(run_line("clear"), 0);
+    io_fail_write_at(1);
+    std::string out;
+    EXPECT_EQ(run_line("odbc load, table(t) dsn(nxtest) clear", &out), 0) << out;
+    io_faults_clear();
+    EXPECT_EQ(out.find("insufficient"), std::string::npos) << out;
+    EXPECT_EQ(nobs, 3);
+}
+
+// A time the driver gives as text that is no time stops the load naming its column and row;
+// one that is reads with its sign.
+TEST_F(Odbc, UnreadableTimeNamesItsColumnAndRow)
+{
+    sqlite(db, "create table tq(id integer, tm time); insert into tq values(1, '-01:30:00');"
+               "insert into tq values(2, '100:00:01'); insert into tq values(3, 'soon');");
+    std::string out;
+    EXPECT_EQ(run_line("odbc load, table(tq) dsn(nxtest) clear", &out), 683) << out;
+    EXPECT_NE(out.find("column tm, row 3: \"soon\" is not a time"), std::string::npos) << out;
+    EXPECT_EQ(nobs, 0);
+    ASSERT_EQ(run_line("odbc load if id < 3, table(tq) dsn(nxtest) clear", &out), 683) << out;
+    sqlite(db, "delete from tq where id = 3;");
+    ASSERT_EQ(run_line("odbc load, table(tq) dsn(nxtest) clear", &out), 0) << out;
+    EXPECT_EQ(nexum_data(2, 1), -5400000);
+    EXPECT_EQ(nexum_data(2, 2), 360001000);
+}
+
 TEST_F(Odbc, ExecBoxesAndSqlfile)
 {
     std::string out;
@@ -513,7 +607,7 @@ TEST_F(Odbc, ExecBoxesAndSqlfile)
 }
 
 
-// ---- a PostgreSQL server of the tests' own ----------------------------------------------------
+// ---- database servers of the tests' own ---------------------------------------------------------
 
 std::string trimmed(std::string s)
 {
@@ -521,27 +615,90 @@ std::string trimmed(std::string s)
     return s;
 }
 
-// One throwaway server for the tests below: initdb into a fresh folder, started by pg_ctl on a
-// unix socket in that folder. As root the server runs as the postgres user (initdb refuses
-// root). Stopped and removed after the last test.
-struct pg_server {
-    std::unique_ptr<nxtest::scratch_dir> dir;
-    std::string bin, as, socket, skip;
-    std::string driver;
+// A text as one word of the shell.
+std::string shq(const std::string& s)
+{
+    std::string out = "'";
+    for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
 
+// One throwaway server of a kind, started in a fresh folder on a unix socket there (no network)
+// the first time a test needs it, and stopped and removed after the last test. Each kind gives
+// what differs between the servers: its data sources, its client, the words of its refusals.
+struct db_server {
+    std::string name, key, skip;   // key: the data sources' names begin with it
+    bool started = false;
+    std::unique_ptr<nxtest::scratch_dir> dir;
+    std::string socket;
+    virtual ~db_server() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    // The driver's lines of odbcinst.ini, and odbc.ini: the sources <key>, <key>cur (a result
+    // fetched as it comes) and <key>bad (a wrong password written in the source). The names
+    // differ between the kinds, for the driver manager keeps what it read first in a run.
+    virtual std::string odbcinst() const = 0;
+    virtual std::string odbcini() const = 0;
+    // What the server holds, one line per row, the columns split by |.
+    virtual std::string query(const std::string& sql) const = 0;
+    virtual void reset() = 0;   // an empty database
+    virtual std::string ident(const std::string& n) const = 0;   // a name quoted in its client's SQL
+    // A statement whose 3000th of 5000 rows fails, and the server's words for it.
+    std::string midway, midway_reason, series5000;
+    std::string duplicate_reason;    // a row refused for its key
+    std::string pw_user, pw_reason;  // a user with a password, and the words for a wrong one
+    std::string as_double, as_bigint;   // printf forms of a cast
+    bool nan_and_infinities = false;    // whether the server has them
+    struct time_case {
+        const char* text;
+        double ms;
+    };
+    std::vector<time_case> times;   // TIME values as the server writes them, and what they load as
+    void ensure()
+    {
+        if (!started) start();
+        started = true;
+    }
+    std::string cast(const std::string& form, const std::string& x) const
+    {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, form.c_str(), x.c_str());
+        return buf;
+    }
+};
+
+// initdb into a fresh folder, started by pg_ctl on a unix socket in that folder. As root the
+// server runs as the postgres user (initdb refuses root).
+struct pg_server : db_server {
+    std::string bin, as, driver;
+    pg_server()
+    {
+        name = "PostgreSQL";
+        key = "pg";
+        midway = "select g, 1/(g-3000) as r from generate_series(1,5000) g";
+        midway_reason = "division by zero";
+        series5000 = "select g from generate_series(1,5000) g";
+        duplicate_reason = "duplicate key value violates unique constraint";
+        pw_user = "nxpw";
+        pw_reason = "password authentication failed for user \"nxpw\"";
+        as_double = "%s::float8";
+        as_bigint = "%s::bigint";
+        nan_and_infinities = true;
+        times = {{"12:30:00", 45000000}, {"00:00:00", 0}, {"23:59:59.75", 86399000}, {"24:00:00", 86400000}};
+    }
     std::string run(const std::string& cmd) { return shell_output(as + cmd + " 2>&1"); }
-    void start()
+    void start() override
     {
         driver = trimmed(shell_output("dpkg -L odbc-postgresql 2>/dev/null | grep '/psqlodbca\\.so$' | head -1"));
         bin = trimmed(shell_output("ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1"));
         if (driver.empty() || bin.empty() || !nxtest::exists(bin + "/initdb")) {
             skip = "the PostgreSQL server or its ODBC driver is not installed (postgresql, odbc-postgresql: "
-                   "scripts/setup.sh); the database server tests are skipped";
+                   "scripts/setup.sh); the PostgreSQL server tests are skipped";
             return;
         }
         if (geteuid() == 0) {
             if (std::system("id postgres >/dev/null 2>&1") != 0) {
-                skip = "running as root without a postgres user to run the server; the database server tests are skipped";
+                skip = "running as root without a postgres user to run the server; the PostgreSQL server tests are skipped";
                 return;
             }
             as = "runuser -u postgres -- ";
@@ -555,54 +712,174 @@ struct pg_server {
             skip = "initdb failed: " + out;
             return;
         }
+        // The user nxpw logs in with a password; every other without.
+        run("sh -c " + shq("printf 'local all nxpw scram-sha-256\\nlocal all all trust\\n' > '" + data + "/pg_hba.conf'"));
         out = run("'" + bin + "/pg_ctl' -D '" + data + "' -l '" + socket + "/log' -w -o \"-k " + socket +
                   " -c listen_addresses= -p 5432 -c fsync=off\" start");
-        if (!nxtest::exists(socket + "/.s.PGSQL.5432")) skip = "the server did not start: " + out;
+        if (!nxtest::exists(socket + "/.s.PGSQL.5432")) {
+            skip = "the server did not start: " + out;
+            return;
+        }
+        query("create role nxpw login superuser password 'rightpw'");
     }
-    void stop()
+    void stop() override
     {
         if (dir && skip.empty()) run("'" + bin + "/pg_ctl' -D '" + socket + "/data' -m immediate -w stop");
         dir.reset();
     }
+    std::string odbcinst() const override
+    {
+        return "[pgsql]\nDriver=" + trimmed(shell_output("dpkg -L odbc-postgresql 2>/dev/null | grep '/psqlodbca\\.so$' | head -1")) + "\n";
+    }
+    std::string odbcini() const override
+    {
+        const std::string server = "Driver=pgsql\nServername=" + socket + "\nPort=5432\nDatabase=postgres\n";
+        // pgcur fetches in blocks of 100 rows through a cursor, as for a large table.
+        return "[pg]\n" + server + "Username=nx\nPassword=\n\n[pgcur]\n" + server +
+               "Username=nx\nPassword=\nUseDeclareFetch=1\nFetch=100\n\n[pgbad]\n" + server +
+               "Username=nxpw\nPassword=wrongpw\n";
+    }
+    std::string query(const std::string& sql) const override
+    {
+        return shell_output("'" + bin + "/psql' -X -At -h '" + socket + "' -p 5432 -U nx -d postgres -c " + shq(sql) + " 2>&1");
+    }
+    void reset() override { query("drop schema public cascade; drop schema if exists sales cascade; create schema public"); }
+    std::string ident(const std::string& n) const override { return "\"" + n + "\""; }
 };
-pg_server pg;
 
-struct OdbcServer : ::testing::Test {
-    nxtest::scratch_dir dir{"nxodbcpg"};
-    static void SetUpTestSuite() { pg.start(); }
-    static void TearDownTestSuite() { pg.stop(); }
+// mariadb-install-db into a fresh folder, then mariadbd on a socket in that folder, without
+// networking. As root the server runs as the mysql user (--user=).
+struct my_server : db_server {
+    std::string daemon, installer, client, driver, pidfile, user;
+    my_server()
+    {
+        name = "MariaDB";
+        key = "my";
+        midway = "select seq as g, (select seq from seq_1_to_2 where s.seq = 3000) as r from seq_1_to_5000 s";
+        midway_reason = "Subquery returns more than 1 row";
+        series5000 = "select cast(seq as decimal(9, 0)) as g from seq_1_to_5000";
+        duplicate_reason = "Duplicate entry";
+        pw_user = "nx";
+        pw_reason = "Access denied for user 'nx'";
+        as_double = "cast(%s as double)";
+        as_bigint = "cast(%s as signed)";
+        // A TIME is a signed duration of up to 838 hours.
+        times = {{"12:30:00", 45000000}, {"-12:30:00", -45000000}, {"838:59:59", 3020399000.0},
+                 {"-838:59:59", -3020399000.0}, {"-00:00:01", -1000}, {"00:00:00", 0}};
+    }
+    void start() override
+    {
+        driver = trimmed(shell_output("dpkg -L odbc-mariadb 2>/dev/null | grep '/libmaodbc\\.so$' | head -1"));
+        daemon = trimmed(shell_output("command -v mariadbd || ls /usr/sbin/mariadbd 2>/dev/null"));
+        installer = trimmed(shell_output("command -v mariadb-install-db 2>/dev/null"));
+        client = trimmed(shell_output("command -v mariadb 2>/dev/null"));
+        if (driver.empty() || daemon.empty() || installer.empty() || client.empty()) {
+            skip = "the MariaDB server or its ODBC driver is not installed (mariadb-server, odbc-mariadb: "
+                   "scripts/setup.sh); the MariaDB server tests are skipped";
+            return;
+        }
+        if (geteuid() == 0) {
+            if (std::system("id mysql >/dev/null 2>&1") != 0) {
+                skip = "running as root without a mysql user to run the server; the MariaDB server tests are skipped";
+                return;
+            }
+            user = " --user=mysql";
+        }
+        dir = std::make_unique<nxtest::scratch_dir>("nxmy", false);
+        if (geteuid() == 0) std::system(("chown mysql '" + dir->path() + "'").c_str());
+        const std::string data = dir->path() + "/data";
+        socket = dir->path() + "/sock";
+        pidfile = dir->path() + "/pid";
+        const std::string small = " --innodb-buffer-pool-size=16M --innodb-log-file-size=4M"
+                                  " --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci";
+        std::string out = shell_output("'" + installer + "' --no-defaults --datadir='" + data + "'" + user + small +
+                                       " --auth-root-authentication-method=normal --skip-test-db 2>&1");
+        if (!nxtest::exists(data + "/mysql")) {
+            skip = "mariadb-install-db failed: " + out;
+            return;
+        }
+        std::system(("'" + daemon + "' --no-defaults --datadir='" + data + "' --socket='" + socket + "' --skip-networking"
+                     " --pid-file='" + pidfile + "' --log-error='" + dir->path() + "/log'" + user + small +
+                     " >/dev/null 2>&1 &").c_str());
+        // Up when its client answers (at most a minute).
+        for (int k = 0; k < 600 && trimmed(query("select 1")) != "1"; ++k) usleep(100000);
+        if (trimmed(query("select 1")) != "1") {
+            skip = "the MariaDB server did not start: " + nxtest::slurp(dir->path() + "/log");
+            return;
+        }
+        query("create user nx@localhost identified by 'nxpw'; grant all on *.* to nx@localhost");
+    }
+    void stop() override
+    {
+        if (dir && skip.empty()) {
+            const std::string pid = trimmed(nxtest::slurp(pidfile));
+            if (!pid.empty()) {
+                std::system(("kill -9 " + pid + " 2>/dev/null").c_str());
+                for (int k = 0; k < 100 && std::system(("kill -0 " + pid + " 2>/dev/null").c_str()) == 0; ++k) usleep(50000);
+            }
+        }
+        dir.reset();
+    }
+    std::string odbcinst() const override
+    {
+        return "[maria]\nDriver=" + trimmed(shell_output("dpkg -L odbc-mariadb 2>/dev/null | grep '/libmaodbc\\.so$' | head -1")) + "\n";
+    }
+    std::string odbcini() const override
+    {
+        const std::string server = "Driver=maria\nSocket=" + socket + "\nDatabase=nx\nUser=nx\nCHARSET=utf8mb4\n";
+        return "[my]\n" + server + "Password=nxpw\n\n[mycur]\n" + server + "Password=nxpw\nNO_CACHE=1\n\n[mybad]\n" +
+               server + "Password=wrongpw\n";
+    }
+    std::string query(const std::string& sql) const override
+    {
+        std::string out = shell_output("'" + client + "' --no-defaults -S '" + socket + "' -u root -N -B -e " +
+                                       shq("create database if not exists nx; use nx; " + sql) + " 2>&1");
+        for (char& ch : out)
+            if (ch == '\t') ch = '|';
+        return out;
+    }
+    void reset() override { query("drop database if exists nx; drop database if exists sales; create database nx"); }
+    std::string ident(const std::string& n) const override { return "`" + n + "`"; }
+};
+
+pg_server pg;
+my_server my;
+
+struct OdbcServer : ::testing::TestWithParam<db_server*> {
+    nxtest::scratch_dir dir{"nxodbcdb"};
+    db_server& db = *GetParam();
+    static void TearDownTestSuite()
+    {
+        for (db_server* s : {static_cast<db_server*>(&pg), static_cast<db_server*>(&my)})
+            if (s->started) s->stop();
+    }
     void SetUp() override
     {
-        if (!pg.skip.empty()) GTEST_SKIP() << pg.skip;
+        db.ensure();
+        if (!db.skip.empty()) GTEST_SKIP() << db.skip;
         nxtest::fresh_store();
         retval_zap();
         fresh_dataset();
-        nxtest::spit(dir.file("odbcinst.ini"), "[pgsql]\nDriver=" + pg.driver + "\n");
-        const std::string server = "Driver=pgsql\nServername=" + pg.socket + "\nPort=5432\nDatabase=postgres\n"
-                                   "Username=nx\nPassword=\n";
-        // pgcur fetches in blocks of 100 rows through a cursor, as for a large table.
-        nxtest::spit(dir.file("odbc.ini"), "[pg]\n" + server + "\n[pgcur]\n" + server + "UseDeclareFetch=1\nFetch=100\n");
+        nxtest::spit(dir.file("odbcinst.ini"), pg.odbcinst() + my.odbcinst());
+        nxtest::spit(dir.file("odbc.ini"), db.odbcini());
         setenv("ODBCSYSINI", dir.path().c_str(), 1);
         setenv("ODBCINI", dir.file("odbc.ini").c_str(), 1);
-        run_line("odbc exec(\"drop schema public cascade\"), dsn(pg)");
-        run_line("odbc exec(\"drop schema if exists sales cascade\"), dsn(pg)");
-        ASSERT_EQ(run_line("odbc exec(\"create schema public\"), dsn(pg)"), 0);
+        db.reset();
     }
-    // What the server holds, one line per row, the columns split by |.
-    static std::string psql(const std::string& query)
-    {
-        return shell_output("'" + pg.bin + "/psql' -X -At -h '" + pg.socket + "' -p 5432 -U nx -d postgres -c \"" + query + "\" 2>&1");
-    }
+    std::string query(const std::string& sql) { return db.query(sql); }
 };
+
+INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer, ::testing::Values(static_cast<db_server*>(&pg), static_cast<db_server*>(&my)),
+                         [](const ::testing::TestParamInfo<db_server*>& info) { return info.param->name; });
 
 // A fetch that fails halfway (a row the server cannot compute, met in a later block of the
 // cursor) ends the load with the server's reason and 682; the data are those from before.
-TEST_F(OdbcServer, FailedFetchMidwayKeepsTheDataAsBefore)
+TEST_P(OdbcServer, FailedFetchMidwayKeepsTheDataAsBefore)
 {
-    const std::string load = "odbc load, exec(\"select g, 1/(g-3000) as r from generate_series(1,5000) g\") dsn(pgcur) clear";
+    const std::string load = "odbc load, exec(\"" + db.midway + "\") dsn(" + db.key + "cur) clear";
     std::string out;
     EXPECT_EQ(run_line(load, &out), 682);
-    EXPECT_NE(out.find("division by zero"), std::string::npos) << out;
+    EXPECT_NE(out.find(db.midway_reason), std::string::npos) << out;
     EXPECT_EQ(nobs, 0);
     EXPECT_EQ(nvar, 0);
     ASSERT_EQ(run_line("set obs 3"), 0);
@@ -613,16 +890,16 @@ TEST_F(OdbcServer, FailedFetchMidwayKeepsTheDataAsBefore)
     EXPECT_STREQ(varlist[0], "x");
     EXPECT_EQ(nexum_data(1, 3), 30);
     // The same statement listed by exec stops there too.
-    EXPECT_EQ(run_line("odbc exec(\"select 1/(g-3000) from generate_series(1,5000) g\"), dsn(pgcur)", &out), 682);
+    EXPECT_EQ(run_line("odbc exec(\"" + db.midway + "\"), dsn(" + db.key + "cur)", &out), 682);
     // Without the failing row the whole result arrives, and replaces the data.
-    ASSERT_EQ(run_line("odbc load, exec(\"select g from generate_series(1,5000) g\") dsn(pgcur) clear"), 0);
+    ASSERT_EQ(run_line("odbc load, exec(\"" + db.series5000 + "\") dsn(" + db.key + "cur) clear"), 0);
     EXPECT_EQ(nobs, 5000);
     EXPECT_EQ(nexum_data(1, 5000), 5000);
 }
 
 // Written by insert (with create) and loaded back, every value is the one written: strings
 // without the CHAR padding, doubles bit for bit, UTF-8 text of 244 bytes whole.
-TEST_F(OdbcServer, InsertThenLoadGivesBackTheValues)
+TEST_P(OdbcServer, InsertThenLoadGivesBackTheValues)
 {
     std::vector<double> d = {1.2345678901234567e-12, max_nxdouble, min_nxdouble, 1, -3, 0,
                              4503599627370497.0, -9007199254740992.0, 1e-300, 5e-324, 0.1, -2.5e-7,
@@ -649,8 +926,9 @@ TEST_F(OdbcServer, InsertThenLoadGivesBackTheValues)
     std::vector<double> f(static_cast<size_t>(n));
     for (int j = 1; j <= n; ++j) f[static_cast<size_t>(j - 1)] = nexum_data(sysfindvar("f"), j);
     std::string out;
-    ASSERT_EQ(run_line("odbc insert, table(rt) dsn(pg) create", &out), 0) << out;
-    ASSERT_EQ(run_line("odbc load, exec(\"select * from rt order by i\") dsn(pg) clear", &out), 0) << out;
+    ASSERT_EQ(run_line("odbc insert, table(rt) dsn(" + db.key + ") create", &out), 0) << out;
+    ASSERT_EQ(run_line("odbc load, exec(\"select * from rt order by i\") dsn(" + db.key + ") clear", &out), 0) << out;
+    EXPECT_EQ(out.find(" now "), std::string::npos) << out;
     ASSERT_EQ(nobs, n);
     EXPECT_EQ(run_line("count if s == \"r4\""), 0);
     EXPECT_EQ(run_line("assert r(N) == 1"), 0);
@@ -669,89 +947,167 @@ TEST_F(OdbcServer, InsertThenLoadGivesBackTheValues)
     EXPECT_EQ(wrong, 0);
 }
 
-// Integers of 19 digits arrive whole as text (the sign widens the variable, with its note);
-// numbers are never cut at the column size; NaN, infinities and numbers past the storable
-// range are missing; a text past 244 bytes is cut between characters.
-TEST_F(OdbcServer, ServerValuesArriveWholeOrMissing)
+// Integers of 19 digits and unsigned 64-bit ones arrive whole as text, sized to their digits
+// without a note; numbers are never cut at the column size; NaN, infinities and numbers past
+// the storable range are missing; a text past 244 bytes is cut between characters.
+TEST_P(OdbcServer, ServerValuesArriveWholeOrMissing)
 {
-    ASSERT_EQ(run_line("odbc exec(\"create table b(b bigint)\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("odbc exec(\"create table b(b bigint)\"), dsn(" + db.key + ")"), 0);
     ASSERT_EQ(run_line("odbc exec(\"insert into b values (-1000000000000000001), (9223372036854775807), "
-                       "(-9223372036854775808), (12), (null)\"), dsn(pg)"), 0);
+                       "(-9223372036854775808), (12), (null)\"), dsn(" + db.key + ")"), 0);
     std::string out;
-    ASSERT_EQ(run_line("odbc load, table(b) dsn(pg) clear", &out), 0);
-    EXPECT_NE(out.find("b was str19 now str20"), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc load, table(b) dsn(" + db.key + ") clear", &out), 0);
+    EXPECT_EQ(out.find(" now "), std::string::npos) << out;
+    EXPECT_EQ(typlist[0], 20);
     char buf[246];
     const char* want[] = {"-1000000000000000001", "9223372036854775807", "-9223372036854775808", "12", ""};
     for (int j = 1; j <= 5; ++j) EXPECT_STREQ(snexum_data(1, j, buf), want[j - 1]) << j;
 
-    const std::string odd = "odbc load, exec(\"select 'NaN'::float8 as a, 'Infinity'::float8 as b, '-Infinity'::float8 as c, "
-                            "1.797e308::float8 as d, -1.797e308::float8 as e, 1e308::float8 as f, 9e307::float8 as g, "
-                            "'NaN'::numeric as h, 'NaN'::real as i, 1.5::real as ok\") dsn(pg) clear";
-    ASSERT_EQ(run_line(odd, &out), 0) << out;
-    EXPECT_EQ(run_line("assert a == . & b == . & c == . & d == . & e == . & f == . & g == . & h == . & i == ."), 0);
-    EXPECT_EQ(run_line("assert missing(a, b, c, d, e, f, g, h, i) & ok == 1.5"), 0);
-    EXPECT_EQ(run_line("summarize a"), 0);
-    EXPECT_EQ(run_line("assert r(N) == 0"), 0);
+    if (db.nan_and_infinities) {
+        const std::string odd = "odbc load, exec(\"select 'NaN'::float8 as a, 'Infinity'::float8 as b, '-Infinity'::float8 as c, "
+                                "1.797e308::float8 as d, -1.797e308::float8 as e, 1e308::float8 as f, 9e307::float8 as g, "
+                                "'NaN'::numeric as h, 'NaN'::real as i, 1.5::real as ok\") dsn(" + db.key + ") clear";
+        ASSERT_EQ(run_line(odd, &out), 0) << out;
+        EXPECT_EQ(run_line("assert a == . & b == . & c == . & d == . & e == . & f == . & g == . & h == . & i == ."), 0);
+        EXPECT_EQ(run_line("assert missing(a, b, c, d, e, f, g, h, i) & ok == 1.5"), 0);
+        EXPECT_EQ(run_line("summarize a"), 0);
+        EXPECT_EQ(run_line("assert r(N) == 0"), 0);
+    } else {
+        // A server without them still has numbers past the storable range.
+        ASSERT_EQ(run_line("odbc exec(\"create table o(d double, e double, f double, ok double)\"), dsn(" + db.key + ")"), 0);
+        ASSERT_EQ(run_line("odbc exec(\"insert into o values (1.797e308, -1.797e308, 9e307, 1.5)\"), dsn(" + db.key + ")"), 0);
+        ASSERT_EQ(run_line("odbc load, table(o) dsn(" + db.key + ") clear", &out), 0) << out;
+        EXPECT_EQ(run_line("assert missing(d, e, f) & ok == 1.5"), 0);
+        ASSERT_EQ(run_line("odbc exec(\"create table ub(u bigint unsigned)\"), dsn(" + db.key + ")"), 0);
+        ASSERT_EQ(run_line("odbc exec(\"insert into ub values (18446744073709551615), (0)\"), dsn(" + db.key + ")"), 0);
+        ASSERT_EQ(run_line("odbc load, table(ub) dsn(" + db.key + ") clear", &out), 0) << out;
+        EXPECT_EQ(out.find(" now "), std::string::npos) << out;
+        EXPECT_STREQ(snexum_data(1, 1, buf), "18446744073709551615");
+        EXPECT_STREQ(snexum_data(1, 2, buf), "0");
+    }
 
     const std::string small = "1.000000031374395e-22";
-    ASSERT_EQ(run_line("odbc exec(\"select " + small + "::float8 as x\"), dsn(pg)", &out), 0);
+    ASSERT_EQ(run_line("odbc exec(\"select " + db.cast(db.as_double, small) + " as x\"), dsn(" + db.key + ")", &out), 0);
     EXPECT_NE(out.find(small), std::string::npos) << out;
-    ASSERT_EQ(run_line("odbc load, exec(\"select " + small + "::float8 as x, -1000000000000000001::bigint as y\") dsn(pg) clear allstring", &out), 0);
+    ASSERT_EQ(run_line("odbc load, exec(\"select " + db.cast(db.as_double, small) + " as x, " +
+                       db.cast(db.as_bigint, "-1000000000000000001") + " as y\") dsn(" + db.key + ") clear allstring", &out), 0);
     EXPECT_STREQ(snexum_data(1, 1, buf), small.c_str());
     EXPECT_STREQ(snexum_data(2, 1, buf), "-1000000000000000001");
 
     // 243 x's and an é: the é does not fit and goes whole.
-    ASSERT_EQ(run_line("odbc load, exec(\"select repeat('x', 243) || 'é' as t, repeat('é', 130) as u\") dsn(pg) clear", &out), 0);
+    ASSERT_EQ(run_line("odbc load, exec(\"select concat(repeat('x', 243), 'é') as t, repeat('é', 130) as u\") dsn(" + db.key + ") clear", &out), 0);
+    EXPECT_EQ(out.find(" now "), std::string::npos) << out;
     EXPECT_EQ(std::string(snexum_data(1, 1, buf)), std::string(243, 'x'));
     std::string e122;
     for (int k = 0; k < 122; ++k) e122 += "\xc3\xa9";
     EXPECT_EQ(std::string(snexum_data(2, 1, buf)), e122);
 }
 
-// A float holding whole numbers (what generate makes) goes into an integer column.
-TEST_F(OdbcServer, WholeNumberFloatIntoAnIntegerColumn)
+// A float holding whole numbers (what generate makes) goes into an integer column; a refused
+// row stops the insert there, saying how many went in before it.
+TEST_P(OdbcServer, InsertIntoAnExistingTableAndTheRefusedRow)
 {
-    ASSERT_EQ(run_line("odbc exec(\"create table ids(id integer, big bigint, v double precision)\"), dsn(pg)"), 0);
+    ASSERT_EQ(run_line("odbc exec(\"create table ids(id integer, big bigint, v double precision)\"), dsn(" + db.key + ")"), 0);
     ASSERT_EQ(run_line("set obs 3"), 0);
     ASSERT_EQ(run_line("generate id = _n"), 0);
     ASSERT_EQ(run_line("generate double big = -2^53 + _n"), 0);
     ASSERT_EQ(run_line("generate v = _n / 4"), 0);
     std::string out;
-    ASSERT_EQ(run_line("odbc insert, table(ids) dsn(pg)", &out), 0) << out;
-    EXPECT_EQ(psql("select id, big, v from ids order by id"),
+    ASSERT_EQ(run_line("odbc insert, table(ids) dsn(" + db.key + ")", &out), 0) << out;
+    EXPECT_EQ(query("select id, big, v from ids order by id"),
               "1|-9007199254740991|0.25\n2|-9007199254740990|0.5\n3|-9007199254740989|0.75\n");
-    // A refused row stops the insert there: the rows before it stay, those after it are not sent.
-    ASSERT_EQ(run_line("odbc exec(\"create table k(id integer primary key)\"), dsn(pg)"), 0);
+    // The rows before the refused one stay, those after it are not sent.
+    ASSERT_EQ(run_line("odbc exec(\"create table k(id integer primary key)\"), dsn(" + db.key + ")"), 0);
     ASSERT_EQ(run_line("set obs 1000"), 0);
     ASSERT_EQ(run_line("replace id = cond(_n == 700, 1, _n)"), 0);
-    EXPECT_EQ(run_line("odbc insert id, table(k) dsn(pg)", &out), 682);
-    EXPECT_NE(out.find("duplicate key value violates unique constraint"), std::string::npos) << out;
-    EXPECT_EQ(psql("select count(*), min(id), max(id) from k"), "699|1|699\n");
+    EXPECT_EQ(run_line("odbc insert id, table(k) dsn(" + db.key + ")", &out), 682);
+    EXPECT_NE(out.find(db.duplicate_reason), std::string::npos) << out;
+    EXPECT_NE(out.find("(699 observations inserted before the error)\n"), std::string::npos) << out;
+    EXPECT_EQ(query("select count(*), min(id), max(id) from k"), "699|1|699\n");
 }
 
-// A table made with a name in mixed case loads by that name; a schema's table loads by the
-// name describe shows, through its load link.
-TEST_F(OdbcServer, TablesLoadByTheirNames)
+// insert create, update and load by the table's name keep its case and take reserved words as
+// column names; a schema's table loads by the name describe shows, through its load link.
+TEST_P(OdbcServer, TablesAndColumnsByTheirNames)
 {
     ASSERT_EQ(run_line("set obs 2"), 0);
     ASSERT_EQ(run_line("generate long n = _n"), 0);
+    ASSERT_EQ(run_line("generate long order = 10 * _n"), 0);
+    ASSERT_EQ(run_line("generate str5 Select = \"s\" + string(_n)"), 0);
     std::string out;
-    ASSERT_EQ(run_line("odbc insert, table(\"MyTab\") dsn(pg) create", &out), 0) << out;
-    EXPECT_EQ(psql("select n from \\\"MyTab\\\" order by n"), "1\n2\n");
-    ASSERT_EQ(run_line("odbc load, table(\"MyTab\") dsn(pg) clear", &out), 0) << out;
-    EXPECT_EQ(nobs, 2);
+    ASSERT_EQ(run_line("odbc insert, table(\"MyTab\") dsn(" + db.key + ") create", &out), 0) << out;
+    EXPECT_EQ(query("select n, " + db.ident("order") + ", rtrim(" + db.ident("Select") + ") from " + db.ident("MyTab") + " order by n"),
+              "1|10|s1\n2|20|s2\n");
+    ASSERT_EQ(run_line("replace Select = \"u\" + string(_n)"), 0);
+    ASSERT_EQ(run_line("odbc update Select order, table(\"MyTab\") dsn(" + db.key + ") where(n)", &out), 0) << out;
+    EXPECT_EQ(query("select rtrim(" + db.ident("Select") + ") from " + db.ident("MyTab") + " order by n"), "u1\nu2\n");
+    ASSERT_EQ(run_line("odbc insert, table(\"MyTab\") dsn(" + db.key + ")", &out), 0) << out;
+    ASSERT_EQ(run_line("odbc load, table(\"MyTab\") dsn(" + db.key + ") clear", &out), 0) << out;
+    EXPECT_EQ(nobs, 4);
+    EXPECT_EQ(run_line("assert n[4] == 2 & order[4] == 20 & Select[4] == \"u2\""), 0);
 
-    ASSERT_EQ(run_line("odbc exec(\"create schema sales\"), dsn(pg)"), 0);
-    ASSERT_EQ(run_line("odbc exec(\"create table sales.orders(n integer)\"), dsn(pg)"), 0);
-    ASSERT_EQ(run_line("odbc insert, table(\"sales.orders\") dsn(pg)", &out), 0) << out;
-    ASSERT_EQ(run_line("odbc query \"pg\", schema", &out), 0);
+    ASSERT_EQ(run_line("odbc exec(\"create schema sales\"), dsn(" + db.key + ")"), 0);
+    ASSERT_EQ(run_line("odbc exec(\"create table sales.orders(n integer)\"), dsn(" + db.key + ")"), 0);
+    ASSERT_EQ(run_line("keep n"), 0);
+    ASSERT_EQ(run_line("odbc insert, table(\"sales.orders\") dsn(" + db.key + ")", &out), 0) << out;
+    ASSERT_EQ(run_line("odbc query \"" + db.key + "\", schema", &out), 0);
     EXPECT_NE(out.find("sales.orders"), std::string::npos) << out;
-    ASSERT_EQ(run_line("odbc describe \"sales.orders\", dsn(pg)", &out), 0) << out;
+    ASSERT_EQ(run_line("odbc describe \"sales.orders\", dsn(" + db.key + ")", &out), 0) << out;
     // The header's load link runs odbc load, table("<the name shown>").
     ASSERT_NE(out.find("Table:      sales.orders ("), std::string::npos) << out;
-    ASSERT_EQ(run_line("odbc load, table(\"sales.orders\") dsn(pg) clear", &out), 0) << out;
-    EXPECT_EQ(nobs, 2);
+    ASSERT_EQ(run_line("odbc load, table(\"sales.orders\") dsn(" + db.key + ") clear", &out), 0) << out;
+    EXPECT_EQ(nobs, 4);
     EXPECT_EQ(nexum_data(1, 2), 2);
+}
+
+// A TIME loads as its clock value in milliseconds with its sign, also a duration past 24 hours.
+TEST_P(OdbcServer, TimesKeepTheirSignAndHours)
+{
+    ASSERT_EQ(run_line("odbc exec(\"create table ty(id integer, tm time)\"), dsn(" + db.key + ")"), 0);
+    std::string values;
+    for (size_t k = 0; k < db.times.size(); ++k)
+        values += (k ? ", (" : "(") + std::to_string(k + 1) + ", '" + db.times[k].text + "')";
+    ASSERT_EQ(run_line("odbc exec(\"insert into ty values " + values + ", (99, null)\"), dsn(" + db.key + ")"), 0);
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, exec(\"select id, tm from ty order by id\") dsn(" + db.key + ") clear", &out), 0) << out;
+    ASSERT_EQ(nobs, static_cast<int>(db.times.size()) + 1);
+    const int v = sysfindvar("tm");
+    ASSERT_GT(v, 0);
+    EXPECT_EQ(typlist[v - 1], nx_double);
+    EXPECT_STREQ(fmtlist[v - 1], "%tcHH:MM:SS");
+    for (size_t k = 0; k < db.times.size(); ++k) EXPECT_EQ(nexum_data(v, static_cast<int>(k) + 1), db.times[k].ms) << db.times[k].text;
+    EXPECT_GE(nexum_data(v, nobs), misval);
+}
+
+// A connection refused says why without set debug (the driver's first reason, never the
+// password), and under set debug lists each reason once.
+TEST_P(OdbcServer, RefusedConnectionSaysWhy)
+{
+    const std::string secret = "Wr0ngS3cret";
+    const struct {
+        std::string line, why;
+    } cases[] = {
+        {"odbc load, exec(\"select 1\") dsn(" + db.key + ") user(" + db.pw_user + ") password(" + secret + ") clear", db.pw_reason},
+        {"odbc load, exec(\"select 1\") dsn(" + db.key + "bad) clear", db.pw_reason.substr(0, 20)},
+        {"odbc exec(\"select 1\"), dsn(nosuchdsn)", "Data source name not found"},
+        {"odbc insert, table(t) dsn(" + db.key + "bad)", db.pw_reason.substr(0, 20)},
+        {"odbc describe \"t\", dsn(" + db.key + "bad)", db.pw_reason.substr(0, 20)},
+    };
+    ASSERT_EQ(run_line("set obs 1"), 0);
+    ASSERT_EQ(run_line("generate x = 1"), 0);
+    for (const char* debug : {"set debug off", "set debug on"}) {
+        ASSERT_EQ(run_line(debug), 0);
+        for (const auto& c : cases) {
+            std::string out;
+            EXPECT_EQ(run_line(c.line, &out), 682) << c.line;
+            const size_t at = out.find(c.why);
+            EXPECT_NE(at, std::string::npos) << debug << ": " << c.line << "\n" << out;
+            EXPECT_EQ(out.find(c.why, at + 1), std::string::npos) << debug << ": " << c.line << "\n" << out;
+            EXPECT_EQ(out.find(secret), std::string::npos) << out;
+            EXPECT_EQ(out.find("wrongpw"), std::string::npos) << out;
+        }
+    }
+    ASSERT_EQ(run_line("set debug off"), 0);
 }
 
 TEST(OdbcBinding, MissingDriverManager)
