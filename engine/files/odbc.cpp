@@ -1690,6 +1690,8 @@ struct row_batch {
                 rows.clear();
                 return r;
             }
+            // Nothing to send again on a lost connection: its own reason is the one to show.
+            if (connection_lost(h)) return r;
         }
         if (most != 1)
             if (r = prepare(1); !ok(r)) return r;

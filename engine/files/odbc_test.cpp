@@ -649,6 +649,9 @@ struct db_server {
     std::string pw_user, pw_reason;  // a user with a password, and the words for a wrong one
     std::string as_double, as_bigint;   // printf forms of a cast
     bool nan_and_infinities = false;    // whether the server has them
+    // Statements for its client after which the server drops the connection of a statement
+    // that sends a row with id 600 or a packet over 16 kB; and those that undo them.
+    std::string lose_connection, keep_connection, lost_reason;
     struct time_case {
         const char* text;
         double ms;
@@ -684,6 +687,11 @@ struct pg_server : db_server {
         as_double = "%s::float8";
         as_bigint = "%s::bigint";
         nan_and_infinities = true;
+        lose_connection = "create function nx_lose() returns trigger language plpgsql as $$ begin "
+                          "if new.id = 600 then perform pg_terminate_backend(pg_backend_pid()); end if; "
+                          "return new; end $$; "
+                          "create trigger nx_lose before insert on lost for each row execute function nx_lose()";
+        lost_reason = "terminating connection due to administrator command";
         times = {{"12:30:00", 45000000}, {"00:00:00", 0}, {"23:59:59.75", 86399000}, {"24:00:00", 86400000}};
     }
     std::string run(const std::string& cmd) { return shell_output(as + cmd + " 2>&1"); }
@@ -763,6 +771,9 @@ struct my_server : db_server {
         pw_reason = "Access denied for user 'nx'";
         as_double = "cast(%s as double)";
         as_bigint = "cast(%s as signed)";
+        lose_connection = "set global max_allowed_packet = 16384";
+        lost_reason = "Got a packet bigger than";
+        keep_connection = "set global max_allowed_packet = 16777216";
         // A TIME is a signed duration of up to 838 hours.
         times = {{"12:30:00", 45000000}, {"-12:30:00", -45000000}, {"838:59:59", 3020399000.0},
                  {"-838:59:59", -3020399000.0}, {"-00:00:01", -1000}, {"00:00:00", 0}};
@@ -1024,6 +1035,24 @@ TEST_P(OdbcServer, InsertIntoAnExistingTableAndTheRefusedRow)
     EXPECT_NE(out.find(db.duplicate_reason), std::string::npos) << out;
     EXPECT_NE(out.find("(699 observations inserted before the error)\n"), std::string::npos) << out;
     EXPECT_EQ(query("select count(*), min(id), max(id) from k"), "699|1|699\n");
+}
+
+// A connection lost in the middle of an insert says how many rows went in before, and that
+// those of the statement it was lost in may be in the table too.
+TEST_P(OdbcServer, LostConnectionMidInsertSaysHowFarItGot)
+{
+    ASSERT_EQ(run_line("odbc exec(\"create table lost(id integer, s varchar(250))\"), dsn(" + db.key + ")"), 0);
+    query(db.lose_connection);
+    ASSERT_EQ(run_line("set obs 1000"), 0);
+    ASSERT_EQ(run_line("generate long id = _n"), 0);
+    ASSERT_EQ(run_line("generate str200 s = cond(_n <= 512, \"x\", \"" + std::string(200, 'y') + "\")"), 0);
+    std::string out;
+    EXPECT_EQ(run_line("odbc insert, table(lost) dsn(" + db.key + ")", &out), 682);
+    if (!db.keep_connection.empty()) query(db.keep_connection);
+    EXPECT_NE(out.find(db.lost_reason), std::string::npos) << out;
+    EXPECT_NE(out.find("(512 observations inserted before the error; the connection was lost, and the"), std::string::npos) << out;
+    EXPECT_NE(out.find("56 sent last may be in the table too)\n"), std::string::npos) << out;
+    EXPECT_EQ(query("select count(*) from lost"), "512\n");
 }
 
 // insert create, update and load by the table's name keep its case and take reserved words as
