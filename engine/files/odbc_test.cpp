@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -651,7 +652,8 @@ struct db_server {
     bool nan_and_infinities = false;    // whether the server has them
     // Statements for its client after which the server drops the connection of a statement
     // that sends a row with id 600 or a packet over 16 kB; and those that undo them.
-    std::string lose_connection, keep_connection, lost_reason;
+    std::string lose_connection, keep_connection;
+    std::vector<std::string> lost_reasons;   // the words of the lost connection (one of them)
     struct time_case {
         const char* text;
         double ms;
@@ -691,7 +693,7 @@ struct pg_server : db_server {
                           "if new.id = 600 then perform pg_terminate_backend(pg_backend_pid()); end if; "
                           "return new; end $$; "
                           "create trigger nx_lose before insert on lost for each row execute function nx_lose()";
-        lost_reason = "terminating connection due to administrator command";
+        lost_reasons = {"terminating connection due to administrator command"};
         times = {{"12:30:00", 45000000}, {"00:00:00", 0}, {"23:59:59.75", 86399000}, {"24:00:00", 86400000}};
     }
     std::string run(const std::string& cmd) { return shell_output(as + cmd + " 2>&1"); }
@@ -772,7 +774,8 @@ struct my_server : db_server {
         as_double = "cast(%s as double)";
         as_bigint = "cast(%s as signed)";
         lose_connection = "set global max_allowed_packet = 16384";
-        lost_reason = "Got a packet bigger than";
+        // Its own reason, or the client's when the socket closes before the reason is read.
+        lost_reasons = {"Got a packet bigger than", "Server has gone away"};
         keep_connection = "set global max_allowed_packet = 16777216";
         // A TIME is a signed duration of up to 838 hours.
         times = {{"12:30:00", 45000000}, {"-12:30:00", -45000000}, {"838:59:59", 3020399000.0},
@@ -1049,7 +1052,9 @@ TEST_P(OdbcServer, LostConnectionMidInsertSaysHowFarItGot)
     std::string out;
     EXPECT_EQ(run_line("odbc insert, table(lost) dsn(" + db.key + ")", &out), 682);
     if (!db.keep_connection.empty()) query(db.keep_connection);
-    EXPECT_NE(out.find(db.lost_reason), std::string::npos) << out;
+    EXPECT_TRUE(std::any_of(db.lost_reasons.begin(), db.lost_reasons.end(),
+                            [&](const std::string& why) { return out.find(why) != std::string::npos; }))
+        << out;
     EXPECT_NE(out.find("(512 observations inserted before the error; the connection was lost, and the"), std::string::npos) << out;
     EXPECT_NE(out.find("56 sent last may be in the table too)\n"), std::string::npos) << out;
     EXPECT_EQ(query("select count(*) from lost"), "512\n");
