@@ -1,6 +1,7 @@
 // engine/files/odbc_test.cpp: the odbc command against the SQLite ODBC driver, headless. Each
-// test writes odbcinst.ini and odbc.ini (a DSN nxtest on a fresh SQLite file) into its own
-// folder, points ODBCSYSINI and ODBCINI there, and checks the database with the sqlite3 tool.
+// test writes odbcinst.ini and odbc.ini (a DSN nxtest on a fresh SQLite file) into the run's
+// folder of them, points ODBCSYSINI and ODBCINI there, and checks the database with the sqlite3
+// tool.
 // The tests of a database server run on PostgreSQL and MariaDB alike, each server started by the
 // tests in a folder of their own (a unix socket there, no network), skipped with a line saying
 // so where it is missing.
@@ -75,6 +76,21 @@ std::vector<std::string> info_array(const char* name)
     return out;
 }
 
+// The folder of odbcinst.ini and odbc.ini, one for the whole run: the driver manager takes
+// their places once a run, so every test writes its data sources there.
+const nxtest::scratch_dir& ini_dir()
+{
+    static const nxtest::scratch_dir d("nxodbcini", false);
+    return d;
+}
+void write_ini(const std::string& odbcinst, const std::string& odbcini)
+{
+    nxtest::spit(ini_dir().file("odbcinst.ini"), odbcinst);
+    nxtest::spit(ini_dir().file("odbc.ini"), odbcini);
+    setenv("ODBCSYSINI", ini_dir().path().c_str(), 1);
+    setenv("ODBCINI", ini_dir().file("odbc.ini").c_str(), 1);
+}
+
 struct Odbc : ::testing::Test {
     nxtest::scratch_dir dir{"nxodbc"};
     std::string db;
@@ -86,11 +102,8 @@ struct Odbc : ::testing::Test {
         retval_zap();
         fresh_dataset();
         db = dir.file("t.db");
-        nxtest::spit(dir.file("odbcinst.ini"),
-                     "[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() + "\n");
-        nxtest::spit(dir.file("odbc.ini"), "[nxtest]\nDriver=SQLite3\nDatabase=" + db + "\n");
-        setenv("ODBCSYSINI", dir.path().c_str(), 1);
-        setenv("ODBCINI", dir.file("odbc.ini").c_str(), 1);
+        write_ini("[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() + "\n",
+                  "[nxtest]\nDriver=SQLite3\nDatabase=" + db + "\n");
         sqlite(db, "create table t(id integer, name varchar(20), big bigint, d date, ts timestamp, x double);"
                    "insert into t values(1, 'O''Brien', 12345678901, '2020-01-02', '2020-01-02 03:04:05', 1.5);"
                    "insert into t values(2, NULL, NULL, NULL, NULL, NULL);"
@@ -520,12 +533,8 @@ TEST_F(Odbc, NoquoteSendsTheNamesAsTyped)
 // does not exist, a driver library that is missing; under set debug each reason once.
 TEST_F(Odbc, RefusedConnectionSaysWhy)
 {
-    // The data sources in a file of another name (the driver manager keeps what it read of the
-    // first); the place of odbcinst.ini it takes once a run.
-    nxtest::spit(dir.file("odbcinst.ini"), "[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() +
-                                               "\n[Gone]\nDriver=/nonexistent/libnxgone.so\n");
-    nxtest::spit(dir.file("odbc2.ini"), "[nxtest]\nDriver=SQLite3\nDatabase=" + db + "\n[nodrv]\nDriver=Gone\n");
-    setenv("ODBCINI", dir.file("odbc2.ini").c_str(), 1);
+    write_ini("[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() + "\n[Gone]\nDriver=/nonexistent/libnxgone.so\n",
+              "[nxtest]\nDriver=SQLite3\nDatabase=" + db + "\n[nodrv]\nDriver=Gone\n");
     const struct {
         const char* line;
         const char* why;
@@ -664,6 +673,9 @@ struct db_server {
         if (!started) start();
         started = true;
     }
+    // The server's folder and socket, known before it starts: the data sources of both kinds
+    // are written from a run's first test on, for the driver manager keeps what it read first.
+    virtual void place() = 0;
     std::string cast(const std::string& form, const std::string& x) const
     {
         char buf[400];
@@ -713,8 +725,7 @@ struct pg_server : db_server {
             }
             as = "runuser -u postgres -- ";
         }
-        dir = std::make_unique<nxtest::scratch_dir>("nxpg", false);
-        socket = dir->path();
+        place();
         if (geteuid() == 0) std::system(("chown postgres '" + socket + "'").c_str());
         const std::string data = socket + "/data";
         std::string out = run("'" + bin + "/initdb' -D '" + data + "' -A trust -U nx -E UTF8 --no-locale");
@@ -731,6 +742,12 @@ struct pg_server : db_server {
             return;
         }
         query("create role nxpw login superuser password 'rightpw'");
+    }
+    void place() override
+    {
+        if (dir) return;
+        dir = std::make_unique<nxtest::scratch_dir>("nxpg", false);
+        socket = dir->path();
     }
     void stop() override
     {
@@ -799,10 +816,9 @@ struct my_server : db_server {
             }
             user = " --user=mysql";
         }
-        dir = std::make_unique<nxtest::scratch_dir>("nxmy", false);
+        place();
         if (geteuid() == 0) std::system(("chown mysql '" + dir->path() + "'").c_str());
         const std::string data = dir->path() + "/data";
-        socket = dir->path() + "/sock";
         pidfile = dir->path() + "/pid";
         const std::string small = " --innodb-buffer-pool-size=16M --innodb-log-file-size=4M"
                                   " --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci";
@@ -822,6 +838,12 @@ struct my_server : db_server {
             return;
         }
         query("create user nx@localhost identified by 'nxpw'; grant all on *.* to nx@localhost");
+    }
+    void place() override
+    {
+        if (dir) return;
+        dir = std::make_unique<nxtest::scratch_dir>("nxmy", false);
+        socket = dir->path() + "/sock";
     }
     void stop() override
     {
@@ -860,24 +882,24 @@ pg_server pg;
 my_server my;
 
 struct OdbcServer : ::testing::TestWithParam<db_server*> {
-    nxtest::scratch_dir dir{"nxodbcdb"};
     db_server& db = *GetParam();
     static void TearDownTestSuite()
     {
-        for (db_server* s : {static_cast<db_server*>(&pg), static_cast<db_server*>(&my)})
+        for (db_server* s : {static_cast<db_server*>(&pg), static_cast<db_server*>(&my)}) {
             if (s->started) s->stop();
+            s->dir.reset();
+        }
     }
     void SetUp() override
     {
+        pg.place();
+        my.place();
         db.ensure();
         if (!db.skip.empty()) GTEST_SKIP() << db.skip;
         nxtest::fresh_store();
         retval_zap();
         fresh_dataset();
-        nxtest::spit(dir.file("odbcinst.ini"), pg.odbcinst() + my.odbcinst());
-        nxtest::spit(dir.file("odbc.ini"), db.odbcini());
-        setenv("ODBCSYSINI", dir.path().c_str(), 1);
-        setenv("ODBCINI", dir.file("odbc.ini").c_str(), 1);
+        write_ini(pg.odbcinst() + my.odbcinst(), pg.odbcini() + "\n" + my.odbcini());
         db.reset();
     }
     std::string query(const std::string& sql) { return db.query(sql); }
