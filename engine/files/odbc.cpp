@@ -321,19 +321,14 @@ std::string connvalue(const char* v)
 // the command's connect has been reported.
 std::vector<std::string> conn_secrets;
 
-struct diag_record {
-    std::string state, msg;
-    SQLINTEGER native = 0;
-};
-
-// The first diagnostic record of a handle.
-diag_record first_diag(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
+// The message of a handle's first diagnostic record, as it may be shown.
+std::string first_diag(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
 {
-    SQLCHAR state[8] = "", msg[512] = "";
+    SQLCHAR msg[512] = "";
     SQLINTEGER native = rc;
     SQLSMALLINT len = 0;
-    pSQLGetDiagRec(type, handle, 1, state, &native, msg, sizeof msg, &len);
-    return {reinterpret_cast<char*>(state), redacted(reinterpret_cast<char*>(msg), conn_secrets), native};
+    pSQLGetDiagRec(type, handle, 1, nullptr, &native, msg, sizeof msg, &len);
+    return redacted(reinterpret_cast<char*>(msg), conn_secrets);
 }
 
 // Reports a failed call in r(sqlerror); the driver's message for it is shown under set debug
@@ -344,7 +339,7 @@ std::string get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, 
     sqlerr = rc;
     usresult[1] = rc;
     retval_set_scalar("sqlerror", rc);
-    const std::string msg = first_diag(type, handle, rc).msg;
+    const std::string msg = first_diag(type, handle, rc);
     if (nexum_debug && !listed) {
         outlev_guard lev(1);
         spout21(msg.c_str());

@@ -553,6 +553,14 @@ TEST_F(Odbc, RefusedConnectionSaysWhy)
             EXPECT_NE(at, std::string::npos) << debug << ": " << c.line << "\n" << out;
             EXPECT_EQ(out.find(c.why, at + 1), std::string::npos) << debug << ": " << c.line << "\n" << out;
         }
+        // A password the driver's reason happens to repeat is hidden there too.
+        for (const char* line : {"odbc load, table(t) dsn(nodrv) password(libnxgone) clear",
+                                 "odbc load, table(t) dsn(\"nodrv;Pwd={libnxgone}\") clear"}) {
+            std::string out;
+            EXPECT_EQ(run_line(line, &out), 682) << line;
+            EXPECT_NE(out.find("Can't open lib '/nonexistent/*****.so'"), std::string::npos) << debug << ": " << line << "\n" << out;
+            EXPECT_EQ(out.find("libnxgone"), std::string::npos) << debug << ": " << line << "\n" << out;
+        }
     }
     ASSERT_EQ(run_line("set debug off"), 0);
 }
@@ -645,7 +653,8 @@ struct db_server {
     virtual void start() = 0;
     virtual void stop() = 0;
     // The driver's lines of odbcinst.ini, and odbc.ini: the sources <key>, <key>cur (a result
-    // fetched as it comes) and <key>bad (a wrong password written in the source). The names
+    // fetched as it comes), <key>bad (a wrong password written in the source) and <key>gone (a
+    // socket where no server is). The names
     // differ between the kinds, for the driver manager keeps what it read first in a run.
     virtual std::string odbcinst() const = 0;
     virtual std::string odbcini() const = 0;
@@ -657,6 +666,7 @@ struct db_server {
     std::string midway, midway_reason, series5000;
     std::string duplicate_reason;    // a row refused for its key
     std::string pw_user, pw_reason;  // a user with a password, and the words for a wrong one
+    std::string gone_reason;         // the words for a socket where no server is
     std::string as_double, as_bigint;   // printf forms of a cast
     bool nan_and_infinities = false;    // whether the server has them
     // Statements for its client after which the server drops the connection of a statement
@@ -698,6 +708,7 @@ struct pg_server : db_server {
         duplicate_reason = "duplicate key value violates unique constraint";
         pw_user = "nxpw";
         pw_reason = "password authentication failed for user \"nxpw\"";
+        gone_reason = "Is the server running locally and accepting connections on that socket?";
         as_double = "%s::float8";
         as_bigint = "%s::bigint";
         nan_and_infinities = true;
@@ -764,7 +775,8 @@ struct pg_server : db_server {
         // pgcur fetches in blocks of 100 rows through a cursor, as for a large table.
         return "[pg]\n" + server + "Username=nx\nPassword=\n\n[pgcur]\n" + server +
                "Username=nx\nPassword=\nUseDeclareFetch=1\nFetch=100\n\n[pgbad]\n" + server +
-               "Username=nxpw\nPassword=wrongpw\n";
+               "Username=nxpw\nPassword=wrongpw\n\n[pggone]\nDriver=pgsql\nServername=" + socket +
+               "/nosuch\nPort=5432\nDatabase=postgres\nUsername=nx\n";
     }
     std::string query(const std::string& sql) const override
     {
@@ -788,6 +800,7 @@ struct my_server : db_server {
         duplicate_reason = "Duplicate entry";
         pw_user = "nx";
         pw_reason = "Access denied for user 'nx'";
+        gone_reason = "Can't connect to local server through socket";
         as_double = "cast(%s as double)";
         as_bigint = "cast(%s as signed)";
         lose_connection = "set global max_allowed_packet = 16384";
@@ -864,7 +877,7 @@ struct my_server : db_server {
     {
         const std::string server = "Driver=maria\nSocket=" + socket + "\nDatabase=nx\nUser=nx\nCHARSET=utf8mb4\n";
         return "[my]\n" + server + "Password=nxpw\n\n[mycur]\n" + server + "Password=nxpw\nNO_CACHE=1\n\n[mybad]\n" +
-               server + "Password=wrongpw\n";
+               server + "Password=wrongpw\n\n[mygone]\nDriver=maria\nSocket=" + socket + "-nosuch\nDatabase=nx\nUser=nx\n";
     }
     std::string query(const std::string& sql) const override
     {
@@ -1146,6 +1159,7 @@ TEST_P(OdbcServer, RefusedConnectionSaysWhy)
         {"odbc load, exec(\"select 1\") dsn(" + db.key + ") user(" + db.pw_user + ") password(" + secret + ") clear", db.pw_reason},
         {"odbc load, exec(\"select 1\") dsn(" + db.key + "bad) clear", db.pw_reason.substr(0, 20)},
         {"odbc exec(\"select 1\"), dsn(nosuchdsn)", "Data source name not found"},
+        {"odbc exec(\"select 1\"), dsn(" + db.key + "gone)", db.gone_reason},
         {"odbc insert, table(t) dsn(" + db.key + "bad)", db.pw_reason.substr(0, 20)},
         {"odbc describe \"t\", dsn(" + db.key + "bad)", db.pw_reason.substr(0, 20)},
     };
