@@ -1607,7 +1607,7 @@ struct sent_count {
 // statement did is then unknown.
 bool connection_lost(odbc_handles& h)
 {
-    SQLULEN dead = 0;
+    SQLUINTEGER dead = 0;
     return ok(pSQLGetConnectAttr(h.dbc, SQL_ATTR_CONNECTION_DEAD, &dead, -5, nullptr)) && dead == 1;
 }
 
@@ -1618,7 +1618,8 @@ int stopped_after(odbc_handles& h, int rc, int done, const char* verb, size_t in
     std::string line = "(" + std::to_string(done) + " observation" + (done == 1 ? "" : "s") + " " + verb +
                        " before the error";
     if (connection_lost(h))
-        line += "; the connection was lost, and the " + std::to_string(in_flight) + " sent last may be in the table too";
+        line += "; the connection was lost, and the " + (in_flight == 1 ? std::string("one") : std::to_string(in_flight)) +
+                " sent last may be in the table too";
     return errline(rc, line + ")");
 }
 
