@@ -437,6 +437,17 @@ void nx_list_select(void* control, int index)
     }
 }
 
+void nx_list_select_also(void* control, int index)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    if (index < 0 || index >= static_cast<int>(c->rows.size())) return;
+    if (std::find(c->selrows.begin(), c->selrows.end(), index) == c->selrows.end()) {
+        c->selrows.push_back(index);
+        std::sort(c->selrows.begin(), c->selrows.end());
+    }
+}
+
 int nx_list_selected_rows(void* control, int* rows, int max)
 {
     if (!control) return 0;

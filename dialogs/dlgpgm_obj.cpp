@@ -553,7 +553,7 @@ int c_repfile(pgmdata& pd)
             if (!ext)
                 pgm_debug("object " + o.name + ".defext not found\n");
             else if (const char* e = cls_get_str(ext))
-                file += std::string(".") + e;
+                file += std::string(*e == '.' ? "" : ".") + e;   // written with its period or without
         }
         int fd = fe_open(file.c_str(), O_RDONLY);
         if (fd < 0) continue;

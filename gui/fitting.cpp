@@ -210,6 +210,32 @@ void fit_label(QLabel* l, const QString& text)
     fit_in(l, text, l->geometry());
 }
 
+void fit_text_box(QLabel* l)
+{
+    if (!l || !l->wordWrap()) return;
+    const QVariant kept = l->property("nx_box_font");
+    const QFont base = kept.isValid() ? kept.value<QFont>() : l->font();
+    l->setProperty("nx_box_font", base);
+    auto fits = [l](const QFont& f) {
+        l->setFont(f);
+        return l->heightForWidth(l->width()) <= l->height();
+    };
+    if (l->width() <= 0 || l->height() <= 0 || l->text().isEmpty() || fits(base)) return;
+    QFont f = base;
+    for (double closer : {0.25, 0.5, 0.75}) {
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
+        if (fits(f)) return;
+    }
+    const bool points = base.pointSizeF() > 0;
+    const double size = points ? base.pointSizeF() : base.pixelSize();
+    for (double s = size - 0.5; s >= size * 0.8; s -= 0.5) {
+        if (points) f.setPointSizeF(s);
+        else f.setPixelSize(static_cast<int>(s));
+        if (fits(f)) return;
+    }
+    l->setFont(base);   // too much text for any of these: the author's box as it is
+}
+
 void refit_label(QLabel* l, const QString* text)
 {
     if (!l) return;

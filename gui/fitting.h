@@ -57,3 +57,8 @@ void grow_to_text(QWidget* w);
 // or its text is set anew.
 void fit_label(QLabel* label, const QString& text);
 void refit_label(QLabel* label, const QString* text = nullptr);
+// A dialog's text box (a label that wraps) whose text, in its font, needs more lines than its
+// frame holds: the text set a little closer, then in type up to a fifth smaller, until it fits,
+// as the file measured it in its own fonts; a text that fits keeps the font. Again after a new
+// text: it starts from the box's own font each time.
+void fit_text_box(QLabel* box);

@@ -225,7 +225,6 @@ ControlRef make(QWidget* window, int ctor, int kind, QPoint at, int x, int y, in
         auto* l = static_cast<QLabel*>(c);
         l->setProperty("nx_label", text);
         l->setProperty("nx_align", a.align);
-        show_label_text(l, true);
         break;
     }
     case nx_ctor_textbox: {
@@ -366,6 +365,10 @@ void* nx_ctl_create(void* pane, int ctor, int kind, int, int x, int y, int width
     if (ctor != nx_ctor_statictext && ctor != nx_ctor_textbox && ctor != nx_ctor_groupbox)
         nx_attach_tooltip(c, nullptr, args->tooltip);
     EmbedControl(c, p);
+    // A label is fitted in its pane: the box it was asked for is kept in the pane's coordinates,
+    // where a later refit (the window shown, a new text) finds it and the controls of its row.
+    if (auto* l = qobject_cast<QLabel*>(c); l && l->property("nx_label").isValid()) show_label_text(l, true);
+    else if (l && l->wordWrap()) fit_text_box(l);
     // A check box's or a radio button's title shows whole, as a label's does.
     if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) grow_to_text(c);
     c->show();
@@ -493,6 +496,7 @@ void nx_ctl_set_label(void* control, const char* text)
             show_label_text(l, false);
         } else {
             l->setText(t);
+            fit_text_box(l);
         }
     } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
         g->setTitle(t);

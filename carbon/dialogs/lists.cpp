@@ -256,6 +256,15 @@ void nx_list_select(void* control, int index)
     }
 }
 
+void nx_list_select_also(void* control, int index)
+{
+    NXList* l = dialog_list_of(as_widget(control));
+    if (!l || index < 0 || popup_of(as_widget(control)) || combo_record_of(as_widget(control)))
+        return nx_list_select(control, index);
+    l->setSelected(index, true);
+    l->viewport()->update();
+}
+
 int nx_list_selected_rows(void* control, int* rows, int max)
 {
     QWidget* c = as_widget(control);

@@ -401,7 +401,9 @@ QWidget* createTextBoxControl(QWidget* page, QRect r, const char* text, int code
     auto* l = new NXDialogTextBox(page);
     if (given(text)) l->setText(qs(text));
     align(l, code);
-    return placed(l, r, nullptr);
+    placed(l, r, nullptr);
+    fit_text_box(l);
+    return l;
 }
 
 QWidget* createGroupBoxControl(QWidget* page, QRect r, const char* title)
@@ -598,6 +600,7 @@ void nx_ctl_set_label(void* control, const char* text)
         grow_to_text(b);
     } else if (auto* l = qobject_cast<QLabel*>(o)) {
         refit_label(l, &t);
+        fit_text_box(l);
     }
     else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
     else if (QLineEdit* f = field_of(o)) f->setText(t);

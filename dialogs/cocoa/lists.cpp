@@ -361,6 +361,14 @@ void nx_list_select(void* control, int index)
     }
 }
 
+void nx_list_select_also(void* control, int index)
+{
+    NXDialogListBox* l = list_of(control);
+    if (!l || index < 0 || index >= l->count()) return nx_list_select(control, index);
+    quiet_guard g(l->quiet);
+    l->item(index)->setSelected(true);
+}
+
 int nx_list_selected_rows(void* control, int* rows, int max)
 {
     int n = 0;

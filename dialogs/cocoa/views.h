@@ -57,6 +57,7 @@ public:
     void setTopLeft(QPoint p);
     QPoint topLeft() const;
     void applyTopLeft();
+    bool placed() const { return placed_; }
 
     // Class side: the open dialogs, most recently activated first, with their lock; the point new
     // dialogs start from (top-left, top-down screen coordinates).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 
 #include "gui/frontend.h"
@@ -126,6 +128,43 @@ TEST(DialogControls, ListsDeleteEveryEqualRowAndCombosKeepTheirText)
     nx_ctl_get_edittext(nx_handle(c), buf, sizeof buf);
     EXPECT_STREQ(buf, "typed");
     EXPECT_EQ(nx_list_count(nx_handle(c)), 1);
+}
+
+TEST(DialogControls, AListOfSeveralChoicesKeepsEachRowSelected)
+{
+    NXDialogContainerView page;
+    QWidget* l = make(page, nx_ctor_listbox, 0, 0, 100, 60, 1);
+    for (const char* t : {"a", "b", "c"}) nx_list_add(nx_handle(l), t);
+    nx_list_select(nx_handle(l), 0);
+    nx_list_select_also(nx_handle(l), 2);
+    nx_list_select_also(nx_handle(l), 2);
+    int rows[4];
+    ASSERT_EQ(nx_list_selected_rows(nx_handle(l), rows, 4), 2);
+    EXPECT_EQ(rows[0], 0);
+    EXPECT_EQ(rows[1], 2);
+    nx_list_select(nx_handle(l), 1);   // one row again clears the others
+    ASSERT_EQ(nx_list_selected_rows(nx_handle(l), rows, 4), 1);
+    EXPECT_EQ(rows[0], 1);
+}
+
+TEST(DialogControls, ATextBoxFitsItsTextToItsFrame)
+{
+    NXDialogContainerView page;
+    auto* box = qobject_cast<QLabel*>(make(page, nx_ctor_textbox, 0, 0, 450, 40));
+    ASSERT_NE(box, nullptr);
+    const QFont base = box->font();
+    // A text a little longer than two lines: set smaller or closer until it fits the frame.
+    QString text = QStringLiteral("word ");
+    while (QFontMetrics(base).horizontalAdvance(text) < 450 * 2.3) text += QStringLiteral("word ");
+    nx_ctl_set_label(nx_handle(box), text.toUtf8().constData());
+    EXPECT_LE(box->heightForWidth(box->width()), box->height());
+    EXPECT_NE(box->font(), base);
+    // A short text again takes the box's own font back.
+    nx_ctl_set_label(nx_handle(box), "short");
+    EXPECT_EQ(box->font(), base);
+    // Far too much text for any smaller type stays in the author's font.
+    nx_ctl_set_label(nx_handle(box), (text + text + text).toUtf8().constData());
+    EXPECT_EQ(box->font(), base);
 }
 
 TEST(DialogControls, PlainComboInAppendModeAddsEachChoice)

@@ -378,8 +378,8 @@ bool NXDialogWindowController::shiftReturn()
 namespace {
 
 // Dialog files come with packages: a window no larger than the screen, with room for its title
-// bar and border; one as large as the screen is placed wholly on it (its buttons are at the
-// bottom), any other where it shows.
+// bar and border, placed with its whole frame on the screen (its buttons are at the bottom), moved
+// up or in from where it would pass the screen's edge.
 constexpr int border_w = 16, border_h = 48;
 
 QRect dialog_screen()
@@ -400,9 +400,7 @@ QPoint dialog_place(QWidget* w, double x, double y)
     const QSize size = (w ? w->size() : QSize(1, 1)) + QSize(border_w, border_h);
     const QRect centred(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2, size.width(),
                         size.height());
-    const QRect f = fit_frame(x, y, size.width(), size.height(), s, centred);
-    const bool screenful = size.width() >= s.width() || size.height() >= s.height();
-    return (screenful ? fit_inside(f, s) : f).topLeft();
+    return fit_inside(fit_frame(x, y, size.width(), size.height(), s, centred), s).topLeft();
 }
 
 // The page in front: the tab view's current page, else the window's one page.
@@ -586,6 +584,12 @@ void dlgwin_show(void* win, int how, void* parent)
     }
     // Every control is made now: a label takes the room its row leaves it.
     for (NXDialogStaticText* l : w->findChildren<NXDialogStaticText*>()) refit_label(l);
+    // The window has its last size now (tabs and the button row added): its whole frame goes on
+    // the screen from the corner it was given.
+    if (how != 2 && c->placed()) {
+        const QPoint at = c->topLeft();
+        c->setTopLeft(dialog_place(w, at.x(), at.y()));
+    }
     w->show();
     c->applyTopLeft();
     focus_first_control(w);

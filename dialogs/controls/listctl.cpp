@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/controls/controls_internal.h"
@@ -101,16 +102,53 @@ int listbox_selectitem(ctrlinfo* ci, int index)
     return 1;
 }
 
-int listbox_selectstring(ctrlinfo* ci, const char* text)
+// The row of one item's text (its value, else its label), or -1.
+int row_of(const ctrlinfo& ci, std::string_view text)
 {
     char buf[list_textmax + 1];
-    std::snprintf(buf, sizeof buf, "%s", text);
-    int i = nx_value2label(*ci, buf, sizeof buf);
-    if (i < 0) {
-        if (get_num(ci->cck, "multiselect") == 1) return 0;
-        i = 0;
+    std::snprintf(buf, sizeof buf, "%.*s", static_cast<int>(std::min(text.size(), list_textmax)), text.data());
+    return nx_value2label(ci, buf, sizeof buf);
+}
+
+// The rows a list of several choices sends as text: its items' values joined by blanks, each
+// taken as the longest item that begins there (an item's text may hold blanks); empty when some
+// part is no item.
+std::vector<int> rows_of_choices(const ctrlinfo& ci, std::string_view text)
+{
+    std::vector<int> rows;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        int found = -1;
+        size_t end = at;
+        for (size_t e = text.find(' ', at);; e = text.find(' ', e + 1)) {
+            const size_t stop = e == std::string_view::npos ? text.size() : e;
+            if (int r = row_of(ci, text.substr(at, stop - at)); r >= 0) found = r, end = stop;
+            if (e == std::string_view::npos) break;
+        }
+        if (found < 0) return {};
+        rows.push_back(found);
+        at = end;
     }
-    return listbox_selectitem(ci, i);
+    return rows;
+}
+
+int listbox_selectstring(ctrlinfo* ci, const char* text)
+{
+    int i = row_of(*ci, text);
+    if (i < 0 && get_num(ci->cck, "multiselect") == 1) {
+        // What a list of several choices shows is what it sends: every kept choice selected.
+        std::vector<int> rows = rows_of_choices(*ci, text);
+        if (rows.empty()) return 0;
+        nx_list_select(ci->hc, rows.front());
+        for (size_t k = 1; k < rows.size(); ++k) nx_list_select_also(ci->hc, rows[k]);
+        tlistb_msg_onselchange(ci);
+        return 1;
+    }
+    return listbox_selectitem(ci, i < 0 ? 0 : i);
 }
 
 enum combo_form { form_plain, form_dropdown, form_list };

@@ -196,7 +196,9 @@ int browse_for_file(ctrlinfo* ci)
         if (c == '|') c = '\0';
     filters.append(2, '\0');
     std::string defext = get_str(ci->cck, "defext");
+    // The extension is written with its period or without: "txt" is ".txt" too.
     if (defext.empty()) defext = ".txt";
+    else if (defext.front() != '.') defext.insert(0, 1, '.');
     if (get_num(ci->cck, "save") == 1) nx_browse_save_panel(ci->hc, filters.data(), defext.c_str());
     else nx_browse_open_panel(ci->hc, filters.data(), get_num(ci->cck, "multiselect") == 1, defext.c_str());
     return 0;

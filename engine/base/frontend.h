@@ -310,12 +310,14 @@ void nx_editbutton_set_title(void* control, const char* title);
 void nx_radio_set_selected(void* group, void* button);
 void nx_ctl_perform_click(void* control);
 // Lists and the three combo forms: rows added at the end, removed by text, all removed; one row
-// selected (index -1 clears the selection); the selected rows (at most max, ascending; the count)
+// selected (index -1 clears the selection), or one more row selected in a list of several choices
+// (nx_list_select_also keeps the rows already selected); the selected rows (at most max, ascending; the count)
 // and the selected index (-1 none); the populating flag, set while the engine fills the list.
 void nx_list_add(void* control, const char* text);
 void nx_list_delete(void* control, const char* text);
 void nx_list_remove_all(void* control);
 void nx_list_select(void* control, int index);
+void nx_list_select_also(void* control, int index);
 int nx_list_selected_rows(void* control, int* rows, int max);
 int nx_list_selected_index(void* control);
 int nx_list_count(void* control);

@@ -20,7 +20,7 @@ run '_dialog show t' '@@ dump dialog' \
     '@@ focus dialog main.sp' '@@ key Ctrl+A' '@@ type 15' '@@ key Tab' "$(v sp)" '@@ dump dialog' \
     '@@ focus dialog main.sp' '@@ key Ctrl+A' '@@ type 3' '@@ type x' "$(v sp)" \
     '@@ key Ctrl+A' '@@ key Delete' '@@ key Tab' "$(v sp)"
-win T 267,507,520,355 "the window of t"
+win T 266,399,520,355 "the window of t, its whole frame on the 800 x 800 screen"
 lacks '@@ shown window "T" "" buttons="OK|Submit|Cancel"' "a dialog that is not modal is not announced"
 has '@@ main.ed: "abcde" bounds=10,11,110,31' "ed's default within max(5)"
 has '@@ main.r2: checked "" bounds=10,133,110,147' "r2 on"
@@ -148,6 +148,36 @@ for prog in "$nx64" "$carbon"; do
         fail "$who: the help page's dialog: no required condition: $(grep '^@@ shown alert' out.txt)"
 done
 
+# ---- a dialog of two tabs, in both programs ----------------------------------------------------
+# Every label stands above the field it names (the page's coordinates for labels and fields
+# alike); a list of several choices reopened shows the choices it still sends.
+for prog in "$nx64" "$carbon"; do
+    [ -x "$prog" ] || continue
+    kept=$nx64 nx64=$prog
+    run '_dialog show tabs' '@@ dump dialog' '@@ select dialog main.lm 1,3' '@@ click dialog btn:ok' \
+        '_dialog show tabs' '@@ dump dialog' 'display "[`.tabs_dlg.main.lm.value'"'"']"' '@@ click dialog btn:ok'
+    nx64=$kept
+    who=$(basename "$prog")
+    /usr/bin/python3 - out.txt "$who" <<'PY' || fail "$who: the two-tab dialog: $(grep -E '^@@ main\.' out.txt | head -12 | tr '\n' '|')"
+import re, sys
+out, who = open(sys.argv[1]).read(), sys.argv[2]
+def box(n):
+    m = re.search(r'^@@ main\.%s: .*bounds=(-?\d+),(-?\d+),(-?\d+),(-?\d+)' % re.escape(n), out, re.M)
+    assert m, n
+    return tuple(int(v) for v in m.groups())
+for label, field in (("tx", "v"), ("tg", "lm")):
+    l, f = box(label), box(field)
+    assert l[1] < f[1] and l[3] <= f[1] + 3 and f[1] - l[3] < 12 and abs(l[0] - f[0]) < 8, (label, l, field, f)
+# The label beside the check box stands clear of the spinner after it.
+assert box("tb")[2] <= box("sp")[0] + 1, (box("tb"), box("sp"))
+PY
+    [ "$(grep -c '^@@ main.lm\[[13]\]: selected' out.txt)" -ge 2 ] ||
+        fail "$who: the reopened list shows its kept choices: $(grep '^@@ main.lm\[' out.txt | tr '\n' '|')"
+    grep -qx '\[a c\]' out.txt || fail "$who: the list's value: $(grep '^\[' out.txt)"
+    # An emptied field under /quoted still gives its option, as the help says.
+    grep -qxF '. macro list _ti, title("")' out.txt || fail "$who: optionarg /quoted: $(grep '^\. macro' out.txt)"
+done
+
 # ---- clicks, lists and combos ------------------------------------------------------------------
 run '_dialog show t' '@@ click dialog main.r3' "$(v lg2)" "$(v r2)" "$(v r3)" '@@ click dialog main.r3' "$(v lg2)" \
     '@@ click dialog main.ck' "$(v ck)" "$(v lg1)" \
@@ -184,7 +214,7 @@ run '_dialog show t' '@@ focus dialog main.ed' '@@ key Shift+Return' '@@ dump di
     '@@ focus dialog main.pw' '@@ key Return' '@@ dump dialog'
 [ "$(grep -c '^\. display 42$' out.txt)" -eq 3 ] || fail "Submit twice and OK: $(grep -c 'display 42' out.txt)"
 [ "$(grep -c '^42$' out.txt)" -eq 3 ] || fail "the command ran"
-win T 267,507,520,355 "Submit leaves the dialog open"
+win T 266,399,520,355 "Submit leaves the dialog open"
 has '@@ error no such window' "OK closes it"
 
 # ---- the expression builder ----------------------------------------------------------------------------
@@ -213,7 +243,7 @@ has '@@ text: focus "dd" bounds=0,0,796,65' "after closing, names go to the Comm
 run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
     '_dialog show t' '@@ move dialog 40 100' '@@ close dialog' '_dialog show t' '@@ dump dialog:t' \
     '@@ shot dialog t.png'
-win T2 267,507,544,405 "two pages: 24 wider, 50 higher"
+win T2 242,349,544,405 "two pages: 24 wider, 50 higher, moved in to stand on the screen"
 has '@@ tabs: "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
 has '@@ main.ed: focus "" bounds=15,47,115,67' "the first page's first field has the keyboard"
 win T 40,100,520,355 "a moved dialog's place is where the next one opens"
@@ -231,9 +261,9 @@ EOF
 # A child dialog that moves keeps the place of the next top-level dialog as it was.
 run '_dialog show t' '.t_dlg.create CHILD c' '@@ dump dialog' '@@ move dialog 50 60' '@@ close dialog' \
     '@@ close dialog' '@@ dump dialog' '_dialog show t' '@@ dump dialog'
-win Child 288,530,200,135 "the child over its parent"
+win Child 287,457,200,135 "the child over its parent"
 has '@@ error no such window' "closing pushes Cancel (else OK): both dialogs gone"
-win T 288,530,520,355 "a moved child leaves the point of new dialogs"
+win T 266,399,520,355 "a moved child leaves the point of new dialogs"
 
 # A modal dialog is announced; closing it lets the Command window run commands again.
 run '_dialog show m' '@@ click dialog btn:cancel' 'display 5'
@@ -242,9 +272,9 @@ has '5' "the Command window after a modal dialog"
 
 prefs=$(find "$XDG_CONFIG_HOME" -name 'Default Preferences')
 # The store is a sorted file.
-{ cat "$prefs"; echo 'Programmable_Dialog x 300'; } | LC_ALL=C sort > prefs.new && mv prefs.new "$prefs"
+{ cat "$prefs"; echo 'Programmable_Dialog x 200'; } | LC_ALL=C sort > prefs.new && mv prefs.new "$prefs"
 run '_dialog show t' '@@ dump dialog'
-win T 302,507,520,355 "the first dialog at the preferences' x"
+win T 202,399,520,355 "the first dialog at the preferences' x"
 
 # A dialog file asking for a window of 32000 x 32000 at a place off every screen: the window is
 # no larger than the screen and comes to its centre.
