@@ -366,8 +366,8 @@ bool one_word(const char* name)
     return true;
 }
 
-// A name as `rename` would take it; releases up to 106 allowed periods, which the loader
-// replaces.
+// A name of a variable; releases up to 106 allowed periods, which the loader replaces. A
+// reserved word (in, long, _n) is taken, so that the variable can be renamed.
 bool file_varname_ok(const char* name, int release)
 {
     char t[33];
@@ -375,7 +375,7 @@ bool file_varname_ok(const char* name, int release)
     if (release <= 106)
         for (char* p = t; *p; ++p)
             if (*p == '.') *p = '_';
-    return one_word(t) && newvarname_check(t, false) == 0;
+    return one_word(t) && chkname(t, 0) == 0;
 }
 
 bool file_name_ok(const std::string& name) { return one_word(name.c_str()) && chkname(name.c_str(), 0) == 0; }

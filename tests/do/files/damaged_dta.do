@@ -57,7 +57,7 @@ file close fh
 assert `found' == 2
 * names, value-label names, sort keys, characteristics and value-label tables that no command
 * would make: the file is damaged (610) for use, describe using, append and _merge alike
-foreach f in name_digit name_blank name_twice name_reserved name_empty name_vallab name_sort name_char name_vltable vl_order {
+foreach f in name_digit name_blank name_twice name_empty name_vallab name_sort name_char name_vltable vl_order {
     clear
     set obs 2
     generate keep = _n
@@ -73,6 +73,10 @@ foreach f in name_digit name_blank name_twice name_reserved name_empty name_vall
     assert _rc == 610
     assert _N == 2
 }
+* a reserved word is a name a file may give, so that the variable can be renamed
+use "`d'/name_reserved", clear
+rename _n n
+shows_all
 * labels filling their fields: cut to their limits on whole characters
 use "`d'/lab_full", clear
 local n : display _dup(40) "é"

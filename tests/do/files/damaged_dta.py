@@ -2,10 +2,11 @@
 """Writes the damaged dataset files of damaged_dta.do into damaged/: each holds 3 observations
 and one field no command would set. Run it again after changing it; the files are committed.
 
-  fmt_R_W.dta   release R, variables g f e s d with the formats %W.0g %W.2f %W.2e %Ws %Wtd
-                (the date one %tdW... as its pieces run); W from 100 to 2000
-  name_*.dta    a name that is no name, one name twice, a bad value-label name, a repeated
-                sort key, a characteristic of a bad name, value labels out of order
+  fmt_R_W.dta   release R, variables g f e s d with the formats %W.0g %W.2f %W.2e %Ws and a
+                date format of W/100 pairs of pieces; W from 100 to 2000
+  name_*.dta    a name that is no name, one name twice, a reserved word (taken), a bad
+                value-label name, a repeated sort key, a characteristic of a bad name, value
+                labels out of order
   lab_*.dta     labels that fill their fields with no terminator (all bytes used)
 """
 import os
