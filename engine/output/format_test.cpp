@@ -516,4 +516,16 @@ TEST(Fmtnum, BoundedAtAnyWidth)
             }
         }
     }
+    // Date formats as long as a file's field holds, of the widest pieces.
+    std::string longest = "%tc";
+    while (longest.size() + 7 <= 48) longest += "DAYNAME";
+    for (const std::string& f : {longest, std::string("%tdDAYNAME_Month_DAYNAME_Month_DAYNAME_Month_DAY"),
+                                 std::string("%-td0") + "99", std::string("%~tcMonth!xMonth!xMonth!xMonth!xMonth!xMonth")}) {
+        for (double x : {0.0, 1e12, -1e15, 2e15}) {
+            std::vector<char> buf(512 + 64, '\x5a');
+            fmtnum(buf.data(), f.c_str(), x);
+            ASSERT_LT(strnlen(buf.data(), 512), 512u) << f;
+            for (size_t i = 512; i < buf.size(); ++i) ASSERT_EQ(buf[i], '\x5a') << f;
+        }
+    }
 }
