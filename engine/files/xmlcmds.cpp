@@ -523,6 +523,10 @@ int dta_srtlist_callback(xml_doc&, xml_node* n)
         if (!a) return xml_error_msg(102, "varname", "sort");
         int v = nexum_findvar(a->value.c_str(), 1, 1);
         if (v <= 0) break;
+        // A sort key comes once; a repeat ends the list as a name that is no variable does.
+        bool again = false;
+        for (int i = 0; i < k; ++i) again = again || srtlist[i] == v;
+        if (again) break;
         srtlist[k++] = static_cast<int16_t>(v);
         srtlist[k] = 0;
     }

@@ -11,7 +11,7 @@ program define shows_all
     describe, detail
     summarize
 end
-foreach rel in 114 113 110 108 105 104 {
+foreach rel in 114 113 110 108 105 104 102 {
     foreach w in 100 245 553 600 2000 {
         use "`d'/fmt_`rel'_`w'", clear
         shows_all
@@ -102,6 +102,27 @@ assert r(occurrences) == 1
 xmluse x600s, clear
 assert "`: format g'" == "%9.0g" & "`: format s'" == "%9s"
 shows_all
+* a sort key twice, value-label and characteristic names that are none
+sort g
+xmlsave x9, replace
+filefilter x9.xml xs.xml, from(</srtlist>) to(<sort varname='g'/></srtlist>)
+assert r(occurrences) == 1
+xmluse xs, clear
+assert "`: sortedby'" == "g"
+filefilter x9.xml xl.xml, from(<lblname varname='g'></lblname>) to(<lblname varname='g'>1lab</lblname>)
+assert r(occurrences) == 1
+capture xmluse xl, clear
+assert _rc == 198
+xmluse x9, clear
+char g[a] "x"
+xmlsave x9, replace
+filefilter x9.xml xc.xml, from(name='a') to(name='a b')
+assert r(occurrences) == 1
+capture xmluse xc, clear
+assert _rc == 198
+clear
+set obs 3
+generate g = _n
 serset create g
 file open fh using s.ser, write binary replace
 file sersetwrite fh

@@ -18,6 +18,7 @@ HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "damaged")
 LAYOUT = {
     114: (33, 49, 81, 5, 36), 113: (33, 12, 81, 5, 36), 110: (33, 12, 81, 5, 36),
     108: (9, 12, 81, 3, 12), 105: (9, 12, 32, 3, None), 104: (9, 7, 32, 0, None),
+    102: (9, 7, 32, 0, None),
 }
 
 
@@ -45,8 +46,10 @@ def dta(rel, vars_, datalbl="", srt=(), chars=(), vlabs=b""):
     elif rel >= 105:
         out += struct.pack("<BBBBhi", rel, 2, 1, 0, len(vars_), nobs)
         out += field(datalbl, 32) + field(" 1 Jan 2026 00:00", 18)
-    else:
+    elif rel >= 103:
         out += struct.pack("<BBBBhi", rel, 2, 1, 0, len(vars_), nobs) + field(datalbl, 32)
+    else:
+        out += struct.pack("<BBhhh", rel, 0, 1, len(vars_), nobs) + field(datalbl, 32)
     out += bytes(typecode(v[1], rel) for v in vars_)
     for v in vars_:
         out += field(v[0], nl)
