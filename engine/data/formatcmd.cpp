@@ -45,7 +45,8 @@ int setformatcmd()
         if (isstrtype(typlist[varlist_vr[k] - 1]) != str)
             return errline(109, "varlist must contain all numeric or all string variables");
     if (!format_fits_type(fmt, typlist[varlist_vr[0] - 1]))
-        return errline(120, str ? "string %fmt required for string variables" : "numeric %fmt required for numeric variables");
+        return errline(120, str ? "string %fmt required for string variables"
+                                : "numeric %fmt required for numeric variables");
     for (int k = 0; k < lnvar; ++k) {
         std::strcpy(fmtlist[varlist_vr[k] - 1], fmt);
         s_updata(varlist_vr[k]);

@@ -409,7 +409,8 @@ int check_fields(dta_meta* m, const char* fname)
         if (!file_name_ok(c.owner) || !file_name_ok(c.name)) return not_dta(fname);
     for (const dta_vlab& v : m->vlabs)
         if (!file_name_ok(v.name)) return not_dta(fname);
-    for (int i = 0; i < nv; ++i) file_format_checked(m->fmts[static_cast<size_t>(i)].data(), m->ftypes[static_cast<size_t>(i)], m->names[static_cast<size_t>(i)].data());
+    for (size_t i = 0; i < static_cast<size_t>(nv); ++i)
+        file_format_checked(m->fmts[i].data(), m->ftypes[i], m->names[i].data());
     return 0;
 }
 }  // namespace

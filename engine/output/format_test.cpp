@@ -519,8 +519,9 @@ TEST(Fmtnum, BoundedAtAnyWidth)
     // Date formats as long as a file's field holds, of the widest pieces.
     std::string longest = "%tc";
     while (longest.size() + 7 <= 48) longest += "DAYNAME";
-    for (const std::string& f : {longest, std::string("%tdDAYNAME_Month_DAYNAME_Month_DAYNAME_Month_DAY"),
-                                 std::string("%-td0") + "99", std::string("%~tcMonth!xMonth!xMonth!xMonth!xMonth!xMonth")}) {
+    const std::string dates[] = {longest, "%tdDAYNAME_Month_DAYNAME_Month_DAYNAME_Month_DAY", "%-td099",
+                                 "%~tcMonth!xMonth!xMonth!xMonth!xMonth!xMonth"};
+    for (const std::string& f : dates) {
         for (double x : {0.0, 1e12, -1e15, 2e15}) {
             std::vector<char> buf(512 + 64, '\x5a');
             fmtnum(buf.data(), f.c_str(), x);
