@@ -343,6 +343,9 @@ void bump_updata();
 void i_nvar_eq(int n);
 // The default display format of a storage type into buf (49 bytes).
 void dfltfmt(int type, char* buf);
+// True when `format` gives fmt to a variable of the type: a valid string format (centring
+// allowed) for a string, a valid numeric or date format for a number.
+bool format_fits_type(const char* fmt, int type);
 // Changes the storage types of vars to newtypes in one pass over the records; after a Break
 // (r(1)) every record is as before.
 int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtypes);

@@ -255,7 +255,12 @@ int nxdesccmd()
             size_t piece = static_cast<size_t>(ls - 48);
             while (lbl.size() > piece) {
                 size_t cut = lbl.rfind(' ', piece);
-                if (cut == std::string::npos || cut == 0) cut = piece;
+                if (cut == std::string::npos || cut == 0) {
+                    // A word longer than the field breaks between characters.
+                    cut = utf8_cut(lbl, piece);
+                    int cols;
+                    if (cut == 0) cut = text_char(lbl.data(), lbl.size(), &cols);
+                }
                 pieces.push_back(lbl.substr(0, cut));
                 size_t next = cut;
                 while (next < lbl.size() && lbl[next] == ' ') ++next;

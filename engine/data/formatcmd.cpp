@@ -44,8 +44,9 @@ int setformatcmd()
     for (int k = 1; k < lnvar; ++k)
         if (isstrtype(typlist[varlist_vr[k] - 1]) != str)
             return errline(109, "varlist must contain all numeric or all string variables");
-    if (str && kind != 2) return errline(120, "string %fmt required for string variables");
-    if (!str && kind == 2) return errline(120, "numeric %fmt required for numeric variables");
+    if (!format_fits_type(fmt, typlist[varlist_vr[0] - 1]))
+        return errline(120, str ? "string %fmt required for string variables"
+                                : "numeric %fmt required for numeric variables");
     for (int k = 0; k < lnvar; ++k) {
         std::strcpy(fmtlist[varlist_vr[k] - 1], fmt);
         s_updata(varlist_vr[k]);

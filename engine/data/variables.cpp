@@ -20,6 +20,11 @@ void dfltfmt(int type, char* buf)
     }
 }
 
+bool format_fits_type(const char* fmt, int type)
+{
+    return chkfmt(fmt, isstrtype(type) ? 12 : 1, nullptr) == 0;
+}
+
 // "str" followed by an integer whose first digit is 1-9: would read as a storage type.
 static bool looks_like_strtype(const char* name)
 {

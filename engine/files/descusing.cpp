@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/dta.h"
@@ -192,7 +193,12 @@ int contfile()
         std::string lbl = m.h.datalbl;
         while (lbl.size() > 32) {
             size_t cut = lbl.rfind(' ', 31);
-            if (cut == std::string::npos || cut == 0) cut = 31;
+            if (cut == std::string::npos || cut == 0) {
+                // A word longer than the field breaks between characters.
+                cut = utf8_cut(lbl, 31);
+                int cols;
+                if (cut == 0) cut = text_char(lbl.data(), lbl.size(), &cols);
+            }
             out(0, lbl.substr(0, cut).c_str());
             newline();
             out(0, std::string(48, ' ').c_str());

@@ -15,6 +15,7 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 
 unsigned char dta_machine_order()
 {
@@ -199,7 +200,32 @@ bool vltable_ok(const char* t, int64_t len)
         if (off < 0 || off >= txtlen) return false;
         if (!std::memchr(text + off, '\0', static_cast<size_t>(txtlen - off))) return false;
     }
+    // Values ascend strictly, as `label define` keeps them: lookups search them by halves.
+    const char* vals = t + 8 + 4 * static_cast<int64_t>(n);
+    for (int32_t i = 1; i < n; ++i) {
+        int32_t a, b;
+        std::memcpy(&a, vals + 4 * static_cast<int64_t>(i - 1), 4);
+        std::memcpy(&b, vals + 4 * static_cast<int64_t>(i), 4);
+        if (a >= b) return false;
+    }
     return true;
+}
+
+void file_format_checked(char* fmt, int type, const char* varname)
+{
+    if (format_fits_type(fmt, type)) return;
+    char dflt[49];
+    dfltfmt(type, dflt);
+    outlev_guard lev(1);
+    spout21("(note: display format ");
+    spout21(fmt);
+    spout21(" of ");
+    spout21(varname);
+    spout21(" invalid; set to ");
+    spout21(dflt);
+    spout21(")");
+    newline();
+    std::memcpy(fmt, dflt, 49);
 }
 
 void vlrevbytes_table(char* t)
@@ -331,6 +357,64 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
 }
 }  // namespace
 
+namespace {
+// A command reads a name as one word: no blank or control byte is in it.
+bool one_word(const char* name)
+{
+    for (const char* p = name; *p; ++p)
+        if (static_cast<unsigned char>(*p) <= ' ') return false;
+    return true;
+}
+
+// A name of a variable; releases up to 106 allowed periods, which the loader replaces. A
+// reserved word (in, long, _n) is taken, so that the variable can be renamed.
+bool file_varname_ok(const char* name, int release)
+{
+    char t[33];
+    std::snprintf(t, sizeof t, "%s", name);
+    if (release <= 106)
+        for (char* p = t; *p; ++p)
+            if (*p == '.') *p = '_';
+    return one_word(t) && chkname(t, 0) == 0;
+}
+
+bool file_name_ok(const std::string& name) { return one_word(name.c_str()) && chkname(name.c_str(), 0) == 0; }
+
+// Every field is held to what the command that sets it takes: a name that is none, one name
+// twice, a repeated sort key or a value label named badly make the file damaged (610); a display
+// format the variable's type cannot have is set to its type's default, with a note (the data
+// are sound, only how they show is lost). Runs after everything else passed, so a refused file
+// prints no notes.
+int check_fields(dta_meta* m, const char* fname)
+{
+    const int nv = m->h.nvar, rel = m->h.release;
+    std::vector<std::string> sorted;
+    sorted.reserve(static_cast<size_t>(nv));
+    for (int i = 0; i < nv; ++i) {
+        const char* name = m->names[static_cast<size_t>(i)].data();
+        if (!file_varname_ok(name, rel)) return not_dta(fname);
+        const char* lbl = m->lbls[static_cast<size_t>(i)].data();
+        if (lbl[0] && !file_name_ok(lbl)) return not_dta(fname);
+        sorted.emplace_back(name);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return not_dta(fname);
+    std::vector<char> seen(static_cast<size_t>(nv) + 1, 0);
+    for (int i = 0; i < nv && m->srt[static_cast<size_t>(i)]; ++i) {
+        char& s = seen[static_cast<size_t>(m->srt[static_cast<size_t>(i)])];
+        if (s) return not_dta(fname);
+        s = 1;
+    }
+    for (const dta_char& c : m->chars)
+        if (!file_name_ok(c.owner) || !file_name_ok(c.name)) return not_dta(fname);
+    for (const dta_vlab& v : m->vlabs)
+        if (!file_name_ok(v.name)) return not_dta(fname);
+    for (size_t i = 0; i < static_cast<size_t>(nv); ++i)
+        file_format_checked(m->fmts[i].data(), m->ftypes[i], m->names[i].data());
+    return 0;
+}
+}  // namespace
+
 int dta_read_meta(int fd, const char* fname, dta_meta* m, bool labels)
 {
     *m = dta_meta{};
@@ -401,6 +485,7 @@ int dta_read_meta(int fd, const char* fname, dta_meta* m, bool labels)
     if (m->dataoff < 0 || dataend > st.st_size) return not_dta(fname);
     if (labels)
         if (int rc = read_vlabs(fd, m, fname, st.st_size)) return rc;
+    if (int rc = check_fields(m, fname)) return rc;
     if (::lseek(fd, m->dataoff, SEEK_SET) != m->dataoff) return fierr(692, fname);
     return 0;
 }

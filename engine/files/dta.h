@@ -70,7 +70,8 @@ struct dta_meta {
 // 692 (read error). With labels false the value-label section is not looked at.
 int dta_read_meta(int fd, const char* fname, dta_meta* m, bool labels);
 
-// Value-label table checks: a table of L bytes is n, text length, n offsets, n values, text.
+// Value-label table checks: a table of L bytes is n, text length, n offsets, n values (strictly
+// ascending), text.
 bool vltable_ok(const char* t, int64_t len);
 void vlrevbytes_table(char* t);
 

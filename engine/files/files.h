@@ -327,3 +327,7 @@ void io_fail_open_at(int n);
 void io_disk_full_at(int n);
 bool io_fault_fired();
 void io_faults_clear();
+
+// fmt (49 bytes), a variable's display format from a file: kept when the `format` command
+// would give it to a variable of that type, else set to the type's default with a note.
+void file_format_checked(char* fmt, int type, const char* varname);

@@ -11,6 +11,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/files/files.h"
 #include "engine/files/xml_internal.h"
 #include "engine/interp/interp_state.h"
@@ -359,7 +360,11 @@ std::string xml_get_tag_text(const xml_node* node, int size)
 {
     std::string out;
     if (size <= 0 || !node) return out;
-    gather_text(node, out, static_cast<size_t>(size - 1));
+    // Three bytes past the limit show whether the cut divides a UTF-8 character; it ends
+    // before such a character.
+    const size_t cap = static_cast<size_t>(size - 1);
+    gather_text(node, out, cap + 3);
+    out.resize(utf8_cut(out, cap));
     return out;
 }
 

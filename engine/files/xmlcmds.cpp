@@ -523,6 +523,10 @@ int dta_srtlist_callback(xml_doc&, xml_node* n)
         if (!a) return xml_error_msg(102, "varname", "sort");
         int v = nexum_findvar(a->value.c_str(), 1, 1);
         if (v <= 0) break;
+        // A sort key comes once; a repeat ends the list as a name that is no variable does.
+        bool again = false;
+        for (int i = 0; i < k; ++i) again = again || srtlist[i] == v;
+        if (again) break;
         srtlist[k++] = static_cast<int16_t>(v);
         srtlist[k] = 0;
     }
@@ -557,6 +561,7 @@ int dta_fmtlist_callback(xml_doc&, xml_node* n)
             if (f.empty()) return 0;
             if (f.size() > 48) return xml_error_msg(110);
             std::snprintf(fmtlist[v - 1], 49, "%s", f.c_str());
+            file_format_checked(fmtlist[v - 1], typlist[v - 1], varlist[v - 1]);
             return 0;
         });
 }
@@ -566,7 +571,10 @@ int dta_lbllist_callback(xml_doc&, xml_node* n)
     return each_var_entry(
         n, "lblname", 106, [](xml_node*) { return false; },
         [](xml_node* c, int v) {
-            std::snprintf(lbllist[v - 1], 33, "%s", xml_get_tag_text(c, 33).c_str());
+            const std::string name = xml_get_tag_text(c, 33);
+            if (!name.empty())
+                if (int rc = chksinglename(name.c_str(), 1)) return rc;
+            std::snprintf(lbllist[v - 1], 33, "%s", name.c_str());
             return 0;
         });
 }
@@ -590,6 +598,8 @@ int dta_expansion_callback(xml_doc&, xml_node* n)
         if (!nm) return xml_error_msg(102, "name", "char");
         const xml_attribute* vn = xml_find_attribute(c, "vname");
         if (!vn) return xml_error_msg(102, "vname", "char");
+        if (int rc = chksinglename(vn->value.c_str(), 1)) return rc;
+        if (int rc = chksinglename(nm->value.c_str(), 1)) return rc;
         if (int rc = charsave(vn->value.c_str(), nm->value.c_str(), xml_get_tag_text(c, 67783).c_str())) return rc;
     }
     return 0;
@@ -632,6 +642,7 @@ int dta_vallab_callback(xml_doc&, xml_node* n)
         if (c->name != "vallab") continue;
         const xml_attribute* a = xml_find_attribute(c, "name");
         if (!a) return xml_error_msg(102, "name", "vallab");
+        if (int rc = chksinglename(a->value.c_str(), 1)) return rc;
         if (vlfind(a->value.c_str())) {
             outlev_guard lev(outlev_proc);
             spout21(("(label " + a->value + " already defined)").c_str());

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int maxfmt = 48;      // longest display format
 constexpr int capwidth = 26;    // widest e, f, g field the algorithms build
+constexpr int maxwidth = 244;   // widest valid format
 const char* const dfltfmt = "%9.0g";
 
 inline bool isdigitc(char c) { return c >= '0' && c <= '9'; }
@@ -372,7 +373,9 @@ bool parseefg(const char* fmt, unloaded_format* f)
     }
     if (*p) return false;
     f->width = std::min(w, capwidth);
-    f->excess = w - f->width;
+    // A format no command would take (one from a damaged file) is no wider than the widest
+    // valid one, so the text stays within the 512-byte buffers every caller gives.
+    f->excess = std::min(w, maxwidth) - f->width;
     f->decimals = d > f->width ? 0 : d;
     f->dcomma = (f->commasep || nexum_dpc) ? 1 : 0;
     f->zerofill = (zero && f->letter == 'f' && f->comma != 'c') ? 1 : 0;
@@ -683,7 +686,7 @@ int chkfmt(const char* fmt, int mode, format_spec* spec)
         ++p;
     }
     int w;
-    if (!readdigits(p, &w) || w < 1 || w > 244) return 1;
+    if (!readdigits(p, &w) || w < 1 || w > maxwidth) return 1;
     s.width = w;
     if (*p == 's') {
         if (m == 1 || p[1]) return 1;

@@ -8,7 +8,7 @@ struct unloaded_format {
     int just;               // -1 for "-", else 1
     int width;              // the format's width, at most 26
     int decimals;           // 0 when above the capped width
-    int excess;             // width above 26
+    int excess;             // width above 26 (the width taken as at most 244)
     char letter;            // 'e', 'f' or 'g'
     char comma;             // 'c' or ' '
     unsigned char dcomma;   // decimal comma: "," in the format or set dp comma

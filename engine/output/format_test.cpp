@@ -490,3 +490,43 @@ TEST(Sreforms, AnyValidFormatAnyValue)
     }
     EXPECT_GT(checked, 10000);
 }
+
+// A format wider than any command takes (from a damaged file) writes no more than the widest
+// valid format into the caller's 512-byte buffer; valid widths keep their exact width.
+TEST(Fmtnum, BoundedAtAnyWidth)
+{
+    const char* shapes[] = {"%%%d.0g", "%%-%d.0g", "%%%d.2f", "%%0%d.2f", "%%-%d.2fc", "%%%d.2e",
+                            "%%%d.3g", "%%%d.0gc", "%%%d,2f", "%%%ds", "%%%dtd"};
+    const double xs[] = {0, 1, -12345.678, 1e300, -1e-300, 0x1p1022, 0x1p1023, extmiss(26)};
+    for (int w : {243, 244, 245, 255, 256, 500, 510, 511, 512, 513, 553, 600, 999, 1000, 2000}) {
+        for (const char* s : shapes) {
+            char f[32];
+            std::snprintf(f, sizeof f, s, w);
+            for (double x : xs) {
+                // A guard zone past the buffer shows any write beyond it.
+                std::vector<char> buf(512 + 64, '\x5a');
+                fmtnum(buf.data(), f, x);
+                const size_t n = strnlen(buf.data(), 512);
+                ASSERT_LT(n, 512u) << f << " of " << x;
+                EXPECT_LE(n, 250u) << f << " of " << x;
+                for (size_t i = 512; i < buf.size(); ++i) ASSERT_EQ(buf[i], '\x5a') << f << " of " << x;
+                if (w <= 244 && chkfmt(f, 1, nullptr) == 0 && x < 0x1p1023) {
+                    EXPECT_EQ(n, static_cast<size_t>(w)) << f << " of " << x;
+                }
+            }
+        }
+    }
+    // Date formats as long as a file's field holds, of the widest pieces.
+    std::string longest = "%tc";
+    while (longest.size() + 7 <= 48) longest += "DAYNAME";
+    const std::string dates[] = {longest, "%tdDAYNAME_Month_DAYNAME_Month_DAYNAME_Month_DAY", "%-td099",
+                                 "%~tcMonth!xMonth!xMonth!xMonth!xMonth!xMonth"};
+    for (const std::string& f : dates) {
+        for (double x : {0.0, 1e12, -1e15, 2e15}) {
+            std::vector<char> buf(512 + 64, '\x5a');
+            fmtnum(buf.data(), f.c_str(), x);
+            ASSERT_LT(strnlen(buf.data(), 512), 512u) << f;
+            for (size_t i = 512; i < buf.size(); ++i) ASSERT_EQ(buf[i], '\x5a') << f;
+        }
+    }
+}

@@ -1,12 +1,15 @@
 // graphics/display_list/serset_file.cpp: sersets as blocks of a file ("sersetreadwrite"),
 // written and read through the handles of the file command.
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/data/data.h"
 #include "engine/files/filehandle.h"
+#include "engine/files/files.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/serset.h"
@@ -97,12 +100,19 @@ int serset_nxread(nxfile_handle* fh, int /*flag*/)
     for (int j = 0; j < k; ++j) {
         if (int rc = need(fh, serhdr.names[j], 54)) return rc;
         serhdr.names[j][53] = '\0';
+        // `serset use` makes a variable of each name: it must be one, periods aside.
+        char base[33];
+        std::snprintf(base, sizeof base, "%s", serhdr.names[j]);
+        for (char* p = base; *p; ++p)
+            if (*p == '.') *p = '_';
+        if (chksinglename(base, 0) != 0) return errline(610, "file invalid");
     }
     const int fmtlen = version == 2 ? 49 : 12;
     for (int j = 0; j < k; ++j) {
         char f[49] = {};
         if (int rc = need(fh, f, fmtlen)) return rc;
         f[fmtlen - 1] = '\0';
+        file_format_checked(f, types[j], serhdr.names[j]);
         std::memcpy(serhdr.fmts[j], f, sizeof f);
     }
     for (double* arr : {serhdr.mins, serhdr.maxs})

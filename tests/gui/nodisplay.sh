@@ -49,5 +49,10 @@ CASES
     [ "$rc" -eq 74 ] || fail "$name full log: status $rc"
     grep -qx "log file .*/full.log could not be written (File too large)" err.txt || fail "$name full log: $(cat err.txt)"
     grep -q 'Output has been saved' err.txt && fail "$name full log: said the output was saved"
+    # A dataset file whose formats are wider than any command allows lists normally.
+    damaged=$(readlink -f "$(dirname "$0")/../do/files/damaged")
+    printf 'use "%s/fmt_114_600", clear\nlist\nclist\ndescribe\ndisplay "after" "list"\n' "$damaged" > wide.do
+    timeout 60 "$prog" -b do wide.do < /dev/null > out.txt 2> err.txt || fail "$name wide formats: status $?"
+    grep -qx '\({res}\)\?afterlist' wide.log || fail "$name wide formats: $(cat wide.log)"
 done
 finish
