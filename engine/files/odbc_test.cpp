@@ -833,7 +833,7 @@ struct my_server : db_server {
         if (geteuid() == 0) std::system(("chown mysql '" + dir->path() + "'").c_str());
         const std::string data = dir->path() + "/data";
         pidfile = dir->path() + "/pid";
-        const std::string small = " --innodb-buffer-pool-size=16M --innodb-log-file-size=4M"
+        const std::string small = " --innodb-buffer-pool-size=16M --innodb-log-file-size=4M --innodb-use-native-aio=0"
                                   " --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci";
         std::string out = shell_output("'" + installer + "' --no-defaults --datadir='" + data + "'" + user + small +
                                        " --auth-root-authentication-method=normal --skip-test-db 2>&1");
@@ -841,13 +841,23 @@ struct my_server : db_server {
             skip = "mariadb-install-db failed: " + out;
             return;
         }
-        std::system(("'" + daemon + "' --no-defaults --datadir='" + data + "' --socket='" + socket + "' --skip-networking"
-                     " --pid-file='" + pidfile + "' --log-error='" + dir->path() + "/log'" + user + small +
-                     " >/dev/null 2>&1 &").c_str());
-        // Up when its client answers (at most a minute).
-        for (int k = 0; k < 600 && trimmed(query("select 1")) != "1"; ++k) usleep(100000);
+        const std::string run = "'" + daemon + "' --no-defaults --datadir='" + data + "' --socket='" + socket +
+                                "' --skip-networking --pid-file='" + pidfile + "' --log-error='" + dir->path() + "/log'" +
+                                user + small + " >>'" + dir->path() + "/out' 2>&1 &";
+        // Up when its client answers (at most a minute); on a machine busy with the rest of the
+        // suite a server that never came up is started once more before the tests give up on it.
+        for (int attempt = 0; attempt < 2 && trimmed(query("select 1")) != "1"; ++attempt) {
+            if (attempt) {
+                const std::string pid = trimmed(nxtest::slurp(pidfile));
+                if (!pid.empty()) std::system(("kill -9 " + pid + " 2>/dev/null").c_str());
+                usleep(500000);
+            }
+            std::system(run.c_str());
+            for (int k = 0; k < 600 && trimmed(query("select 1")) != "1"; ++k) usleep(100000);
+        }
         if (trimmed(query("select 1")) != "1") {
-            skip = "the MariaDB server did not start: " + nxtest::slurp(dir->path() + "/log");
+            skip = "the MariaDB server did not start: " + nxtest::slurp(dir->path() + "/log") +
+                   nxtest::slurp(dir->path() + "/out");
             return;
         }
         query("create user nx@localhost identified by 'nxpw'; grant all on *.* to nx@localhost");
