@@ -283,6 +283,34 @@ int dpad(std::string* fmt, double x)
     return 0;
 }
 
+// The mean of values whose (weighted) sum passes the largest storable value: the sum again with
+// each term scaled by 2^-64, the quotient scaled back. A sum that stays within range gives the
+// same mean; the mean of storable values is storable, so only its last rounding is at stake.
+struct scaled_sums {
+    static constexpr bool both_read = true;
+    compsum sx;
+    int operator()(int, double x, double w)
+    {
+        sx.add(w * 0x1p-64 * x);
+        return 0;
+    }
+};
+double scaled_mean(int v, double sw)
+{
+    scaled_sums f;
+    if (usedscan(v, f)) return misval;
+    const double m = f.sx.value() / sw * 0x1p64;
+    return std::isfinite(m) && std::fabs(m) < misval ? m : misval;
+}
+// The mean from the first pass's sums, or by scaled_mean when their sum is out of range.
+double mean_of(int v, const pass1_sums& s)
+{
+    const double W = s.sw.sum + s.sw.err;
+    const double t = s.sx.sum + s.sx.err;
+    if (std::isfinite(t) && std::fabs(t) < misval) return fixnan(t / W);
+    return W > 0 ? scaled_mean(v, W) : misval;
+}
+
 // The underlying variable of varlist element i (the operated one for a time-series element).
 int basevar(int i) { return varlist_rcp[i].rcp ? varlist_rcp[i].var : varlist_vr[i]; }
 
@@ -315,10 +343,7 @@ int doavar(int i, int format, int meanonly, int sep)
         }
     }
     double mean = misval, var = misval, sd = misval;
-    if (s.count != 0) {
-        const double t = fixnan(s.sx.sum + s.sx.err);
-        mean = t >= misval ? misval : fixnan(t / (s.sw.sum + s.sw.err));
-    }
+    if (s.count != 0) mean = mean_of(v, s);
     if (!meanonly && mean < misval) {
         squares s2;
         if (int rc = pass2(v, mean, &s2, &copy)) return rc;
@@ -425,7 +450,7 @@ int dovar(int i, int format)
         return 0;
     }
     const double W = s.sw.sum + s.sw.err;
-    const double mean = (s.sx.sum + s.sx.err) / W;
+    const double mean = mean_of(v, s);
     squares S2;
     double S3 = 0, S4 = 0;
     const int cnt = static_cast<int>(kept.n);
@@ -447,7 +472,7 @@ int dovar(int i, int format)
         S3 = S3 - 3 * e * S2r + 2 * e * e * S2.d;
     }
     double var = misval, sd = misval, skew = misval, kurt = misval;
-    if (n > 1) {
+    if (n > 1 && mean < misval) {
         const double m2 = S2.corrected(W) / W;
         // Sums that overflow give the missing value, never an infinity or a NaN in r().
         var = fixnan(n / (n - 1) * m2);
