@@ -456,6 +456,9 @@ struct sandwich_frame {
     static sandwich_frame single(int k, bool cons, const double* centre);   // one equation, constant last
     std::vector<ddouble> bread(int k, const double* D, int ld, const double* Dlo) const;
     std::vector<ddouble> shift(int k, const std::vector<ddouble>& A, double sign) const;
+    // L A L' for L = I - m_j e_j e_cpos(j)': sums of outer products of raw scores (or regressors)
+    // moved to those of the centred ones.
+    std::vector<ddouble> centred(int k, const std::vector<ddouble>& A) const;
     void product(int k, const std::vector<ddouble>& Dc, const std::vector<ddouble>& M, const double* D, int ld,
                  double* V, int vld) const;
 };

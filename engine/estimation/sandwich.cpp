@@ -52,6 +52,25 @@ dvec sandwich_frame::shift(int k, const dvec& A, double sign) const
     return C;
 }
 
+dvec sandwich_frame::centred(int k, const dvec& A) const
+{
+    dvec B = A;
+    for (int j = 0; j < k; ++j) {
+        const int c = cpos[static_cast<size_t>(j)];
+        if (c < 0) continue;
+        const ddouble mj{-m[static_cast<size_t>(j)], 0};
+        for (int l = 0; l < k; ++l) B[static_cast<size_t>(j) * k + l].add(dd_mul(A[static_cast<size_t>(c) * k + l], mj));
+    }
+    dvec C = B;
+    for (int j = 0; j < k; ++j) {
+        const int c = cpos[static_cast<size_t>(j)];
+        if (c < 0) continue;
+        const ddouble mj{-m[static_cast<size_t>(j)], 0};
+        for (int i = 0; i < k; ++i) C[static_cast<size_t>(i) * k + j].add(dd_mul(B[static_cast<size_t>(i) * k + c], mj));
+    }
+    return C;
+}
+
 dvec sandwich_frame::bread(int k, const double* D, int ld, const double* Dlo) const
 {
     dvec Dd(static_cast<size_t>(k) * k);

@@ -295,20 +295,25 @@ struct scaled_sums {
         return 0;
     }
 };
-double scaled_mean(int v, double sw)
+// False when the values' scaled sum is not finite either (an infinity or a NaN among the data):
+// the mean is then what the plain sums give.
+bool scaled_mean(int v, double sw, double* mean)
 {
     scaled_sums f;
-    if (usedscan(v, f)) return misval;
+    if (usedscan(v, f)) return false;
     const double m = f.sx.value() / sw * 0x1p64;
-    return std::isfinite(m) && std::fabs(m) < misval ? m : misval;
+    if (!std::isfinite(f.sx.value()) || !std::isfinite(m)) return false;
+    *mean = std::fabs(m) < misval ? m : misval;
+    return true;
 }
-// The mean from the first pass's sums, or by scaled_mean when their sum is out of range.
-double mean_of(int v, const pass1_sums& s)
+// Whether the first pass's sum left the range of storable values while the values are finite:
+// *mean is then the scaled mean.
+bool out_of_range_mean(int v, const pass1_sums& s, double* mean)
 {
     const double W = s.sw.sum + s.sw.err;
     const double t = s.sx.sum + s.sx.err;
-    if (std::isfinite(t) && std::fabs(t) < misval) return fixnan(t / W);
-    return W > 0 ? scaled_mean(v, W) : misval;
+    if (std::isfinite(t) && std::fabs(t) < misval) return false;
+    return W > 0 && std::isfinite(W) && scaled_mean(v, W, mean);
 }
 
 // The underlying variable of varlist element i (the operated one for a time-series element).
@@ -343,7 +348,10 @@ int doavar(int i, int format, int meanonly, int sep)
         }
     }
     double mean = misval, var = misval, sd = misval;
-    if (s.count != 0) mean = mean_of(v, s);
+    if (s.count != 0 && !out_of_range_mean(v, s, &mean)) {
+        const double t = fixnan(s.sx.sum + s.sx.err);
+        mean = t >= misval ? misval : fixnan(t / (s.sw.sum + s.sw.err));
+    }
     if (!meanonly && mean < misval) {
         squares s2;
         if (int rc = pass2(v, mean, &s2, &copy)) return rc;
@@ -450,7 +458,8 @@ int dovar(int i, int format)
         return 0;
     }
     const double W = s.sw.sum + s.sw.err;
-    const double mean = mean_of(v, s);
+    double mean = (s.sx.sum + s.sx.err) / W;
+    out_of_range_mean(v, s, &mean);
     squares S2;
     double S3 = 0, S4 = 0;
     const int cnt = static_cast<int>(kept.n);
