@@ -438,6 +438,7 @@ struct robust_request {
     unsigned char cons = 1, mapped = 0, regadj = 0, hc3 = 0, unitmult = 0;
     int32_t dfr = 0;             // out: residual degrees of freedom
     const double* vlo = nullptr; // what D leaves beyond V's doubles (k x k, row stride k), null none
+    const double* centre = nullptr;   // the regressors' means when the caller has them, null: a pass
 };
 // The sandwich D M D formed about the centre of the regressors (sandwich.cpp): with a constant
 // (the last coefficient) the bread is moved to the coefficients of the centred regressors, the
@@ -479,10 +480,11 @@ public:
 private:
     void scores(const double* x, double s);
     void outer(const ddouble* z, double f);
+    void outer_plain(const double* z, double f);
     int k_;
     bool cons_, exact_ = false;
     sandwich_frame frame_;
-    std::vector<double> D_, m_, Mp_;
+    std::vector<double> D_, m_, Mp_, zp_, tp_;
     std::vector<ddouble> Dc_, M_, z_, t_;
 };
 // K D K' of centred_sandwich, rounded (k x k, row stride k): the bread of the coefficients of the

@@ -156,6 +156,7 @@ void resetrobust(robust_request* r)
     r->firstx = 0;
     r->mapped = r->regadj = r->unitmult = 0;
     r->vlo = nullptr;
+    r->centre = nullptr;
 }
 
 int robust(robust_request* r, double* V, double* u)
@@ -176,7 +177,9 @@ int myrobust(robust_request* r, double* V, double* u)
     // The centre: the regressors' means over the sample (any point near them serves).
     const bool cons = r->cons != 0 && k > 1;
     std::vector<double> centre(static_cast<size_t>(k), 0.0);
-    if (cons && !obs.empty()) {
+    if (cons && r->centre) {
+        std::copy(r->centre, r->centre + (k - 1), centre.begin());
+    } else if (cons && !obs.empty()) {
         std::vector<compsum> sum(static_cast<size_t>(k));
         for (const int i : obs) {
             if (poll_break()) return 1;

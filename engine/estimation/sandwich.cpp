@@ -133,12 +133,22 @@ centred_sandwich::centred_sandwich(int k, const double* D, int ld, bool cons, co
         Mp_.assign(kk, 0.0);
     z_.assign(static_cast<size_t>(k), ddouble{});
     t_.assign(static_cast<size_t>(k), ddouble{});
+    zp_.assign(static_cast<size_t>(k), 0.0);
+    tp_.assign(static_cast<size_t>(k), 0.0);
 }
 
 centred_sandwich::~centred_sandwich() = default;
 
 void centred_sandwich::scores(const double* x, double s)
 {
+    if (!exact_) {
+        // plain: the rounding of the centred scores is what the centring leaves small
+        for (int j = 0; j < k_; ++j) {
+            const bool last = cons_ && j == k_ - 1;
+            zp_[static_cast<size_t>(j)] = s * (last ? 1.0 : cons_ ? x[j] - m_[static_cast<size_t>(j)] : x[j]);
+        }
+        return;
+    }
     // z = s (x - m, 1), each difference and product split exactly
     for (int j = 0; j < k_; ++j) {
         const bool last = cons_ && j == k_ - 1;
@@ -147,16 +157,17 @@ void centred_sandwich::scores(const double* x, double s)
     }
 }
 
+void centred_sandwich::outer_plain(const double* z, double f)
+{
+    for (int i = 0; i < k_; ++i) {
+        const double fi = f * z[i];
+        double* row = Mp_.data() + static_cast<size_t>(i) * k_;
+        for (int j = 0; j <= i; ++j) row[j] += fi * z[j];
+    }
+}
+
 void centred_sandwich::outer(const ddouble* z, double f)
 {
-    if (!exact_) {
-        for (int i = 0; i < k_; ++i) {
-            const double fi = f * z[i].value();
-            double* row = Mp_.data() + static_cast<size_t>(i) * k_;
-            for (int j = 0; j <= i; ++j) row[j] += fi * z[j].value();
-        }
-        return;
-    }
     for (int i = 0; i < k_; ++i) {
         const ddouble fi = f == 1 ? z[i] : dd_mul(z[i], ddouble{f, 0});
         ddouble* row = M_.data() + static_cast<size_t>(i) * k_;
@@ -167,7 +178,10 @@ void centred_sandwich::outer(const ddouble* z, double f)
 void centred_sandwich::add(const double* x, double s, double f)
 {
     scores(x, s);
-    outer(z_.data(), f);
+    if (exact_)
+        outer(z_.data(), f);
+    else
+        outer_plain(zp_.data(), f);
 }
 
 void centred_sandwich::add_to_group(const double* x, double s)
@@ -177,14 +191,19 @@ void centred_sandwich::add_to_group(const double* x, double s)
         if (exact_)
             t_[static_cast<size_t>(j)].add(z_[static_cast<size_t>(j)]);
         else
-            t_[static_cast<size_t>(j)].hi += z_[static_cast<size_t>(j)].value();
+            tp_[static_cast<size_t>(j)] += zp_[static_cast<size_t>(j)];
     }
 }
 
 void centred_sandwich::close_group()
 {
-    outer(t_.data(), 1);
-    std::fill(t_.begin(), t_.end(), ddouble{});
+    if (exact_) {
+        outer(t_.data(), 1);
+        std::fill(t_.begin(), t_.end(), ddouble{});
+    } else {
+        outer_plain(tp_.data(), 1);
+        std::fill(tp_.begin(), tp_.end(), 0.0);
+    }
 }
 
 void centred_sandwich::result(double a, double* V, int ld) const

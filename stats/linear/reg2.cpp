@@ -916,8 +916,13 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         if (rc) return fail(rc);
         int rdf = df_r;
         vce->Alo = Alo.empty() ? nullptr : Alo.data();
+        std::vector<double> means;
+        if (centred && cons && N > 0)
+            for (int h = 0; h < k - 1; ++h) means.push_back(mns[static_cast<size_t>(h)] / N);
+        vce->centre = means.empty() ? nullptr : means.data();
         rc = regress_robust(vce, A, q, rank, nxround(N, 1), cons, k - cons, lev1, &rdf);
         vce->Alo = nullptr;
+        vce->centre = nullptr;
         if (rc) return fail(rc);
         if (vce->hc && (rc = estval_resave_vcetype(vce->hc == 2 ? "Robust HC2" : "Robust HC3"))) return fail(rc);
         df_r = rdf;

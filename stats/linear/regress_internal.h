@@ -37,6 +37,7 @@ struct regress_vce {
     const char* mapname = nullptr;
     int mapfirst = 0, mapend = 0;
     const double* Alo = nullptr;     // what the refined inverse leaves beyond A (k x k), null none
+    const double* centre = nullptr;  // the regressors' means (centred accumulation), null none
 };
 
 // The sample observation codes and weights come from the marking (fastaccess1, fastaccess2).

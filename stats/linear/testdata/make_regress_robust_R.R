@@ -30,9 +30,11 @@ run("swiss", fertility ~ agriculture + examination + education + catholic + infa
 x <- 0:20
 w4 <- c(75901, -204794, 204863, -204436, 253665, -200894, 214131, -185192, 221249, -138370, 315911, -27644,
         455253, 197434, 783995, 608816, 1370781, 1303798, 2205519, 2408860, 3444321)
-for (rep in c(400, 600)) {
+for (rep in c(400, 600, 2000)) {
     d <- data.frame(y = rep(w4, rep), x = rep(x, rep))
     m <- lm(y ~ x + I(x^2) + I(x^3) + I(x^4) + I(x^5), data = d)
     put(sprintf("Wampler4 x %d", rep), "se", reorder(sqrt(diag(vcov(m)))))
+    put(sprintf("Wampler4 x %d", rep), "b", reorder(coef(m)))
+    out <<- c(out, sprintf("Wampler4 x %d\trss\t%.17g", rep, sum(residuals(m)^2)))
 }
 writeLines(c("# design\tfigure\tR 4.2 (lm; sandwich vcovHC, vcovCL HC1)", out), file.path(here, "regress_robust_R.tsv"))

@@ -34,6 +34,7 @@ with open(os.path.join(here, "regress_robust_digits.tsv")) as f:
             digits[(t[0], t[1])] = float(t[5])
 out = []
 exact = {}   # (design, figure) -> the 50-digit value, for the digits of R's figures
+order = []   # the checks in their order
 
 
 def emit(s=""):
@@ -76,7 +77,8 @@ def sandwich(cols, y, groups=None):
         for b in range(a):
             M[b, a] = M[a, b]
     Vr = Vi * M * Vi * (mp.mpf(n) / (n - k))
-    res = {"se": [mp.sqrt(rss / (n - k) * Vi[j, j]) for j in range(k)],
+    res = {"b": [beta[j] for j in range(k)], "rss": rss,
+           "se": [mp.sqrt(rss / (n - k) * Vi[j, j]) for j in range(k)],
            "rob": [mp.sqrt(Vr[j, j]) for j in range(k)]}
     if groups is not None:
         tot = {}
@@ -97,6 +99,7 @@ def sandwich(cols, y, groups=None):
 
 def check(design, fig, got, want, what):
     exact[(design, fig)] = want
+    order.append((design, fig))
     d = digits.get((design, fig), 9.0)
     emit("lre %s %s %.1f %s" % (got, num(float(want)), d, what))
 
@@ -195,7 +198,7 @@ inline_case("swiss", sn, [[float(r[s]) for r in rows] for s in sn], [float(r["fe
 
 # Wampler4 repeated: the plain standard errors on either side of 10,000 observations
 x = [float(v) for v in range(21)]
-for rep in (400, 600):
+for rep in (400, 600, 2000):
     design = "Wampler4 x %d" % rep
     cols = [[v ** p for v in x] * rep for p in range(1, 6)]
     yy = [float(v) for v in w4] * rep
@@ -212,22 +215,39 @@ for rep in (400, 600):
     emit("expand %d" % rep)
     emit("quietly _regress y x x2 x3 x4 x5")
     emit("matrix V = e(V)")
+    emit("matrix b = e(b)")
     for j, nm in enumerate(["x", "x2", "x3", "x4", "x5", "_cons"]):
+        check(design, "b%d" % j, "el(b,1,%d)" % (j + 1), res["b"][j], nm)
         check(design, "se%d" % j, "sqrt(el(V,%d,%d))" % (j + 1, j + 1), res["se"][j], "se_" + nm)
+    check(design, "rss", "e(rss)", res["rss"], "rss")
 
 with open(os.path.join(here, "..", "..", "..", "tests", "do", "linear", "regress_robust_accuracy.do"), "w") as f:
     f.write("\n".join(out) + "\n")
 
-# R's digits from its figures, for the table
-rfile = os.path.join(here, "regress_robust_R.tsv")
-if os.path.exists(rfile) and "--r-digits" in sys.argv:
-    with open(rfile) as f:
+# The table: --table BEFORE NOW, the outputs of the do-file run with $lre_report set on the build
+# before and on the build now (lines "LRE what digits", in the order of the checks); R's digits
+# from its figures in regress_robust_R.tsv.
+if "--table" in sys.argv:
+    a = sys.argv.index("--table")
+
+    def measured(path):
+        with open(path) as f:
+            return [float(line.split()[-1]) for line in f if line.startswith("LRE ")]
+
+    before, now = measured(sys.argv[a + 1]), measured(sys.argv[a + 2])
+    assert len(before) == len(now) == len(order), (len(before), len(now), len(order))
+    rd = {}
+    with open(os.path.join(here, "regress_robust_R.tsv")) as f:
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue
             d, fig, v = line.rstrip("\n").split("\t")
-            want = exact.get((d, fig))
-            if want is None:
-                continue
+            want = exact[(d, fig)]
             err = abs(mp.mpf(v) - want) / abs(want)
-            print("%s\t%s\t%.1f" % (d, fig, min(17, -mp.log10(max(err, mp.mpf("1e-17"))))))
+            rd[(d, fig)] = min(17, float(-mp.log10(max(err, mp.mpf("1e-17")))))
+    with open(os.path.join(here, "regress_robust_digits.tsv"), "w") as f:
+        f.write("# design\tfigure (se plain, rob robust, cl cluster; by position, the constant last)\tbefore\tR\tnow\tstated\n")
+        for (d, fig), b, n in zip(order, before, now):
+            r = rd.get((d, fig))
+            stated = min(15.0, int(n * 10) / 10.0)
+            f.write("%s\t%s\t%.1f\t%s\t%.1f\t%.1f\n" % (d, fig, b, "" if r is None else "%.1f" % r, n, stated))
