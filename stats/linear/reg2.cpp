@@ -935,7 +935,10 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         std::vector<double> bb(b, b + k);
         int df = 0;
         double chi2 = misval;
-        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A);
+        std::vector<double> means;
+        if (centred && cons && N > 0)
+            for (int h = 0; h < k - 1; ++h) means.push_back(mns[static_cast<size_t>(h)] / N);
+        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A, means.empty() ? nullptr : means.data());
         if (df_m == 0) {
             F = 0;
         } else {

@@ -359,7 +359,10 @@ int reg2iv(regress_options* o, regress_vce* vce, double* A, double* row, const i
         std::vector<double> bb(b);
         int df = 0;
         double chi2 = misval;
-        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A);
+        std::vector<double> means;
+        if (f.centred && cons && N > 0)
+            for (int h = 0; h < k - 1; ++h) means.push_back(f.mns[static_cast<size_t>(h)] / N);
+        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A, means.empty() ? nullptr : means.data());
         dfm_out = df;
         F = (chi2 < misval && df > 0) ? chi2 / df : misval;
     }

@@ -5,7 +5,8 @@ set more off
 program define lre
     args got want digits what
     if "$lre_report" != "" {
-        display "LRE `what' " %5.1f min(17, -log10(max(abs(`got' - `want') / abs(`want'), 1e-17)))
+        * a missing figure has no digits
+        display "LRE `what' " %6.2f cond(missing(`got'), 0, min(17, -log10(max(abs(`got' - `want') / abs(`want'), 1e-17))))
         exit
     }
     * the reference is the 50-digit answer rounded to a double: half a unit in its last place more
@@ -36,11 +37,15 @@ matrix V = e(V)
 lre sqrt(el(V,1,1)) 3.0251863687496319 15.0 robust_year
 lre sqrt(el(V,2,2)) 0.00075455198952267756 15.0 robust_year2
 lre sqrt(el(V,3,3)) 3032.1328184116878 15.0 robust__cons
+assert e(df_m) == 2
+lre e(F) 2994259.946667613 10.6 F_robust
 quietly _regress y year year2, cluster(g)
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 1.7716562458854355 15.0 cluster_year
 lre sqrt(el(V,2,2)) 0.00044195555689606936 15.0 cluster_year2
 lre sqrt(el(V,3,3)) 1775.5540686597783 15.0 cluster__cons
+assert e(df_m) == 2
+lre e(F) 7442673.6257409249 11.0 F_cluster
 * Longley
 clear
 input double(y gnpdefl gnp unemp armed pop year) g
@@ -79,6 +84,8 @@ lre sqrt(el(V,4,4)) 0.19499333485464551 15.0 robust_armed
 lre sqrt(el(V,5,5)) 0.21094466162656508 15.0 robust_pop
 lre sqrt(el(V,6,6)) 571.17916738013048 15.0 robust_year
 lre sqrt(el(V,7,7)) 1109615.4407737686 15.0 robust__cons
+assert e(df_m) == 6
+lre e(F) 445.11064831355839 12.6 F_robust
 quietly _regress y gnpdefl gnp unemp armed pop year, cluster(g)
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 68.300349853818375 15.0 cluster_gnpdefl
@@ -88,6 +95,8 @@ lre sqrt(el(V,4,4)) 0.17946066468059202 15.0 cluster_armed
 lre sqrt(el(V,5,5)) 0.15581950405819792 15.0 cluster_pop
 lre sqrt(el(V,6,6)) 575.42730752866703 15.0 cluster_year
 lre sqrt(el(V,7,7)) 1110964.726140294 15.0 cluster__cons
+assert e(df_m) == 6
+lre e(F) 2842.8324745150189 12.3 F_cluster
 * cars
 clear
 input double(y speed speed2 speed3 speed4) g
@@ -156,6 +165,8 @@ lre sqrt(el(V,2,2)) 2.104676817333706 15.0 robust_speed2
 lre sqrt(el(V,3,3)) 0.10894582193098538 15.0 robust_speed3
 lre sqrt(el(V,4,4)) 0.0019328420541926529 15.0 robust_speed4
 lre sqrt(el(V,5,5)) 38.217893969185312 15.0 robust__cons
+assert e(df_m) == 4
+lre e(F) 38.536699978981829 11.5 F_robust
 quietly _regress y speed speed2 speed3 speed4, cluster(g)
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 16.237159370315631 15.0 cluster_speed
@@ -163,6 +174,8 @@ lre sqrt(el(V,2,2)) 2.1506372085889147 15.0 cluster_speed2
 lre sqrt(el(V,3,3)) 0.11215803002825987 15.0 cluster_speed3
 lre sqrt(el(V,4,4)) 0.0020131809210506999 15.0 cluster_speed4
 lre sqrt(el(V,5,5)) 38.547697570788714 15.0 cluster__cons
+assert e(df_m) == 4
+lre e(F) 132.52100965370468 11.3 F_cluster
 * swiss
 clear
 input double(y agriculture examination education catholic infant) g
@@ -230,6 +243,8 @@ lre sqrt(el(V,3,3)) 0.18599005827654441 15.0 robust_education
 lre sqrt(el(V,4,4)) 0.030547550340227849 15.0 robust_catholic
 lre sqrt(el(V,5,5)) 0.40633378673820508 15.0 robust_infant
 lre sqrt(el(V,6,6)) 10.285739942877127 15.0 robust__cons
+assert e(df_m) == 5
+lre e(F) 18.08222520955589 15.0 F_robust
 quietly _regress y agriculture examination education catholic infant, cluster(g)
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 0.077147925468573755 15.0 cluster_agriculture
