@@ -1002,13 +1002,21 @@ int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V
     const bool centred = sc && sc->sums && cons && sc->N > 0 && k > 1;
     std::vector<double> centre(static_cast<size_t>(k), 0.0), Vc;
     size_t ld = static_cast<size_t>(matsize);
+    const bool exact = sc && sc->exact;
+    // In double-double where the scores are: the leverage's rounding is noise in every weight of
+    // the meat, which the bread amplifies on an ill-conditioned design.
+    std::vector<ddouble> Vd, z;
+    if (exact) {
+        Vd = sandwich_frame::single(k, centred, centre.data()).bread(k, V, matsize, Vlo);
+        z.resize(static_cast<size_t>(k));
+    }
     if (centred) {
         for (int h = 0; h < nx; ++h) centre[static_cast<size_t>(h)] = sc->sums[h] / sc->N;
         Vc = centred_bread(k, V, matsize, Vlo, centre.data());
+        if (exact) Vd = sandwich_frame::single(k, true, centre.data()).bread(k, V, matsize, Vlo);
         V = Vc.data();
         ld = static_cast<size_t>(k);
     }
-    const bool exact = sc && sc->exact;
     while (int m = s.fill()) {
         residuals(s, m, b, nx, cons ? b[k - 1] : 0, r, exact, nullptr, nullptr, exact ? sc->blo : nullptr);
         const double* w = s.w();
@@ -1016,11 +1024,23 @@ int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V
             for (int h = 0; h < nx; ++h) x[h] = s.x(h)[i] - centre[static_cast<size_t>(h)];
             if (cons) x[k - 1] = 1;
             double h2 = 0;
-            for (int j = 0; j < k; ++j) {
-                const double* Vj = V + j * ld;
-                double off = 0;
-                for (int l = 0; l < j; ++l) off += x[j] * x[l] * Vj[l];
-                h2 += x[j] * x[j] * Vj[j] + 2 * off;
+            if (exact) {
+                for (int h = 0; h < nx; ++h) z[static_cast<size_t>(h)] = dd_of_diff(s.x(h)[i], centre[static_cast<size_t>(h)]);
+                if (cons) z[static_cast<size_t>(k - 1)] = {1, 0};
+                ddouble t;
+                for (int j = 0; j < k; ++j) {
+                    ddouble u;
+                    for (int l = 0; l < k; ++l) u.add(dd_mul(Vd[static_cast<size_t>(j) * k + l], z[static_cast<size_t>(l)]));
+                    t.add(dd_mul(z[static_cast<size_t>(j)], u));
+                }
+                h2 = t.value();
+            } else {
+                for (int j = 0; j < k; ++j) {
+                    const double* Vj = V + j * ld;
+                    double off = 0;
+                    for (int l = 0; l < j; ++l) off += x[j] * x[l] * Vj[l];
+                    h2 += x[j] * x[j] * Vj[j] + 2 * off;
+                }
             }
             double sc;
             const double we = s.weighted() ? w[i] * r[i] : r[i];

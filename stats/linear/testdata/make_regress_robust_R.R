@@ -11,6 +11,11 @@ run <- function(design, f, d, g) {
     m <- lm(f, data = d)
     put(design, "se", reorder(sqrt(diag(vcov(m)))))
     put(design, "rob", reorder(sqrt(diag(vcovHC(m, type = "HC1")))))
+    put(design, "hc2_", reorder(sqrt(diag(vcovHC(m, type = "HC2")))))
+    put(design, "hc3_", reorder(sqrt(diag(vcovHC(m, type = "HC3")))))
+    put(design, "b", reorder(coef(m)))
+    out <<- c(out, sprintf("%s\trss\t%.17g", design, sum(residuals(m)^2)),
+              sprintf("%s\tr2\t%.17g", design, summary(m)$r.squared))
     if (!is.null(g)) put(design, "cl", reorder(sqrt(diag(vcovCL(m, cluster = g, type = "HC1")))))
 }
 i <- 1:50000

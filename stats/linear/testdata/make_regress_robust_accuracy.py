@@ -77,6 +77,19 @@ def sandwich(cols, y, groups=None):
         for b in range(a):
             M[b, a] = M[a, b]
     Vr = Vi * M * Vi * (mp.mpf(n) / (n - k))
+    # HC2 and HC3: the squared residuals over 1 - h and (1 - h)^2, h the leverage x' (X'X)^-1 x
+    M2, M3 = mp.matrix(k, k), mp.matrix(k, k)
+    for i in range(n):
+        xi = X[i]
+        h = mp.fsum(xi[a] * Vi[a, b] * xi[b] for a in range(k) for b in range(k))
+        e2, e3 = e[i] * e[i] / (1 - h), e[i] * e[i] / (1 - h) ** 2
+        for a in range(k):
+            for b in range(k):
+                M2[a, b] += e2 * xi[a] * xi[b]
+                M3[a, b] += e3 * xi[a] * xi[b]
+    V2, V3 = Vi * M2 * Vi, Vi * M3 * Vi
+    my = mp.fsum(Y) / n
+    tss = mp.fsum((v - my) ** 2 for v in Y)
     def wald(V):
         # the model test: the slopes jointly zero, b' V^-1 b over their number
         m = k - 1
@@ -87,7 +100,8 @@ def sandwich(cols, y, groups=None):
         bs = mp.matrix([beta[a] for a in range(m)])
         return (bs.T * (Vs ** -1) * bs)[0] / m
 
-    res = {"b": [beta[j] for j in range(k)], "rss": rss, "Frob": wald(Vr),
+    res = {"b": [beta[j] for j in range(k)], "rss": rss, "Frob": wald(Vr), "r2": 1 - rss / tss,
+           "hc2": [mp.sqrt(V2[j, j]) for j in range(k)], "hc3": [mp.sqrt(V3[j, j]) for j in range(k)],
            "se": [mp.sqrt(rss / (n - k) * Vi[j, j]) for j in range(k)],
            "rob": [mp.sqrt(Vr[j, j]) for j in range(k)]}
     if groups is not None:
@@ -120,8 +134,17 @@ def fit_lines(design, names, res, clust, clust_groups=()):
     rows = names + ["_cons"]
     emit("quietly _regress y %s" % " ".join(names))
     emit("matrix V = e(V)")
+    emit("matrix b = e(b)")
     for j in range(k):
+        check(design, "b%d" % j, "el(b,1,%d)" % (j + 1), res["b"][j], rows[j])
         check(design, "se%d" % j, "sqrt(el(V,%d,%d))" % (j + 1, j + 1), res["se"][j], "se_" + rows[j])
+    check(design, "rss", "e(rss)", res["rss"], "rss")
+    check(design, "r2", "e(r2)", res["r2"], "r2")
+    for hc in ("hc2", "hc3"):
+        emit("quietly _regress y %s, %s" % (" ".join(names), hc))
+        emit("matrix V = e(V)")
+        for j in range(k):
+            check(design, "%s_%d" % (hc, j), "sqrt(el(V,%d,%d))" % (j + 1, j + 1), res[hc][j], hc + "_" + rows[j])
     emit("quietly _regress y %s, robust" % " ".join(names))
     emit("matrix V = e(V)")
     for j in range(k):

@@ -29,9 +29,25 @@ generate double year2 = year^2
 assert year2 == year * year
 quietly _regress y year year2
 matrix V = e(V)
+matrix b = e(b)
+lre el(b,1,1) -1388.45333511236 15.0 year
 lre sqrt(el(V,1,1)) 3.0187931108253103 15.0 se_year
+lre el(b,1,2) 0.34991354169952887 15.0 year2
 lre sqrt(el(V,2,2)) 0.00075281459844196231 15.0 se_year2
+lre el(b,1,3) 1378829.5916346838 15.0 _cons
 lre sqrt(el(V,3,3)) 3026.2984658741166 15.0 se__cons
+lre e(rss) 7230596.9344959985 15.0 rss
+lre e(r2) 0.99199122636868653 15.0 r2
+quietly _regress y year year2, hc2
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 3.0252377853157708 15.0 hc2_year
+lre sqrt(el(V,2,2)) 0.00075456481870487288 15.0 hc2_year2
+lre sqrt(el(V,3,3)) 3032.1843357239072 15.0 hc2__cons
+quietly _regress y year year2, hc3
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 3.0253799690826528 15.0 hc3_year
+lre sqrt(el(V,2,2)) 0.00075460028734284615 15.0 hc3_year2
+lre sqrt(el(V,3,3)) 3032.3268286556581 15.0 hc3__cons
 quietly _regress y year year2, robust
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 3.0251863687496319 15.0 robust_year
@@ -68,13 +84,41 @@ input double(y gnpdefl gnp unemp armed pop year) g
 end
 quietly _regress y gnpdefl gnp unemp armed pop year
 matrix V = e(V)
+matrix b = e(b)
+lre el(b,1,1) 15.061872271373323 15.0 gnpdefl
 lre sqrt(el(V,1,1)) 84.914925774766957 15.0 se_gnpdefl
+lre el(b,1,2) -0.03581917929259102 15.0 gnp
 lre sqrt(el(V,2,2)) 0.033491007772243182 15.0 se_gnp
+lre el(b,1,3) -2.0202298038168252 15.0 unemp
 lre sqrt(el(V,3,3)) 0.48839968165169939 15.0 se_unemp
+lre el(b,1,4) -1.033226867173592 15.0 armed
 lre sqrt(el(V,4,4)) 0.21427416316167527 15.0 se_armed
+lre el(b,1,5) -0.051104105653580707 15.0 pop
 lre sqrt(el(V,5,5)) 0.22607320006937021 15.0 se_pop
+lre el(b,1,6) 1829.151464613552 15.0 year
 lre sqrt(el(V,6,6)) 455.478499142212 15.0 se_year
+lre el(b,1,7) -3482258.6345958184 15.0 _cons
 lre sqrt(el(V,7,7)) 890420.38360737264 15.0 se__cons
+lre e(rss) 836424.05550591461 15.0 rss
+lre e(r2) 0.99547900457729566 15.0 r2
+quietly _regress y gnpdefl gnp unemp armed pop year, hc2
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 67.492082149754125 15.0 hc2_gnpdefl
+lre sqrt(el(V,2,2)) 0.036534050255994682 15.0 hc2_gnp
+lre sqrt(el(V,3,3)) 0.55333671464878931 15.0 hc2_unemp
+lre sqrt(el(V,4,4)) 0.20522087372013958 15.0 hc2_armed
+lre sqrt(el(V,5,5)) 0.22323671795804048 15.0 hc2_pop
+lre sqrt(el(V,6,6)) 617.5929550837651 15.0 hc2_year
+lre sqrt(el(V,7,7)) 1202369.5126009071 15.0 hc2__cons
+quietly _regress y gnpdefl gnp unemp armed pop year, hc3
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 91.119386601139311 15.0 hc3_gnpdefl
+lre sqrt(el(V,2,2)) 0.05562398838839349 15.0 hc3_gnp
+lre sqrt(el(V,3,3)) 0.82213350201657875 15.0 hc3_unemp
+lre sqrt(el(V,4,4)) 0.2987892575905412 15.0 hc3_armed
+lre sqrt(el(V,5,5)) 0.32490582113601618 15.0 hc3_pop
+lre sqrt(el(V,6,6)) 922.80784171540347 15.0 hc3_year
+lre sqrt(el(V,7,7)) 1799477.230661815 15.0 hc3__cons
 quietly _regress y gnpdefl gnp unemp armed pop year, robust
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 68.29379659421862 15.0 robust_gnpdefl
@@ -153,11 +197,33 @@ input double(y speed speed2 speed3 speed4) g
 end
 quietly _regress y speed speed2 speed3 speed4
 matrix V = e(V)
+matrix b = e(b)
+lre el(b,1,1) -18.962243707358635 15.0 speed
 lre sqrt(el(V,1,1)) 22.296087565155499 15.0 se_speed
+lre el(b,1,2) 2.8921898303068132 15.0 speed2
 lre sqrt(el(V,2,2)) 2.7191032202247718 15.0 se_speed2
+lre el(b,1,3) -0.15195145752953593 15.0 speed3
 lre sqrt(el(V,3,3)) 0.1342247540921932 15.0 se_speed3
+lre el(b,1,4) 0.0027989776427662923 15.0 speed4
 lre sqrt(el(V,4,4)) 0.0023080409604086831 15.0 se_speed4
+lre el(b,1,5) 45.845411592077539 15.0 _cons
 lre sqrt(el(V,5,5)) 60.849114859088047 15.0 se__cons
+lre e(rss) 10297.815895691374 15.0 rss
+lre e(r2) 0.68352370308806931 15.0 r2
+quietly _regress y speed speed2 speed3 speed4, hc2
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 16.589797026893343 15.0 hc2_speed
+lre sqrt(el(V,2,2)) 2.1759261892261095 15.0 hc2_speed2
+lre sqrt(el(V,3,3)) 0.11256144320645362 15.0 hc2_speed3
+lre sqrt(el(V,4,4)) 0.0020006869166488087 15.0 hc2_speed4
+lre sqrt(el(V,5,5)) 40.391722000086553 15.0 hc2__cons
+quietly _regress y speed speed2 speed3 speed4, hc3
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 18.571168327761331 15.0 hc3_speed
+lre sqrt(el(V,2,2)) 2.4167605490498496 15.0 hc3_speed2
+lre sqrt(el(V,3,3)) 0.12486388826620107 15.0 hc3_speed3
+lre sqrt(el(V,4,4)) 0.00222381525351685 15.0 hc3_speed4
+lre sqrt(el(V,5,5)) 46.260373486446113 15.0 hc3__cons
 quietly _regress y speed speed2 speed3 speed4, robust
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 15.958322006222463 15.0 robust_speed
@@ -229,12 +295,37 @@ input double(y agriculture examination education catholic infant) g
 end
 quietly _regress y agriculture examination education catholic infant
 matrix V = e(V)
+matrix b = e(b)
+lre el(b,1,1) -0.17211397094145531 15.0 agriculture
 lre sqrt(el(V,1,1)) 0.070303923178648087 15.0 se_agriculture
+lre el(b,1,2) -0.25800823983472393 15.0 examination
 lre sqrt(el(V,2,2)) 0.25387820089209845 15.0 se_examination
+lre el(b,1,3) -0.87094006293942405 15.0 education
 lre sqrt(el(V,3,3)) 0.18302860157125889 15.0 se_education
+lre el(b,1,4) 0.10411533074376751 15.0 catholic
 lre sqrt(el(V,4,4)) 0.035257852536168942 15.0 se_catholic
+lre el(b,1,5) 1.0770481406909862 15.0 infant
 lre sqrt(el(V,5,5)) 0.3817196508580713 15.0 se_infant
+lre el(b,1,6) 66.915181678968722 15.0 _cons
 lre sqrt(el(V,6,6)) 10.706037585330428 15.0 se__cons
+lre e(rss) 2105.042930444084 15.0 rss
+lre e(r2) 0.70673500159272551 15.0 r2
+quietly _regress y agriculture examination education catholic infant, hc2
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 0.065227135225108576 15.0 hc2_agriculture
+lre sqrt(el(V,2,2)) 0.25002844041101163 15.0 hc2_examination
+lre sqrt(el(V,3,3)) 0.19082607338424798 15.0 hc2_education
+lre sqrt(el(V,4,4)) 0.030533295093137184 15.0 hc2_catholic
+lre sqrt(el(V,5,5)) 0.41648468767839542 15.0 hc2_infant
+lre sqrt(el(V,6,6)) 10.503540216382198 15.0 hc2__cons
+quietly _regress y agriculture examination education catholic infant, hc3
+matrix V = e(V)
+lre sqrt(el(V,1,1)) 0.071596806855559192 15.0 hc3_agriculture
+lre sqrt(el(V,2,2)) 0.2733783429538445 15.0 hc3_examination
+lre sqrt(el(V,3,3)) 0.21012041496770473 15.0 hc3_education
+lre sqrt(el(V,4,4)) 0.032756195147932411 15.0 hc3_catholic
+lre sqrt(el(V,5,5)) 0.45873471520537829 15.0 hc3_infant
+lre sqrt(el(V,6,6)) 11.517417070285509 15.0 hc3__cons
 quietly _regress y agriculture examination education catholic infant, robust
 matrix V = e(V)
 lre sqrt(el(V,1,1)) 0.063764961443609061 15.0 robust_agriculture
