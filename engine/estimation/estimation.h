@@ -437,7 +437,59 @@ struct robust_request {
     double n = 0;                // observations on entry; clusters after a clustered computation
     unsigned char cons = 1, mapped = 0, regadj = 0, hc3 = 0, unitmult = 0;
     int32_t dfr = 0;             // out: residual degrees of freedom
+    const double* vlo = nullptr; // what D leaves beyond V's doubles (k x k, row stride k), null none
+    const double* centre = nullptr;   // the regressors' means when the caller has them, null: a pass
 };
+// The sandwich D M D formed about the centre of the regressors (sandwich.cpp): with a constant
+// (the last coefficient) the bread is moved to the coefficients of the centred regressors, the
+// meat summed from the scores of the centred regressors and the product moved back, all in
+// double-double; the meat itself in double-double on an ill-conditioned bread or a sample of at
+// most 5e7 / k^2 observations. Without a constant the same in the raw coordinates.
+struct ddouble;
+// The map between the coefficients and those of the regressors about their centres: cpos[j] the
+// coefficient of the constant of j's equation (-1 for a constant, or a regressor of an equation
+// without one), m[j] j's centre. bread gives K D K' (Dlo: what D leaves, k x k, or null); shift
+// T A T' for T = I + sign m_j e_cpos(j) e_j'; product J Dc M Dc J' into V (row stride vld,
+// symmetric, zero where D's diagonal is), all in double-double.
+struct sandwich_frame {
+    std::vector<int> cpos;
+    std::vector<double> m;
+    static sandwich_frame single(int k, bool cons, const double* centre);   // one equation, constant last
+    std::vector<ddouble> bread(int k, const double* D, int ld, const double* Dlo) const;
+    std::vector<ddouble> shift(int k, const std::vector<ddouble>& A, double sign) const;
+    // L A L' for L = I - m_j e_j e_cpos(j)': sums of outer products of raw scores (or regressors)
+    // moved to those of the centred ones.
+    std::vector<ddouble> centred(int k, const std::vector<ddouble>& A) const;
+    void product(int k, const std::vector<ddouble>& Dc, const std::vector<ddouble>& M, const double* D, int ld,
+                 double* V, int vld) const;
+};
+class centred_sandwich {
+public:
+    // D the model-based variance (k x k, row stride ld, the constant last when cons); centre the
+    // k - 1 regressors' centre (any point near their means: the result does not depend on it);
+    // nobs the observations to come.
+    centred_sandwich(int k, const double* D, int ld, bool cons, const double* centre, double nobs,
+                     const double* Dlo = nullptr);   // Dlo: what D leaves (k x k, row stride k)
+    ~centred_sandwich();
+    void add(const double* x, double s, double f);   // M += f (s z)(s z)', z = (x - centre, 1)
+    void add_to_group(const double* x, double s);    // the group's total of s z ...
+    void close_group();                              // ... joins M as its outer product
+    void result(double a, double* V, int ld) const;  // V = D (a M) D, symmetric
+    bool exact() const { return exact_; }
+
+private:
+    void scores(const double* x, double s);
+    void outer(const ddouble* z, double f);
+    void outer_plain(const double* z, double f);
+    int k_;
+    bool cons_, exact_ = false;
+    sandwich_frame frame_;
+    std::vector<double> D_, m_, Mp_, zp_, tp_;
+    std::vector<ddouble> Dc_, M_, z_, t_;
+};
+// K D K' of centred_sandwich, rounded (k x k, row stride k): the bread of the coefficients of the
+// regressors about centre (k - 1 values), the constant last. Dlo as there.
+std::vector<double> centred_bread(int k, const double* D, int ld, const double* Dlo, const double* centre);
 // The options robust, cluster() and score() (minimum abbreviations; score_min 0: no score
 // option; score_name null: "score"). 0 or a return code (403 norobust with pweights).
 int robustopts(robust_request* r, int cluster_min, int robust_min, int score_min, const char* score_name);

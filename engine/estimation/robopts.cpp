@@ -19,6 +19,7 @@
 #include "engine/estimation/robust_internal.h"
 #include "engine/interp/interp_state.h"
 #include "engine/matrix/matrix.h"
+#include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -154,6 +155,8 @@ void resetrobust(robust_request* r)
     r->minus = 1;
     r->firstx = 0;
     r->mapped = r->regadj = r->unitmult = 0;
+    r->vlo = nullptr;
+    r->centre = nullptr;
 }
 
 int robust(robust_request* r, double* V, double* u)
@@ -168,14 +171,24 @@ int myrobust(robust_request* r, double* V, double* u)
     const double N0 = r->n;
     if (k > matsize) return error(908);
     if (!matstorx("VCE", mk_sym, V, matsize, 0, k - 1, 0, k - 1)) return ab_est(0);
-    std::vector<double> D(static_cast<size_t>(k) * k), M(static_cast<size_t>(k) * k, 0.0);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j <= i; ++j)
-            D[static_cast<size_t>(i) * k + j] = D[static_cast<size_t>(j) * k + i] = V[static_cast<size_t>(i) * matsize + j];
-
     std::vector<int32_t> obs = request_rows(*r);
     const var_cursor score = r->scorevar ? varcursor(r->scorevar) : var_cursor{};
     auto s_at = [&](int i) { return r->scorevar ? nxget(score.type, score.at(i)) : 1.0; };
+    // The centre: the regressors' means over the sample (any point near them serves).
+    const bool cons = r->cons != 0 && k > 1;
+    std::vector<double> centre(static_cast<size_t>(k), 0.0);
+    if (cons && r->centre) {
+        std::copy(r->centre, r->centre + (k - 1), centre.begin());
+    } else if (cons && !obs.empty()) {
+        std::vector<compsum> sum(static_cast<size_t>(k));
+        for (const int i : obs) {
+            if (poll_break()) return 1;
+            load.load(i, u);
+            for (int j = 0; j < k - 1; ++j) sum[static_cast<size_t>(j)].add(u[j]);
+        }
+        for (int j = 0; j < k - 1; ++j) centre[static_cast<size_t>(j)] = sum[static_cast<size_t>(j)].value() / static_cast<double>(obs.size());
+    }
+    centred_sandwich sw(k, V, matsize, cons, centre.data(), static_cast<double>(obs.size()), r->vlo);
     double G = 0;
     if (r->clustvar) {
         if (r->nused == 0) {
@@ -185,18 +198,15 @@ int myrobust(robust_request* r, double* V, double* u)
         }
         const std::vector<double> keys = design_keys(r->clustvar, obs);
         const std::vector<int32_t> order = design_order({}, keys, obs.size());
-        std::vector<double> t(k);
         for (size_t a = 0; a < order.size();) {
-            std::fill(t.begin(), t.end(), 0.0);
             size_t b = a;
             for (; b < order.size() && keys[order[b]] == keys[order[a]]; ++b) {
                 if (poll_break()) return 1;
                 const int i = obs[order[b]];
                 load.load(i, u);
-                const double s = s_at(i);
-                for (int j = 0; j < k; ++j) t[j] += s * u[j];
+                sw.add_to_group(u, s_at(i));
             }
-            addV0(k, t.data(), M.data(), k, 1);
+            sw.close_group();
             G += 1;
             a = b;
         }
@@ -209,9 +219,8 @@ int myrobust(robust_request* r, double* V, double* u)
         for (const int i : obs) {
             if (poll_break()) return 1;
             load.load(i, u);
-            const double s = s_at(i);
             const double f = fw ? nxget(wc.type, wc.at(i)) : 1.0;
-            addV0(k, u, M.data(), k, s * s / f);
+            sw.add(u, s_at(i), 1 / f);
         }
     }
 
@@ -221,16 +230,7 @@ int myrobust(robust_request* r, double* V, double* u)
     r->dfr = static_cast<int32_t>(std::max(0.0, std::trunc(Np - g)));
     if (r->clustvar && r->regadj) m *= (N0 - 1) / (N0 - r->minus);
     if (r->unitmult) m = 1;
-    scalar_mult_V(k, M.data(), k, m);
-    symmetrize(k, M.data(), k);
-
-    std::vector<double> A(static_cast<size_t>(k) * k), R(static_cast<size_t>(k) * k);
-    matmul_k(k, D.data(), M.data(), A.data(), k);
-    matmul_k(k, A.data(), D.data(), R.data(), k);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j)
-            V[static_cast<size_t>(i) * matsize + j] =
-                0.5 * (R[static_cast<size_t>(i) * k + j] + R[static_cast<size_t>(j) * k + i]);
+    sw.result(m, V, matsize);
 
     if (r->clustvar) {
         if (estval_save_clustvar(varlist[r->clustvar - 1]) || estval_save_N_clust(static_cast<int>(G)))

@@ -214,9 +214,38 @@ public:
         int p = 0;
         for (const auto& e : eqs_) {
             const double s = nxget(e.score.type, e.score.at(obs));
-            for (int j = e.first; j <= e.last; ++j) u[p++] = s * value(regs_[j], obs);
+            if (centre_.empty()) {
+                for (int j = e.first; j <= e.last; ++j) u[p++] = s * value(regs_[j], obs);
+            } else {
+                for (int j = e.first; j <= e.last; ++j, ++p) u[p] = s * (value(regs_[j], obs) - centre_[static_cast<size_t>(p)]);
+            }
         }
     }
+    // The frame of the coefficients about the regressors' means over rows: in each equation with
+    // a constant, its other regressors are taken about their means (the scores then those of the
+    // centred regressors).
+    sandwich_frame frame(const std::vector<int32_t>& rows) const
+    {
+        sandwich_frame f;
+        int p = 0;
+        for (const auto& e : eqs_) {
+            int c = -1;
+            for (int j = e.first; j <= e.last; ++j)
+                if (regs_[j].var == 0) c = p + (j - e.first);
+            for (int j = e.first; j <= e.last; ++j, ++p) {
+                double m = 0;
+                if (c >= 0 && regs_[j].var != 0 && !rows.empty()) {
+                    compsum t;
+                    for (const int32_t i : rows) t.add(value(regs_[j], i));
+                    m = t.value() / static_cast<double>(rows.size());
+                }
+                f.cpos.push_back(c >= 0 && regs_[j].var != 0 ? c : -1);
+                f.m.push_back(m);
+            }
+        }
+        return f;
+    }
+    void centre_on(const sandwich_frame& f) { centre_ = f.m; }
 
 private:
     struct eq {
@@ -236,6 +265,7 @@ private:
     }
     std::vector<eq> eqs_;
     std::vector<reg> regs_;
+    std::vector<double> centre_;   // per coefficient; empty: the raw scores
 };
 
 // The sample as rows: observation, weight, inside the subpopulation.
@@ -358,6 +388,7 @@ struct rob_work {
     std::vector<double> M, S, sd;   // M and the SRS sums (lower triangles, stride k), SRS diagonal
     std::vector<double> u, t, T;
     fpc_checker fpc;
+    const sandwich_frame* frame = nullptr;   // the centred frame, null: the raw products
     bool fw() const { return weclause && wgttype == 2; }
     double fpcval(size_t r) const { return d->fpcvar ? nexum_data(d->fpcvar, s->obs[r]) : 0; }
     int check1(size_t r, bool first) { return d->fpcvar ? fpc.check1(fpcval(r), first) : 0; }
@@ -582,6 +613,22 @@ int post_robust_e(const robust_design& d)
 }
 
 // makeDVD: scales M, forms the SRS variance, then D M D into V and stores it where D came from.
+// D M D (stride k) into R (stride k), symmetric: through the frame in double-double when there
+// is one, else in double.
+void dmd(const rob_work& W, const std::vector<double>& D, const std::vector<ddouble>& Dc, const std::vector<double>& M,
+         std::vector<double>& A, std::vector<double>& R)
+{
+    const int k = W.k;
+    if (W.frame) {
+        std::vector<ddouble> Md(M.size());
+        for (size_t i = 0; i < M.size(); ++i) Md[i] = {M[i], 0};
+        W.frame->product(k, Dc, Md, D.data(), k, R.data(), k);
+        return;
+    }
+    matmul_k(k, D.data(), M.data(), A.data(), k);
+    matmul_k(k, A.data(), D.data(), R.data(), k);
+}
+
 int makeDVD(rob_work& W, const std::vector<double>& D, double* V)
 {
     robust_design& d = *W.d;
@@ -592,6 +639,7 @@ int makeDVD(rob_work& W, const std::vector<double>& D, double* V)
         scalar_mult_V(k, W.M.data(), k, (N / d.sumw) * (N / d.sumw));
     }
     std::vector<double> A(static_cast<size_t>(k) * k), R(static_cast<size_t>(k) * k);
+    const std::vector<ddouble> Dc = W.frame ? W.frame->bread(k, D.data(), k, nullptr) : std::vector<ddouble>{};
     if (d.wantsrs) {
         const double qq = d.minus != 0 ? 1 : 0;
         double e, t;
@@ -614,8 +662,7 @@ int makeDVD(rob_work& W, const std::vector<double>& D, double* V)
             for (int j = 0; j < i; ++j) W.S[static_cast<size_t>(i) * k + j] *= s;
         }
         symmetrize(k, W.S.data(), k);
-        matmul_k(k, D.data(), W.S.data(), A.data(), k);
-        matmul_k(k, A.data(), D.data(), R.data(), k);
+        dmd(W, D, Dc, W.S, A, R);
         dynmattype = mt_user;
         killusermat(d.srsname);
         matrix_handle h;
@@ -628,8 +675,7 @@ int makeDVD(rob_work& W, const std::vector<double>& D, double* V)
         }
     }
     symmetrize(k, W.M.data(), k);
-    matmul_k(k, D.data(), W.M.data(), A.data(), k);
-    matmul_k(k, A.data(), D.data(), R.data(), k);
+    dmd(W, D, Dc, W.M, A, R);
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j)
             V[static_cast<size_t>(i) * matsize + j] = 0.5 * (R[static_cast<size_t>(i) * k + j] + R[static_cast<size_t>(j) * k + i]);
@@ -684,7 +730,15 @@ int robwork(robust_design* d, const std::vector<double>& D, double* V)
     }
 
     score_loader load(*d);
-    rob_work W{d, k, &load, &s, {}, {}, {}, {}, {}, {}, {}};
+    // About the centred regressors where an equation has a constant: far from zero D and M in the
+    // raw coordinates are nearly singular, and their product in double cancels to a few digits.
+    // (The frame's products cost k^3 in double-double: not for the largest k.)
+    sandwich_frame frame;
+    if (k <= 200) {
+        frame = load.frame(s.obs);
+        load.centre_on(frame);
+    }
+    rob_work W{d, k, &load, &s, {}, {}, {}, {}, {}, {}, {}, k <= 200 ? &frame : nullptr};
     W.M.assign(static_cast<size_t>(k) * k, 0.0);
     if (d->wantsrs) {
         W.S.assign(static_cast<size_t>(k) * k, 0.0);

@@ -1,6 +1,7 @@
 // engine/numerics/numerics.h: Numerical function library: distributions, special functions, random variates, LAPACK.
 #pragma once
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -280,3 +281,63 @@ struct compsum {
     }
     double value() const { return sum + err; }
 };
+
+// ---- double-double ----------------------------------------------------------------------------
+// A value hi + lo carried to about 32 digits: sums by two-sum, products split exactly with fma.
+// For the few places where a double result needs every digit of a cancelling sum (the sandwich
+// variances of ill-conditioned designs).
+struct ddouble {
+    double hi = 0;
+    double lo = 0;
+    double value() const { return hi + lo; }
+    void add(double x)
+    {
+        const double t = hi + x, bv = t - hi;
+        lo += (hi - (t - bv)) + (x - bv);
+        hi = t;
+        renorm();
+    }
+    void add(ddouble x)
+    {
+        add(x.hi);
+        lo += x.lo;
+        renorm();
+    }
+    void add_prod(double a, double b)   // += a b, exact
+    {
+        const double p = a * b;
+        add(p);
+        lo += std::fma(a, b, -p);
+        renorm();
+    }
+    void renorm()
+    {
+        const double t = hi + lo;
+        lo = lo - (t - hi);
+        hi = t;
+    }
+};
+inline ddouble dd_mul(ddouble a, ddouble b)
+{
+    ddouble r;
+    r.hi = a.hi * b.hi;
+    r.lo = std::fma(a.hi, b.hi, -r.hi) + (a.hi * b.lo + a.lo * b.hi);
+    r.renorm();
+    return r;
+}
+inline ddouble dd_of_diff(double a, double b)   // a - b exactly (two-difference)
+{
+    ddouble r;
+    r.hi = a - b;
+    const double bv = r.hi - a;
+    r.lo = (a - (r.hi - bv)) - (b + bv);
+    return r;
+}
+
+// Whether a symmetric positive semi-definite n x n matrix (row stride ld; rows and columns with a
+// zero diagonal left out) is ill-conditioned for the products of double: scaled to a unit
+// diagonal, its Cholesky factor's diagonal spans more than a factor of 10 (100 in its square: a
+// column is within 1% of the span of those before it) or the factor breaks down.
+bool ill_conditioned(int n, const double* A, int ld);
+// The same from a Cholesky factor of the scaled matrix (lower triangle, row stride ld).
+bool ill_conditioned_factor(int n, const double* L, int ld);

@@ -1,6 +1,7 @@
 // stats/linear/huber.cpp: _huber, the sandwich variance A^-1 B A^-1 of the last linear regression
 // from two variables of the caller: u multiplies the scores (B sums the group score sums S_g
 // S_g'), v weights the Hessian (A = sum w v x x'). The coefficients stay; the table is redrawn.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,9 +40,11 @@ constexpr int src_cons = -1, src_dropped = 0;
 
 // r1r2: over the range in data order. A (matsize-strided) gets A in its lower triangle and
 // diagonal and B's strict upper triangle; dB B's diagonal, sumx the weighted sums of x.
+// Ad, Bd (k x k, or null): A and B again in double-double, full, for the centred sandwich.
 int r1r2(huber_ctx* c, const std::vector<int>& src, double* A, double* dB, double* sumx, double* S, double* x,
-         double* sumy)
+         double* sumy, ddouble* Ad = nullptr, ddouble* Bd = nullptr)
 {
+    std::vector<ddouble> Sd(Ad ? static_cast<size_t>(c->k) : 0);
     const size_t ms = static_cast<size_t>(matsize);
     const int k = c->k;
     const bool fw_alone = weclause && wgttype == 2 && !c->group;
@@ -67,6 +70,7 @@ int r1r2(huber_ctx* c, const std::vector<int>& src, double* A, double* dB, doubl
         if (i == nobs1 || g != prevg) {
             cg = 0;
             for (int j = 0; j < k; ++j) S[j] = 0;
+            std::fill(Sd.begin(), Sd.end(), ddouble{});
         }
         prevg = g;
         if (in) {
@@ -80,12 +84,25 @@ int r1r2(huber_ctx* c, const std::vector<int>& src, double* A, double* dB, doubl
         }
         if (in) {
             for (int j = 0; j < k; ++j) S[j] += x[j] * u;
+            if (Ad) {
+                for (int j = 0; j < k; ++j) {
+                    Sd[static_cast<size_t>(j)].add_prod(x[j], u);
+                    for (int jp = 0; jp < k; ++jp) Ad[static_cast<size_t>(j) * k + jp].add(dd_mul(ddouble{x[j] * v, std::fma(x[j], v, -(x[j] * v))}, ddouble{x[jp], 0}));
+                }
+            }
             c->wsum += w;
             cg += w;
             *sumy += y * w;
         }
         const bool last = g != gnext;
         if (last && cg != 0) cg = fw_alone ? w : 1;
+        if (Bd && last && cg != 0)
+            for (int j = 0; j < k; ++j)
+                for (int jp = 0; jp < k; ++jp) {
+                    ddouble t = dd_mul(Sd[static_cast<size_t>(j)], Sd[static_cast<size_t>(jp)]);
+                    if (cg != 1) t = {t.hi / cg, (std::fma(-(t.hi / cg), cg, t.hi) + t.lo) / cg};
+                    Bd[static_cast<size_t>(j) * k + jp].add(t);
+                }
         for (int j = 0; j < k; ++j) {
             if (in) sumx[j] += w * x[j];
             if (last && cg != 0) {
@@ -96,6 +113,61 @@ int r1r2(huber_ctx* c, const std::vector<int>& src, double* A, double* dB, doubl
                 for (int jp = 0; jp <= j; ++jp) A[j * ms + jp] += x[j] * x[jp] * v;
         }
     }
+    return 0;
+}
+
+// A^-1 B A^-1 about the regressors' weighted means: A and B moved there exactly, A inverted by
+// the sweep and one Newton step in double-double (where it converges), the product moved back.
+// V (matsize-strided) receives the variance.
+int centred_huber(int k, const std::vector<int>& src, const double* sumx, double wsum, const std::vector<ddouble>& Ad,
+                  const std::vector<ddouble>& Bd, double* V)
+{
+    const size_t ms = static_cast<size_t>(matsize);
+    std::vector<double> centre(static_cast<size_t>(k), 0.0);
+    for (int j = 0; j < k - 1; ++j) centre[static_cast<size_t>(j)] = sumx[j] / wsum;
+    sandwich_frame f = sandwich_frame::single(k, true, centre.data());
+    for (int j = 0; j < k - 1; ++j)
+        if (src[static_cast<size_t>(j)] == src_dropped) f.cpos[static_cast<size_t>(j)] = -1;
+    const std::vector<ddouble> Ac = f.centred(k, Ad), Bc = f.centred(k, Bd);
+    std::unique_ptr<double[]> W(new (std::nothrow) double[ms * static_cast<size_t>(k)]());
+    if (!W) return error(909);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) W[i * ms + j] = Ac[static_cast<size_t>(i) * k + j].value();
+    if (int rc = matrin(W.get(), 0, k - 1, -1)) return rc;
+    std::vector<ddouble> Dc(static_cast<size_t>(k) * k), R(Dc.size());
+    std::vector<double> D0(Dc.size());
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            D0[static_cast<size_t>(i) * k + j] = W[i * ms + j];
+            Dc[static_cast<size_t>(i) * k + j] = {W[i * ms + j], 0};
+        }
+    // R = I - Ac Dc over the kept rows; the step Dc + Dc R where R is under 1/2
+    double rmax = 0;
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            if (D0[static_cast<size_t>(i) * k + i] == 0 || D0[static_cast<size_t>(j) * k + j] == 0) continue;
+            ddouble t{i == j ? 1.0 : 0.0, 0};
+            for (int l = 0; l < k; ++l) {
+                ddouble p = dd_mul(Ac[static_cast<size_t>(i) * k + l], Dc[static_cast<size_t>(l) * k + j]);
+                t.add(ddouble{-p.hi, -p.lo});
+            }
+            R[static_cast<size_t>(i) * k + j] = t;
+            // in the scaled coordinates (unit diagonal of Ac), as the plain variance's step
+            const double si = std::sqrt(std::fabs(Ac[static_cast<size_t>(i) * k + i].value()));
+            const double sj = std::sqrt(std::fabs(Ac[static_cast<size_t>(j) * k + j].value()));
+            rmax = std::max(rmax, std::fabs(t.value()) * si / (sj > 0 ? sj : 1));
+        }
+    if (rmax < 0.5) {
+        std::vector<ddouble> N(Dc.size());
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j) {
+                ddouble t = Dc[static_cast<size_t>(i) * k + j];
+                for (int l = 0; l < k; ++l) t.add(dd_mul(Dc[static_cast<size_t>(i) * k + l], R[static_cast<size_t>(l) * k + j]));
+                N[static_cast<size_t>(i) * k + j] = t;
+            }
+        Dc = N;
+    }
+    f.product(k, Dc, Bc, D0.data(), k, V, matsize);
     return 0;
 }
 
@@ -187,7 +259,13 @@ int huber()
     }
 
     rec.sumy = 0;
-    if (int rc = r1r2(&c, src, A.get(), dB.data(), sumx.data(), S.data(), x.data(), &rec.sumy)) return rc;
+    // With the constant last (and not the user's own), A and B again in double-double, for the
+    // sandwich about the centred regressors (centred_huber).
+    const bool centre = !rec.hascons && k > 1 && src[static_cast<size_t>(k - 1)] == src_cons;
+    std::vector<ddouble> Ad(centre ? static_cast<size_t>(k) * k : 0), Bd(Ad.size());
+    if (int rc = r1r2(&c, src, A.get(), dB.data(), sumx.data(), S.data(), x.data(), &rec.sumy,
+                      centre ? Ad.data() : nullptr, centre ? Bd.data() : nullptr))
+        return rc;
     auto a = [&](int i, int j) -> double& { return A[i * ms + j]; };
     std::vector<double> B(static_cast<size_t>(k) * k);
     for (int i = 0; i < k; ++i) {
@@ -204,6 +282,8 @@ int huber()
     if (matload("r2ir1r2i", A.get())) return error(908);
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < i; ++j) a(i, j) = a(j, i) = 0.5 * (a(i, j) + a(j, i));
+    if (centre && c.wsum > 0)
+        if (int rc = centred_huber(k, src, sumx.data(), c.wsum, Ad, Bd, A.get())) return rc;
     if (!symatstor("VCE", A.get(), 0, k - 1)) return ab_est(0);
 
     rec.mse = 1.0;

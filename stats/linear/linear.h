@@ -27,7 +27,9 @@ int quant();                            // _qreg
 // inverse of the restricted variance. Prints nothing; after a Break the caller tests stopflag.
 void tzero(int* df, double* chi2, int a, int n, const int* excluded, double* b, double* V);
 // tzero of every coefficient but the constant, which is the last (n - 1) when cons is set.
-void tzerocons(int* df, double* chi2, int a, int n, int cons, double* b, double* V);
+// centre (n - 1 values, or null): the regressors' means, about which the dropped coefficients
+// are found (V is then the raw variance, "VCE" as before).
+void tzerocons(int* df, double* chi2, int a, int n, int cons, double* b, double* V, const double* centre = nullptr);
 
 // ---- the regression results record ----------------------------------------------------------------
 // The block "regress" of the store's class 5 (tag 2, length integer k, the coefficient count),

@@ -95,8 +95,9 @@ struct centre_of {
     const double* x;
 };
 // In double-double, rl (when given) receives what r leaves of hi + lo.
+// blo (double-double, without c): what the coefficients leave of the solution, b + blo.
 void residuals(const sample_block& s, int n, const double* b, int nx, double bcons, double* r, bool exact,
-               const centre_of* c = nullptr, double* rl = nullptr)
+               const centre_of* c = nullptr, double* rl = nullptr, const double* blo = nullptr)
 {
     const double* y = s.y();
     if (!exact) {
@@ -138,14 +139,16 @@ void residuals(const sample_block& s, int n, const double* b, int nx, double bco
                 sub(i, p, std::fma(bh, d, -p) + bh * de);
             }
         } else {
+            const double bl = blo ? blo[h] : 0;
             for (int i = 0; i < n; ++i) {
                 const double p = bh * x[i];
-                sub(i, p, std::fma(bh, x[i], -p));
+                sub(i, p, std::fma(bh, x[i], -p) + bl * x[i]);
             }
         }
     }
+    const double bconslo = blo && !c ? blo[nx] : 0;
     for (int i = 0; i < n; ++i) {
-        sub(i, c ? c->y : bcons, 0);
+        sub(i, c ? c->y : bcons, bconslo);
         r[i] = hi[i] + lo[i];
         if (rl) rl[i] = lo[i] - (r[i] - hi[i]);
     }
@@ -435,8 +438,9 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
 // reg2ess with refinement: the residual sum of squares at the final b, which the correction
 // steps improve while they still move it.
 int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, const double* mns, double sy,
-            const chol_factor& f, bool* hard, double* tss, double* mss)
+            const chol_factor& f, bool* hard, double* tss, double* mss, double* blo)
 {
+    std::fill(blo, blo + k, 0.0);
     const int n = centred ? k - 1 : k;
     std::vector<double> means(static_cast<size_t>(k), 0.0);
     if (centred)
@@ -446,9 +450,11 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
     std::vector<double> delta(static_cast<size_t>(n)), prev(b, b + k);
     pass_result p;
     double prevrss = misval;
-    // A small sample has every pass in double-double: its cost is nothing there, and the first
-    // pass's rss and gradient then carry no rounding of plain residuals.
-    const bool small = N <= 10000;
+    // An ill-conditioned design has every pass in double-double, whatever its size: the first
+    // pass's rss and gradient then carry no rounding of plain residuals, so that a larger sample
+    // of the same design never has fewer digits. A small sample does the same: its cost is
+    // nothing there.
+    const bool small = N <= 10000 || (!f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n));
     for (int pass = 0;; ++pass) {
         *hard = pass > 0;
         if (int rc = residual_pass(b, k, cons, centred, means.data(), small || pass > 0, &p, c)) return rc;
@@ -465,6 +471,7 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         if (pass > 0 && p.rss > prevrss * (1 + 1e-12)) {
             // the last step did not help: the design is beyond what refinement can mend
             std::copy(prev.begin(), prev.end(), b);
+            std::fill(blo, blo + k, 0.0);
             *rss = prevrss;
             return 0;
         }
@@ -485,7 +492,10 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         for (int h = 0; h < n; ++h) {
             const double d = delta[static_cast<size_t>(h)];
             if (std::fabs(d) > 1e-13 * std::fabs(b[h]) + 1e-12 * scale / f.scale(h)) moved = true;
-            b[h] += d;
+            // the step's sum kept whole: b its double, blo what the rounding leaves
+            const double a = b[h], t = a + d, bv = t - a;
+            b[h] = t;
+            blo[h] = (a - (t - bv)) + (d - bv);
         }
         if (centred) {
             // The intercept the refined slopes imply, set afresh: mean y - sum (b_h + delta_h)
@@ -508,6 +518,7 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
             const double bc = t.value();
             if (std::fabs(bc - b[k - 1]) > 1e-13 * std::fabs(bc)) moved = true;
             b[k - 1] = bc;
+            blo[k - 1] = (t.sum - bc) + t.err;
         }
         const double after = p.rss - drop.value();
         *rss = after > 0 ? after : 0;
@@ -536,7 +547,9 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
 // one Newton step, V + V (I - C V) with I - C V formed from exact products, takes V to double's
 // resolution; the intercept's row follows from the exact means. A (k x k, constant last) holds the inverse and is updated in
 // place. Columns the sweep dropped stay zero.
-int refine_vce(double* A, int k, double N, const double* mns)
+// Alo (k x k, row stride k; zero on entry): what the refined inverse leaves beyond A's doubles,
+// for the sandwich built on it.
+int refine_vce(double* A, int k, double N, const double* mns, double* Alo)
 {
     const size_t ms = static_cast<size_t>(matsize);
     const int n = k - 1;
@@ -652,7 +665,9 @@ int refine_vce(double* A, int k, double N, const double* mns)
         for (int g = 0; g < m; ++g) {
             const size_t ag = static_cast<size_t>(a) * m + g, ga = static_cast<size_t>(g) * m + a;
             const double v0 = 0.5 * (V[ag] + V[ga]), cr = 0.5 * (Cr[ag] + Cr[ga]);
-            A[keep[a] * ms + keep[g]] = v0 + cr;
+            const double vr = v0 + cr, bv = vr - v0;
+            A[keep[a] * ms + keep[g]] = vr;
+            Alo[static_cast<size_t>(keep[a]) * k + keep[g]] = (v0 - (vr - bv)) + (cr - bv);
             const double mg = mean[static_cast<size_t>(keep[g])], eg = el[static_cast<size_t>(g)];
             const double p = v0 * mg;
             t.add(-p);
@@ -661,7 +676,10 @@ int refine_vce(double* A, int k, double N, const double* mns)
         }
         vhi[static_cast<size_t>(a)] = t.sum;
         vlo[static_cast<size_t>(a)] = t.err + small;
-        A[keep[a] * ms + (k - 1)] = A[(k - 1) * ms + keep[a]] = vhi[static_cast<size_t>(a)] + vlo[static_cast<size_t>(a)];
+        const double vc = vhi[static_cast<size_t>(a)] + vlo[static_cast<size_t>(a)];
+        A[keep[a] * ms + (k - 1)] = A[(k - 1) * ms + keep[a]] = vc;
+        Alo[static_cast<size_t>(keep[a]) * k + (k - 1)] = Alo[static_cast<size_t>(k - 1) * k + keep[a]] =
+            (vhi[static_cast<size_t>(a)] - vc) + vlo[static_cast<size_t>(a)];
     }
     compsum t;
     const double inv = 1 / N;
@@ -676,6 +694,7 @@ int refine_vce(double* A, int k, double N, const double* mns)
     }
     t.add(small);
     A[(k - 1) * ms + (k - 1)] = t.value();
+    Alo[static_cast<size_t>(k - 1) * k + (k - 1)] = (t.sum - t.value()) + t.err;
     return poll_break() ? 1 : 0;
 }
 
@@ -793,6 +812,9 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     const double S = rec.sumsqy, sy = rec.sumy, N = rec.N;
     double tss = 0, mss = 0, rss = 0, mse = 0;
     double mssd = -1;   // the model sum of squares summed as such, when the refinement gives it
+    bool ill = false;   // the design is ill-conditioned: scores from residuals in double-double
+    std::vector<double> blo(static_cast<size_t>(k), 0.0);   // what b leaves of the refined solution
+    std::vector<double> Alo;   // what the refined inverse leaves beyond its doubles (k x k), empty none
     if (o->rssmat) {
         compsum bxy;
         for (int i = 0; i < n; ++i) bxy.add(b[i] * q[i]);
@@ -836,20 +858,16 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
                 rss = p.rss;
             } else {
                 bool hard = false;
-                if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), sy, f, &hard, &tss, &mssd))
+                if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), sy, f, &hard, &tss, &mssd, blo.data()))
                     return fail(rc);
                 // refined on an ill-conditioned design: the refinement took double-double passes,
                 // or the factor's diagonal spans more than 10 in its ratio (100 in its square)
-                double lo = 0, hi = 0;
-                for (int i = 0; i < f.n && !f.L.empty(); ++i) {
-                    const double l = f.L[static_cast<size_t>(i) * f.n + i];
-                    if (l > 0) {
-                        lo = lo > 0 ? std::min(lo, l) : l;
-                        hi = std::max(hi, l);
-                    }
-                }
-                if (centred && !o->bmat && (hard || (lo > 0 && hi > 10 * lo))) {
-                    if (int rc = refine_vce(A, k, N, mns.data())) return fail(rc);
+                ill = !f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n);
+                ill = ill || hard;
+                // the robust variance builds on it: on a small sample refined there too
+                if (centred && !o->bmat && (ill || (vce->robust && N <= 10000))) {
+                    Alo.assign(static_cast<size_t>(k) * k, 0.0);
+                    if (int rc = refine_vce(A, k, N, mns.data(), Alo.data())) return fail(rc);
                     if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
                 }
             }
@@ -891,11 +909,21 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     int dfm_out = df_m;
     if (vce->robust) {
         int lev1 = 0;
-        int rc = vce->hc ? reg2score2(vce->scorevar, vce->hc, b, q, A, k, cons, &lev1)
-                         : reg2score(vce->scorevar, b, k, cons);
+        const score_centre sc{centred ? mns.data() : nullptr, N, sy, ill || N <= 10000, blo.data()};
+        int rc = vce->hc ? reg2score2(vce->scorevar, vce->hc, b, q, A, k, cons, &lev1, &sc,
+                                      Alo.empty() ? nullptr : Alo.data())
+                         : reg2score(vce->scorevar, b, k, cons, &sc);
         if (rc) return fail(rc);
         int rdf = df_r;
-        if ((rc = regress_robust(vce, A, q, rank, nxround(N, 1), cons, k - cons, lev1, &rdf))) return fail(rc);
+        vce->Alo = Alo.empty() ? nullptr : Alo.data();
+        std::vector<double> means;
+        if (centred && cons && N > 0)
+            for (int h = 0; h < k - 1; ++h) means.push_back(mns[static_cast<size_t>(h)] / N);
+        vce->centre = means.empty() ? nullptr : means.data();
+        rc = regress_robust(vce, A, q, rank, nxround(N, 1), cons, k - cons, lev1, &rdf);
+        vce->Alo = nullptr;
+        vce->centre = nullptr;
+        if (rc) return fail(rc);
         if (vce->hc && (rc = estval_resave_vcetype(vce->hc == 2 ? "Robust HC2" : "Robust HC3"))) return fail(rc);
         df_r = rdf;
         if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
@@ -907,7 +935,10 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         std::vector<double> bb(b, b + k);
         int df = 0;
         double chi2 = misval;
-        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A);
+        std::vector<double> means;
+        if (centred && cons && N > 0)
+            for (int h = 0; h < k - 1; ++h) means.push_back(mns[static_cast<size_t>(h)] / N);
+        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A, means.empty() ? nullptr : means.data());
         if (df_m == 0) {
             F = 0;
         } else {
@@ -931,14 +962,27 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     return poll_break() ? 1 : 0;
 }
 
-int reg2score(int scorevar, const double* b, int k, int cons)
+int reg2score(int scorevar, const double* b, int k, int cons, const score_centre* sc)
 {
     const int nx = k - cons;
     sample_block s(nx);
     double r[blk];
     const var_cursor out = varcursor(scorevar);
+    // In double-double on an ill-conditioned design: the residuals at b themselves. Else about
+    // the means when the accumulation was centred: far from zero a product of a slope and a large
+    // regressor rounds to more than the residual's digits; what the rounded means leave is the
+    // same in every score, which the sandwich does not amplify.
+    std::vector<double> means;
+    centre_of about{0, nullptr};
+    const bool exact = sc && sc->exact;
+    const bool centred = !exact && sc && sc->sums && cons && sc->N > 0;
+    if (centred) {
+        for (int h = 0; h < nx; ++h) means.push_back(sc->sums[h] / sc->N);
+        about = {sc->sumy / sc->N, means.data()};
+    }
     while (int m = s.fill()) {
-        residuals(s, m, b, nx, cons ? b[k - 1] : 0, r, false);
+        residuals(s, m, b, nx, cons ? b[k - 1] : 0, r, exact, centred ? &about : nullptr, nullptr,
+                  exact ? sc->blo : nullptr);
         const double* w = s.w();
         for (int i = 0; i < m; ++i) nxput(out.type, out.at(s.obs(i)), s.weighted() ? w[i] * r[i] : r[i]);
         if (poll_break_n(m)) return 1;
@@ -946,25 +990,57 @@ int reg2score(int scorevar, const double* b, int k, int cons)
     return 0;
 }
 
-int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V, int k, int cons, int* lev1)
+int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V, int k, int cons, int* lev1,
+               const score_centre* sc, const double* Vlo)
 {
-    const size_t ms = static_cast<size_t>(matsize);
     const int nx = k - cons;
     sample_block s(nx);
     double r[blk];
     const var_cursor out = varcursor(scorevar);
+    // The leverage about the regressors' means with the bread moved there: far from zero x'V x
+    // cancels to a few digits.
+    const bool centred = sc && sc->sums && cons && sc->N > 0 && k > 1;
+    std::vector<double> centre(static_cast<size_t>(k), 0.0), Vc;
+    size_t ld = static_cast<size_t>(matsize);
+    const bool exact = sc && sc->exact;
+    // In double-double where the scores are: the leverage's rounding is noise in every weight of
+    // the meat, which the bread amplifies on an ill-conditioned design.
+    std::vector<ddouble> Vd, z;
+    if (exact) {
+        Vd = sandwich_frame::single(k, centred, centre.data()).bread(k, V, matsize, Vlo);
+        z.resize(static_cast<size_t>(k));
+    }
+    if (centred) {
+        for (int h = 0; h < nx; ++h) centre[static_cast<size_t>(h)] = sc->sums[h] / sc->N;
+        Vc = centred_bread(k, V, matsize, Vlo, centre.data());
+        if (exact) Vd = sandwich_frame::single(k, true, centre.data()).bread(k, V, matsize, Vlo);
+        V = Vc.data();
+        ld = static_cast<size_t>(k);
+    }
     while (int m = s.fill()) {
-        residuals(s, m, b, nx, cons ? b[k - 1] : 0, r, false);
+        residuals(s, m, b, nx, cons ? b[k - 1] : 0, r, exact, nullptr, nullptr, exact ? sc->blo : nullptr);
         const double* w = s.w();
         for (int i = 0; i < m; ++i) {
-            for (int h = 0; h < nx; ++h) x[h] = s.x(h)[i];
+            for (int h = 0; h < nx; ++h) x[h] = s.x(h)[i] - centre[static_cast<size_t>(h)];
             if (cons) x[k - 1] = 1;
             double h2 = 0;
-            for (int j = 0; j < k; ++j) {
-                const double* Vj = V + j * ms;
-                double off = 0;
-                for (int l = 0; l < j; ++l) off += x[j] * x[l] * Vj[l];
-                h2 += x[j] * x[j] * Vj[j] + 2 * off;
+            if (exact) {
+                for (int h = 0; h < nx; ++h) z[static_cast<size_t>(h)] = dd_of_diff(s.x(h)[i], centre[static_cast<size_t>(h)]);
+                if (cons) z[static_cast<size_t>(k - 1)] = {1, 0};
+                ddouble t;
+                for (int j = 0; j < k; ++j) {
+                    ddouble u;
+                    for (int l = 0; l < k; ++l) u.add(dd_mul(Vd[static_cast<size_t>(j) * k + l], z[static_cast<size_t>(l)]));
+                    t.add(dd_mul(z[static_cast<size_t>(j)], u));
+                }
+                h2 = t.value();
+            } else {
+                for (int j = 0; j < k; ++j) {
+                    const double* Vj = V + j * ld;
+                    double off = 0;
+                    for (int l = 0; l < j; ++l) off += x[j] * x[l] * Vj[l];
+                    h2 += x[j] * x[j] * Vj[j] + 2 * off;
+                }
             }
             double sc;
             const double we = s.weighted() ? w[i] * r[i] : r[i];

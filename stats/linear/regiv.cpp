@@ -339,7 +339,10 @@ int reg2iv(regress_options* o, regress_vce* vce, double* A, double* row, const i
 
     int dfm_out = df_m;
     if (vce->robust || vce->scorevar) {
-        if (int rc = reg2score(vce->scorevar, b.data(), k, cons)) return fail(rc);
+        // residuals in double-double on an ill-conditioned design, or a small sample
+        const bool ill = N <= 10000 || ill_conditioned(cons ? k - 1 : k, A, matsize);
+        const score_centre sc{nullptr, N, sy, ill};
+        if (int rc = reg2score(vce->scorevar, b.data(), k, cons, &sc)) return fail(rc);
     }
     if (vce->robust) {
         vce->mapname = "z'z";
@@ -356,7 +359,10 @@ int reg2iv(regress_options* o, regress_vce* vce, double* A, double* row, const i
         std::vector<double> bb(b);
         int df = 0;
         double chi2 = misval;
-        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A);
+        std::vector<double> means;
+        if (f.centred && cons && N > 0)
+            for (int h = 0; h < k - 1; ++h) means.push_back(f.mns[static_cast<size_t>(h)] / N);
+        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A, means.empty() ? nullptr : means.data());
         dfm_out = df;
         F = (chi2 < misval && df > 0) ? chi2 / df : misval;
     }

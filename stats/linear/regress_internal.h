@@ -36,6 +36,8 @@ struct regress_vce {
     // matrix mapname times the instruments at varlist positions mapfirst..mapend - 1 (and 1).
     const char* mapname = nullptr;
     int mapfirst = 0, mapend = 0;
+    const double* Alo = nullptr;     // what the refined inverse leaves beyond A (k x k), null none
+    const double* centre = nullptr;  // the regressors' means (centred accumulation), null none
 };
 
 // The sample observation codes and weights come from the marking (fastaccess1, fastaccess2).
@@ -45,8 +47,20 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q);
 // The residual scores w e (or, with hc 2 or 3, w e / sqrt(1 - h) and w e / (1 - h), h the
 // leverage x' V x of the unweighted row, V the unscaled inverse in A). Sets *lev1 when an
 // observation has leverage exactly 1. 0 or 1 (Break).
-int reg2score(int scorevar, const double* b, int k, int cons);
-int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V, int k, int cons, int* lev1);
+// sc (null: raw residuals at b): the residuals about the means of the centred accumulation (sums
+// the regressors' weighted sums, sumy y's, N the sum of the weights), exact: in double-double,
+// at b + blo when blo is given (what the refinement's solution keeps beyond b's doubles).
+struct score_centre {
+    const double* sums;
+    double N, sumy;
+    bool exact;
+    const double* blo = nullptr;
+};
+int reg2score(int scorevar, const double* b, int k, int cons, const score_centre* sc = nullptr);
+// sc as for reg2score; the leverage then about the means, with Vlo what the refined inverse
+// leaves beyond V (k x k) or null.
+int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V, int k, int cons, int* lev1,
+               const score_centre* sc = nullptr, const double* Vlo = nullptr);
 // The robust side of the command: reading robust, cluster(), score(), hc2 and hc3 (hc2 and hc3
 // are not read with instruments or a cluster; a named score variable is made and kept by the
 // option reader); the work variable for the scores. Each returns 0 or a code after its message.

@@ -59,7 +59,12 @@ int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N,
         r.mapfirst = vce->mapfirst;
         r.mapend = vce->mapend;
     }
-    if (int rc = robust(&r, A, row)) return rc;
+    r.vlo = vce->Alo;
+    r.centre = vce->centre;
+    const int rc = robust(&r, A, row);
+    r.vlo = nullptr;
+    r.centre = nullptr;
+    if (rc) return rc;
     if (lev1) {
         // a leverage of exactly 1 leaves that observation's residual undefined
         const size_t ms = static_cast<size_t>(matsize);

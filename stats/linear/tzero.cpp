@@ -6,6 +6,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
+#include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "stats/linear/linear.h"
@@ -74,8 +75,17 @@ void tzero(int* df, double* chi2, int a, int n, const int* excluded, double* b, 
     *chi2 = s;
 }
 
-void tzerocons(int* df, double* chi2, int a, int n, int cons, double* b, double* V)
+void tzerocons(int* df, double* chi2, int a, int n, int cons, double* b, double* V, const double* centre)
 {
+    if (centre && cons && n > 1) {
+        // The drops are found in the frame of the centred regressors: far from zero the slopes'
+        // variance given the raw constant is nearly singular, and its sweep would drop a slope
+        // that the test itself (the slopes' block, the same in either frame) keeps.
+        const std::vector<double> Vc = centred_bread(n, V, matsize, nullptr, centre);
+        const size_t ms = static_cast<size_t>(matsize);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) V[i * ms + j] = Vc[static_cast<size_t>(i) * n + j];
+    }
     const int last[2] = {n - 1, -1};
     static const int none[1] = {-1};
     tzero(df, chi2, a, n, cons && n > 0 ? last : none, b, V);

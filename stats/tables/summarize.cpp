@@ -283,6 +283,39 @@ int dpad(std::string* fmt, double x)
     return 0;
 }
 
+// The mean of values whose (weighted) sum passes the largest storable value: the sum again with
+// each term scaled by 2^-64, the quotient scaled back. A sum that stays within range gives the
+// same mean; the mean of storable values is storable, so only its last rounding is at stake.
+struct scaled_sums {
+    static constexpr bool both_read = true;
+    compsum sx;
+    int operator()(int, double x, double w)
+    {
+        sx.add(w * 0x1p-64 * x);
+        return 0;
+    }
+};
+// False when the values' scaled sum is not finite either (an infinity or a NaN among the data):
+// the mean is then what the plain sums give.
+bool scaled_mean(int v, double sw, double* mean)
+{
+    scaled_sums f;
+    if (usedscan(v, f)) return false;
+    const double m = f.sx.value() / sw * 0x1p64;
+    if (!std::isfinite(f.sx.value()) || !std::isfinite(m)) return false;
+    *mean = std::fabs(m) < misval ? m : misval;
+    return true;
+}
+// Whether the first pass's sum left the range of storable values while the values are finite:
+// *mean is then the scaled mean.
+bool out_of_range_mean(int v, const pass1_sums& s, double* mean)
+{
+    const double W = s.sw.sum + s.sw.err;
+    const double t = s.sx.sum + s.sx.err;
+    if (std::isfinite(t) && std::fabs(t) < misval) return false;
+    return W > 0 && std::isfinite(W) && scaled_mean(v, W, mean);
+}
+
 // The underlying variable of varlist element i (the operated one for a time-series element).
 int basevar(int i) { return varlist_rcp[i].rcp ? varlist_rcp[i].var : varlist_vr[i]; }
 
@@ -315,7 +348,7 @@ int doavar(int i, int format, int meanonly, int sep)
         }
     }
     double mean = misval, var = misval, sd = misval;
-    if (s.count != 0) {
+    if (s.count != 0 && !out_of_range_mean(v, s, &mean)) {
         const double t = fixnan(s.sx.sum + s.sx.err);
         mean = t >= misval ? misval : fixnan(t / (s.sw.sum + s.sw.err));
     }
@@ -425,7 +458,8 @@ int dovar(int i, int format)
         return 0;
     }
     const double W = s.sw.sum + s.sw.err;
-    const double mean = (s.sx.sum + s.sx.err) / W;
+    double mean = (s.sx.sum + s.sx.err) / W;
+    out_of_range_mean(v, s, &mean);
     squares S2;
     double S3 = 0, S4 = 0;
     const int cnt = static_cast<int>(kept.n);
@@ -447,7 +481,7 @@ int dovar(int i, int format)
         S3 = S3 - 3 * e * S2r + 2 * e * e * S2.d;
     }
     double var = misval, sd = misval, skew = misval, kurt = misval;
-    if (n > 1) {
+    if (n > 1 && mean < misval) {
         const double m2 = S2.corrected(W) / W;
         // Sums that overflow give the missing value, never an infinity or a NaN in r().
         var = fixnan(n / (n - 1) * m2);
