@@ -841,7 +841,9 @@ struct my_server : db_server {
             skip = "mariadb-install-db failed: " + out;
             return;
         }
-        const std::string run = "'" + daemon + "' --no-defaults --datadir='" + data + "' --socket='" + socket +
+        // Its scratch files in its own folder: /tmp is shared with the rest of the suite.
+        std::system(("mkdir -p '" + dir->path() + "/tmp'" + (geteuid() == 0 ? " && chown mysql '" + dir->path() + "/tmp'" : std::string())).c_str());
+        const std::string run = "'" + daemon + "' --no-defaults --datadir='" + data + "' --tmpdir='" + dir->path() + "/tmp' --socket='" + socket +
                                 "' --skip-networking --pid-file='" + pidfile + "' --log-error='" + dir->path() + "/log'" +
                                 user + small + " >>'" + dir->path() + "/out' 2>&1 &";
         // Up when its client answers (at most a minute); on a machine busy with the rest of the
@@ -870,7 +872,8 @@ struct my_server : db_server {
     }
     void stop() override
     {
-        if (dir && skip.empty()) {
+        // A server that came up too late for the tests is stopped too: none outlives the run.
+        if (dir && !pidfile.empty()) {
             const std::string pid = trimmed(nxtest::slurp(pidfile));
             if (!pid.empty()) {
                 std::system(("kill -9 " + pid + " 2>/dev/null").c_str());
