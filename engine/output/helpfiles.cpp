@@ -384,6 +384,22 @@ void apply_alias(char* name)
     if (findalias(path, name, target)) nxccpy(name, target, 99);
 }
 
+}  // namespace
+
+int help_alias(const char* name, char* out)
+{
+    out[0] = '\0';
+    if (!name[0]) return 0;
+    char target[100];
+    nxccpy(target, name, sizeof target);
+    apply_alias(target);
+    if (std::strcmp(target, name) == 0) return 0;
+    nxccpy(out, target, 100);
+    return 1;
+}
+
+namespace {
+
 // A topic's help file along the ado path, with aliases and up to three redirections.
 struct help_lookup {
     std::string path;    // empty: not found
