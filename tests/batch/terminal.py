@@ -402,6 +402,25 @@ def case_update_question():
         next_start_asks_nothing(work, env, "update question (%s): asked again within the interval" % term)
 
 
+def case_update_question_narrow():
+    # At a terminal of 60 columns the question's long line breaks between words.
+    work = tempfile.mkdtemp()
+    env = {"NEXUM_SITE": work + "/nosite"}
+    s = Session(work, env, rows=30, cols=60, args=())
+    try:
+        question_then(s, "Choice [2]: ", "\r")
+        question_then(s, "Always prompt before checking for updates [y]: ", "\r")
+        question_then(s, ". ", "exit\r")
+        s.wait_exit()
+        lines = screen(s.out, 60).split("\n")
+        at = [k for k, l in enumerate(lines) if l.startswith("It has been at least")]
+        if not at or lines[at[0] + 1] != "updates." or len(lines[at[0]]) > 60:
+            fail("update question at 60 columns: not broken between words: %r" % lines)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_update_question_typed_command():
     # A command typed at the question is no answer: the question says what to type and the
     # choices come again, and the y/n question asks again; nothing typed there runs.
@@ -778,6 +797,7 @@ if LATE:
 
 case_ctrl_d()
 case_update_question()
+case_update_question_narrow()
 case_update_question_typed_command()
 case_update_question_ctrl_d()
 case_block_break()
