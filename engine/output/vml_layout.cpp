@@ -59,9 +59,7 @@ void addchars_u_short(vml_context* ctx, const char* from, int n)
 // Bytes of the n at from that fit in the columns and bytes left on the line, whole characters.
 static int fitting(const vml_context* ctx, const char* from, int n)
 {
-    // Text shown as is (code in help) keeps its lines whole past the width, so that a line
-    // copied from the screen is the line; only the line's bytes cut it.
-    int room = std::max(0, (ctx->mode == 1 ? 255 : ctx->width) - ctx->text_cols);
+    int room = std::max(0, ctx->width - ctx->text_cols);
     int bytes = 255 - ctx->text_len;
     if (ctx->attr & attr_charset) return std::min({n, room, bytes});
     int fit = static_cast<int>(text_fit(from, static_cast<size_t>(std::min(n, bytes)), room));
