@@ -558,7 +558,13 @@ int ashelp(const char* topic_in, int check)
     help_opened.marker = marker;
     // A page opened at the entry asked for by name (topic##marker) says which entry that is.
     help_opened.asked = !wanted.empty() && marker == wanted ? wanted : shown_topic;
-    return phelp(fd);
+    // The page's code (its as-is blocks) keeps its lines whole past the width.
+    vml_context* ctx = vml_cur;
+    const unsigned char whole = ctx ? ctx->asis_whole : 0;
+    if (ctx) ctx->asis_whole = 1;
+    int rc = phelp(fd);
+    if (ctx) ctx->asis_whole = whole;
+    return rc;
 }
 
 // ---- the commands ------------------------------------------------------------------------------

@@ -375,6 +375,19 @@ TEST(VmlSend, RawTextShowsBraces)
     EXPECT_EQ(vml_escape("a{b}"), "a{c -(}b{c )-}");
 }
 
+TEST(VmlSend, AsisLinesWholeInHelp)
+{
+    // Wrapped with "> " in other output; a help page's code keeps its lines past the width.
+    const std::string code(60, 'c');
+    ctx_guard g(40);
+    g.send("{asis}\n" + code + "\n{veml}\n");
+    ASSERT_EQ(g.cap.records.size(), 2u);
+    g.ctx->asis_whole = 1;
+    g.send("{asis}\n" + code + "\n{veml}\n");
+    ASSERT_EQ(g.cap.records.size(), 3u);
+    EXPECT_EQ(tpl_textlen(g.rec(2)), 60);
+}
+
 TEST(VmlSend, AsisMode)
 {
     EXPECT_EQ(render({"{asis}\n", "{res}\ta\n", "{veml}\n", "{res}b\n"}, 79, false), lines({"{res}\ta", "b"}));
