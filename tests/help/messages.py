@@ -9,9 +9,15 @@ of the user's (a name, a number, a file). It is gathered from
   in order, anything else a hole (a choice of two literals, c ? "a" : "b", gives both);
 - error2s(text, E, N): entry E of the table `msg` with text for its %s;
 - fierr(N, name): "file", the name, and the text of N in fierr's table;
-- a short writer of its own: a function whose one return gives a code (return N, or the return
-  of another such writer) after writing with spout21, spout20, line or spouterrblnk; its own
-  message (its parameters holes), and the one of each call that hands it a literal.
+- a short writer of its own: a function whose one return gives a code (return N, the code
+  its caller gives or a parameter's default, or the return of another such writer) after
+  writing with spout21, spout20, line, spouterrblnk, dispnum or say; its own message (its
+  parameters holes), and the one of each call that hands it a literal or a choice of two;
+- error2part(text, N, colon); the tables error(N) prints from; Lumo's error lines;
+- a run of writes that ends just before return N, return c ? 0 : N or abortout(N), through
+  the blocks of an if before it: a text built before the write is taken for its name (a
+  buffer written by snprintf, its format's fixed parts with a hole for each conversion; a
+  std::string built with = and +=); a message of several lines is also each of its lines.
 With --list, prints "N: message" for each, a hole shown as "#"."""
 import os
 import re
