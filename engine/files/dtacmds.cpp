@@ -326,9 +326,10 @@ int restore(int flags)
     if (flags & 4) return rc;
     if (h.hasdata) fe_remove(file);
     dmrm(p);
+    const int restored = psvfctr;
     psvfctr = -1;
-    // The level's own snapshot, under one handed down to it, is its snapshot again.
-    if (!psv_beneath.empty() && psv_beneath.back().level == nexum_level) {
+    // The level's own snapshot, under the one handed down to it, is its snapshot again.
+    if (!psv_beneath.empty() && psv_beneath.back().level == nexum_level && psv_beneath.back().above == restored) {
         psvfctr = psv_beneath.back().key;
         psv_beneath.pop_back();
     }
@@ -337,12 +338,14 @@ int restore(int flags)
 
 void preserve_hand_down(int level, int caller_key, int key)
 {
-    psv_beneath.push_back({level, caller_key});
+    psv_beneath.push_back({level, caller_key, key});
     psvfctr = key;
 }
 
 void preserve_level_end(int level)
 {
     while (!psv_beneath.empty() && psv_beneath.back().level > level) psv_beneath.pop_back();
-    if (!psv_beneath.empty() && psv_beneath.back().level == level && psvfctr != -1) restore(1 | 2);
+    if (psv_beneath.empty() || psv_beneath.back().level != level) return;
+    if (psvfctr != -1 && psvfctr == psv_beneath.back().above) restore(1 | 2);   // and the own one is back
+    else psv_beneath.pop_back();
 }
