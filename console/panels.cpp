@@ -108,8 +108,11 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
     };
     char buf[160];
     std::snprintf(buf, sizeof buf, "It has been at least %d days since you last checked for updates.", interval);
+    // A paragraph: at a narrow terminal it breaks between words.
+    spoutvml("{p 0 0}");
     spout21(buf);
     newline();
+    spoutvml("{p_end}\n");
     spout21("Would you like to check now?");
     newline();
     std::snprintf(buf, sizeof buf, "Check in %d days", interval);

@@ -152,9 +152,10 @@ void fit_terminal_size()
 {
     // As a window laid out again sets them from its size: the line fills the terminal's width,
     // and -more- comes when a page of output would scroll its first line away (the prompt takes
-    // the last row). A set linesize or pagesize keeps its value.
+    // the last row). A set linesize or pagesize keeps its value, and a batch run keeps the
+    // default sizes, so that its log is the same wherever it was started.
     winsize ws{};
-    if (!results_ctx || !terminal() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return;
+    if (!results_ctx || batchmode || !terminal() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return;
     if (ws.ws_col > 0 && !nexum_linesize_set) {
         vmlset_maxwidth(results_ctx, ws.ws_col);
         nexum_linewidth = vmlquery_width(results_ctx);

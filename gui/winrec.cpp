@@ -295,7 +295,8 @@ void wi_winreinit(wininfodf* wi, int height, int width)
     wi->rows = (height - wi->topmargin) / wi->lineheight;
     wi_setupscroll(wi);
     wi->cols = (width - wi->leftmargin) / wi->charwidth;
-    if (wi->kind == 0) {
+    // A batch run keeps the default sizes, so that its log is the same wherever it ran.
+    if (wi->kind == 0 && !batchmode) {
         nexum_pagesize = wi->rows - 2;
         nexum_linewidth = wi->cols;
         if (vml_reswin) {

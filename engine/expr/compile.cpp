@@ -472,7 +472,7 @@ void qstr(const char* b, const char* e)
         text.assign(start, p);
         p += 2;
     }
-    if (text.size() > 245) text.resize(245);
+    if (text.size() > strmax) text.resize(strmax);
     if (p < e && *p == ':') {
         std::string lbl(p + 1, e);
         if (lbl.empty()) aborterror(198);

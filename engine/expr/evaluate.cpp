@@ -20,11 +20,11 @@
 using namespace evalops;
 
 namespace {
-// Copies at most strslot-1 bytes of src into a slot.
+// Copies at most strmax bytes of src into a slot.
 inline void slotcpy(char* dst, const char* src)
 {
     size_t n = std::strlen(src);
-    if (n > strslot - 1) n = strslot - 1;
+    if (n > strmax) n = strmax;
     std::memcpy(dst, src, n);
     dst[n] = '\0';
 }
@@ -282,9 +282,8 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         }
         case op_cls: N[++nt] = class_link().number(S[st--]); break;
         case op_scls: {
-            // The evaluator keeps 245 characters of the text.
             const char* t = class_link().text(S[st]);
-            size_t n = std::min(std::strlen(t), static_cast<size_t>(strslot - 1));
+            size_t n = std::min(std::strlen(t), static_cast<size_t>(strmax));
             std::memmove(S[st], t, n);
             S[st][n] = '\0';
             break;

@@ -298,7 +298,7 @@ int mk1x1(const char* name, char kind, double value);
 
 // ---- function bodies called by the evaluator ----------------------------------------------------------
 // Numbers in, number out; a missing argument gives '.' unless the routine says otherwise.
-// String routines work in place on a slot of strslot bytes holding at most 245 characters.
+// String routines work in place on a slot of strslot bytes holding at most strmax (244) characters.
 double nxpow(double x, double y);
 double nxlog(double x);
 double nxexp(double x);

@@ -9,7 +9,8 @@ constexpr int maxssystak = 512;     // bytes of the string literal pool, termina
 constexpr int maxnstk = 250;        // values on the stacks at once
 constexpr int maxsstk = 10;         // strings on the stack at once
 constexpr int maxmstk = 20;         // matrix names on the stack at once
-constexpr int strslot = 246;        // one string slot: 245 characters and the terminator
+constexpr int strslot = 246;        // one string slot, room for a string and its terminator
+constexpr int strmax = 244;         // the most characters a string expression holds
 constexpr int mnameslot = 34;       // one matrix-name slot: kind letter, 32 characters, terminator
 constexpr int maxsums = 5;          // running sums of sum() per expression
 

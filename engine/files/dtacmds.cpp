@@ -12,6 +12,7 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/startup.h"
 #include "engine/interp/store.h"
@@ -301,8 +302,15 @@ int restore(int flags)
                 // A Break is said by the request loop; memory is what else fails a reload.
                 if (rc != 1) {
                     c_outlev = 3;
+                    // A do-file's ends on the line that echoed its end.
+                    if (flags & 16) newline();
                     spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
                     newline();
+                    if (flags & 8) {
+                        // The automatic restore at a level's end: the caller is told how.
+                        spoutvml("(the preserved data are kept: make room, then type {cmd:restore})");
+                        newline();
+                    }
                     spoutflush();
                 }
                 // The snapshot stays, so that a later restore can still bring the data back.
@@ -318,6 +326,26 @@ int restore(int flags)
     if (flags & 4) return rc;
     if (h.hasdata) fe_remove(file);
     dmrm(p);
+    const int restored = psvfctr;
     psvfctr = -1;
+    // The level's own snapshot, under the one handed down to it, is its snapshot again.
+    if (!psv_beneath.empty() && psv_beneath.back().level == nexum_level && psv_beneath.back().above == restored) {
+        psvfctr = psv_beneath.back().key;
+        psv_beneath.pop_back();
+    }
     return rc;
+}
+
+void preserve_hand_down(int level, int caller_key, int key)
+{
+    psv_beneath.push_back({level, caller_key, key});
+    psvfctr = key;
+}
+
+void preserve_level_end(int level)
+{
+    while (!psv_beneath.empty() && psv_beneath.back().level > level) psv_beneath.pop_back();
+    if (psv_beneath.empty() || psv_beneath.back().level != level) return;
+    if (psvfctr != -1 && psvfctr == psv_beneath.back().above) restore(1 | 2);   // and the own one is back
+    else psv_beneath.pop_back();
 }

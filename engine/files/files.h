@@ -293,8 +293,16 @@ int xwinexec();
 int use();
 int save();
 int preserve();
-int restore(int flags);   // 0 reads the command line; else 1 + 2 (not) + 4 (keep the snapshot)
+int restore(int flags);   // 0 reads the command line; else 1 + 2 (not) + 4 (keep the snapshot) + 8 (a level's own;
+                          // + 16 a do-file's, after its last echo)
 int syspreserve(int keepdata);
+// A program whose automatic restore failed hands its snapshot to its caller (at level), which
+// holds one of its own: the caller's restore brings back the data it ran the program with, and
+// its own snapshot is again the one of the level.
+void preserve_hand_down(int level, int caller_key, int key);
+// At a level's end: a snapshot handed down to it is dropped, and the level's own is again its
+// snapshot, for the automatic restore.
+void preserve_level_end(int level);
 
 // ---- ODBC ------------------------------------------------------------------------------------------
 // Loads the ODBC driver manager named libname (the odbc command asks for libodbc.so.2) once per

@@ -22,6 +22,7 @@ int unix_pid = 0;
 int tmpfctr = 0;
 
 int psvfctr = -1;
+std::vector<held_snapshot> psv_beneath;
 
 int seriousweberror = 0;
 int hosttimeout = 120;

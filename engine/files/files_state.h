@@ -1,5 +1,6 @@
 // engine/files/files_state.h: all global state of this subsystem.
 #pragma once
+#include <vector>
 #include <cstdint>
 
 constexpr int fnlen = 504;              // capacity of a file-name buffer
@@ -26,6 +27,15 @@ extern int tmpfctr;                     // the temporary-file counter of `_` nam
 
 // ---- preserve and restore ----------------------------------------------------------------------
 extern int psvfctr;                     // key of the snapshot of this program level, -1 none
+// The snapshots of levels that hold one beneath another: a program's own, under the one of a
+// program it ran whose automatic restore failed. (the level, its own key, the key handed down
+// to it), the latest last.
+struct held_snapshot {
+    int level;
+    int key;
+    int above;
+};
+extern std::vector<held_snapshot> psv_beneath;
 
 // ---- net client stand-in ----------------------------------------------------------------
 extern int seriousweberror;             // sticky failure of the current download

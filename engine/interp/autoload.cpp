@@ -15,6 +15,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
 #include "engine/interp/startup.h"
 #include "engine/interp/store.h"
 #include "engine/interp/tokenizer.h"
@@ -33,6 +34,21 @@ void errtext(const char* a, const char* b = "", const char* c = "", const char* 
     spout21(d);
     spout21(e);
     newline();
+}
+
+// A word whose help leads to a built-in's page (regress to _regress) is that built-in's name
+// without its underscore: the line under the error names the command to type.
+void builtin_hint(const char* word)
+{
+    char target[100];
+    if (!help_alias(word, target)) return;
+    std::string own = std::string("_") + word;
+    const char* b = findbuiltin(own.c_str());
+    if (!b || own != b) {
+        b = target[0] == '_' ? findbuiltin(target) : nullptr;
+        if (!b || std::strcmp(b, target) != 0) return;
+    }
+    errtext("(the built-in command is ", b, "; type help ", b, ")");
 }
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
@@ -181,6 +197,7 @@ int autoload(const char* suffix, int check)
     char path[504];
     if (!srchado(cmd, suffix, 1, path)) {
         errtext("unrecognized command:  ", cmd);
+        if (ado) builtin_hint(cmd);
         return 199;
     }
     char word[33];

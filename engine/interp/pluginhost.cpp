@@ -68,12 +68,19 @@ void cb_set_outputlevel(int level) { c_outlev = static_cast<unsigned char>(level
 int cb_get_input(char* buf, int size)
 {
     if (!buf || size < 1) return 1;
-    int n = readcons(size, 0, 0, 0);
-    if (n <= 0) {
-        buf[0] = '\0';
-        return 1;
+    // The line is read into console, which holds the command that called the plug-in: keep it.
+    std::string line(console);
+    int n;
+    {
+        // Ctrl-C at the question ends it with the Break, handed to the plug-in; the Break
+        // stays set, so the do-file that ran it stops too.
+        break_ends_entry entry;
+        n = readcons(size, 0, 0, 0);
     }
-    nxccpy(buf, console, size);
+    if (n > 0) nxccpy(buf, console, size);
+    else buf[0] = '\0';
+    std::memcpy(console, line.c_str(), line.size() + 1);
+    if (n < 0 && stopflag) return 1;
     return buf[0] ? 0 : 1;
 }
 int cb_pollstd() { return poll_break() ? stopflag : 0; }

@@ -228,7 +228,8 @@ level_state handed_back(const do_frame& f, int kind)
         back.program_class = now.program_class;
     }
     // A snapshot whose automatic restore failed is not lost with the level: the caller's
-    // automatic restore, or the user's restore, can still read it back.
+    // automatic restore, or the user's restore, can still read it back (under a snapshot of
+    // the caller's own: doepilog).
     if (now.psvfctr != -1 && back.psvfctr == -1) back.psvfctr = now.psvfctr;
     if (kind == kind_program) {
         back.dofilep = now.dofilep;
@@ -249,11 +250,13 @@ void doepilog(do_frame& f, int kind)
     if (kind == kind_program && f.prog && !f.prev_running) f.prog->running = 0;
     const int ending_vernum = vernum;
     const int pclass = program_class;
-    const int kept_snapshot = psvfctr != -1 && f.caller.psvfctr == -1 ? psvfctr : -1;
+    // A snapshot still held here is one whose automatic restore failed: it is kept for the caller.
+    const int kept_snapshot = kind != kind_include && psvfctr != -1 ? psvfctr : -1;
     char ending_name[33], ending_class[33];
     std::memcpy(ending_name, sys_pgmname, 33);
     std::memcpy(ending_class, sys_pgmclass, 33);
     restore_level(handed_back(f, kind));
+    if (kept_snapshot != -1 && psvfctr != kept_snapshot) preserve_hand_down(nexum_level - 1, psvfctr, kept_snapshot);
     if (kind != kind_include) {
         // Before the temporary variables go: a hold under a temporary name keeps its
         // e(sample) in a variable of that name.
@@ -433,9 +436,12 @@ void godo_u(do_frame& f, int variant)
     if (variant != kind_include && psvfctr != -1) {
         // The automatic restore is the recovery path: a Break pending now (the one that ended
         // the program, say) or pressed meanwhile waits until the data are back.
+        // One that fails is the level's error: its data are not what the caller ran it with.
         int was_on = setbreak(0);
-        restore(1);
+        preserve_level_end(nexum_level);
+        const int rc = psvfctr != -1 ? restore(1 | 8 | (variant == kind_program ? 0 : 16)) : 0;
         setbreak(was_on);
+        if (rc && globalrc == 0) globalrc = rc;
     }
 }
 

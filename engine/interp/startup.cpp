@@ -575,8 +575,16 @@ int sinit0(int argc, char** argv)
     // Stage 3: saved settings and the Results context.
     load_set_prefs();
     fe_load_prefs();
+    // A batch log is laid out the same wherever the run was started: the sizes the front end
+    // takes from its terminal or window are the console's, put back below for a batch run.
+    const int line_before = nexum_linewidth, page_before = nexum_pagesize;
     if (vml_results_open()) return -1;
     vml_cur = vml_reswin;
+    if (o.batch_opt) {
+        nexum_linewidth = line_before;
+        nexum_pagesize = page_before;
+        vmlset_morelines(vml_reswin, nexum_pagesize);
+    }
     vmlset_maxwidth(vml_reswin, nexum_linewidth);
     unsigned saved_more = moretime;
     sysinitmore(1);

@@ -384,6 +384,22 @@ void apply_alias(char* name)
     if (findalias(path, name, target)) nxccpy(name, target, 99);
 }
 
+}  // namespace
+
+int help_alias(const char* name, char* out)
+{
+    out[0] = '\0';
+    if (!name[0]) return 0;
+    char target[100];
+    nxccpy(target, name, sizeof target);
+    apply_alias(target);
+    if (std::strcmp(target, name) == 0) return 0;
+    nxccpy(out, target, 100);
+    return 1;
+}
+
+namespace {
+
 // A topic's help file along the ado path, with aliases and up to three redirections.
 struct help_lookup {
     std::string path;    // empty: not found
@@ -542,7 +558,13 @@ int ashelp(const char* topic_in, int check)
     help_opened.marker = marker;
     // A page opened at the entry asked for by name (topic##marker) says which entry that is.
     help_opened.asked = !wanted.empty() && marker == wanted ? wanted : shown_topic;
-    return phelp(fd);
+    // The page's code (its as-is blocks) keeps its lines whole past the width.
+    vml_context* ctx = vml_cur;
+    const unsigned char whole = ctx ? ctx->asis_whole : 0;
+    if (ctx) ctx->asis_whole = 1;
+    int rc = phelp(fd);
+    if (ctx) ctx->asis_whole = whole;
+    return rc;
 }
 
 // ---- the commands ------------------------------------------------------------------------------

@@ -446,6 +446,8 @@ int ashelp(const char* topic, int check);
 // A topic as a file name: blanks and colons to "_", lower case, "f_"/"mf_" for "name()".
 void scpy(char* out, const char* text, int size);
 int findalias(const char* alias_file, const char* name, char* out);   // out: 99 bytes
+// 1 and the topic name leads to in its help alias file (out: 100 bytes), else 0.
+int help_alias(const char* name, char* out);
 void make_real_toprint(char* out, const char* name, int is_rc);       // out: 128 bytes
 int isasterm();   // 1 when output goes straight to the Results window
 // The line an entry opens at: the first line of the paragraph that holds line seq of the store

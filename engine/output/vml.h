@@ -31,6 +31,7 @@ struct vml_context {
     unsigned char attr;            // current attribute byte
     unsigned char nl_ends_line;    // line mode: 0 makes the next newline join lines ({...})
     unsigned char asis_fresh;      // asis/n6: drop the leading newline of the next send
+    unsigned char asis_whole;      // asis lines run past the width (a help page's code), cut at 255 bytes only
     unsigned char can_underline;   // the renderer shows underlining
     unsigned char nexum_link_kind;
     unsigned char lumocmd_link_kind;

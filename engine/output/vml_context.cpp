@@ -201,6 +201,7 @@ void vmlreinitialize(vml_context* ctx)
     ctx->attr = 2;
     ctx->width = 79;
     ctx->asis_fresh = 1;
+    ctx->asis_whole = 0;
     ctx->modeline_held = 0;
     ctx->more_lines = 0;
     ctx->more_count = 0;

@@ -59,7 +59,9 @@ void addchars_u_short(vml_context* ctx, const char* from, int n)
 // Bytes of the n at from that fit in the columns and bytes left on the line, whole characters.
 static int fitting(const vml_context* ctx, const char* from, int n)
 {
-    int room = std::max(0, ctx->width - ctx->text_cols);
+    // A help page's code keeps its lines whole past the width: copied from the screen, each is
+    // the line of the file.
+    int room = std::max(0, (ctx->mode == 1 && ctx->asis_whole ? 255 : ctx->width) - ctx->text_cols);
     int bytes = 255 - ctx->text_len;
     if (ctx->attr & attr_charset) return std::min({n, room, bytes});
     int fit = static_cast<int>(text_fit(from, static_cast<size_t>(std::min(n, bytes)), room));

@@ -375,6 +375,32 @@ TEST(VmlSend, RawTextShowsBraces)
     EXPECT_EQ(vml_escape("a{b}"), "a{c -(}b{c )-}");
 }
 
+TEST(VmlParagraph, LinkKeepsItsOpeningBracket)
+{
+    // A syntax line's [in], breaks before its "[", wherever the line ends.
+    for (int width = 40; width <= 80; ++width) {
+        for (const std::string& l : render({"{p 16 20 2}{cmdab:ta:bulate} {it:rowvar} [{it:colvar}] {weight} {ifin}{cmd:,} "
+                                            "{cmdab:s:ummarize(}{varname}{cmd:)} [{it:options3}]{p_end}\n"},
+                                           width, false)) {
+            size_t end = l.find_last_not_of(' ');
+            EXPECT_TRUE(end == std::string::npos || l[end] != '[') << width << ": " << l;
+        }
+    }
+}
+
+TEST(VmlSend, AsisLinesWholeInHelp)
+{
+    // Wrapped with "> " in other output; a help page's code keeps its lines past the width.
+    const std::string code(60, 'c');
+    ctx_guard g(40);
+    g.send("{asis}\n" + code + "\n{veml}\n");
+    ASSERT_EQ(g.cap.records.size(), 2u);
+    g.ctx->asis_whole = 1;
+    g.send("{asis}\n" + code + "\n{veml}\n");
+    ASSERT_EQ(g.cap.records.size(), 3u);
+    EXPECT_EQ(tpl_textlen(g.rec(2)), 60);
+}
+
 TEST(VmlSend, AsisMode)
 {
     EXPECT_EQ(render({"{asis}\n", "{res}\ta\n", "{veml}\n", "{res}b\n"}, 79, false), lines({"{res}\ta", "b"}));

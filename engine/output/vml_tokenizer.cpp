@@ -852,7 +852,13 @@ static int cmd_genlink(vml_parser* ps, int which)
     if (q == text_end) return 1;
     int kind = d.kind == -1 ? ctx->nexum_link_kind : d.kind == -2 ? ctx->lumocmd_link_kind : d.kind;
     std::string shown(text, text_end);
-    if (ctx->mode == 3) flush_pwbuf1(ctx, static_cast<int>(lenofvmlword(shown.data(), shown.data() + shown.size())));
+    if (ctx->mode == 3) {
+        int w = static_cast<int>(lenofvmlword(shown.data(), shown.data() + shown.size()));
+        // A link in brackets, as in a syntax line's [in],: room for the closing bracket and a
+        // comma, so that the opening one stays on the link's line.
+        if (ctx->word_len > 0 && ctx->word_text[ctx->word_len - 1] == '[') w += 2;
+        flush_pwbuf1(ctx, w);
+    }
     if (ctx->link_state != 1) return 1;
     std::memcpy(ctx->link_arg, args, sizeof args);
     if (open_ctnr(ctx, kind, ctx->link_arg)) return 1;

@@ -100,8 +100,9 @@ TEST(Abvar, NameThatBeginsAnother)
                 const int W = w < 5 ? 5 : w > 32 ? 32 : w;
                 EXPECT_LE(text_columns(got), W) << name << " " << w;
                 EXPECT_FALSE(got.empty()) << name << " " << w;
-                if (got.find('~') != std::string::npos && got.find('~') == got.rfind('~'))
+                if (got.find('~') != std::string::npos && got.find('~') == got.rfind('~')) {
                     EXPECT_EQ(genfindvar(got.c_str()), sysfindvar(name.c_str())) << name << " " << w << " " << got;
+                }
             }
     }
 }

@@ -278,7 +278,10 @@ int ixeq_u(lumo_function* f)
     }
     intr_reset();
     lumo_state = 3;
+    long traceback_saved;
+    m_traceback_begin(&traceback_saved);
     m_xeq(f, 0);
+    m_traceback_end(traceback_saved);
     lumo_state = -1;
     if (m_rt.morechanged) syssetmore(m_rt.savedmore);
     if (!m_xrc) return 0;

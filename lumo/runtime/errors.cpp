@@ -112,17 +112,65 @@ std::string fcnname()
     return std::string(f->name) + "()";
 }
 
-void oneline(const std::string& name, int code, bool withcode, const char* message)
+std::string oneline_text(const std::string& name, int code, bool withcode, const char* message)
 {
     char line[400];
     if (withcode)
         std::snprintf(line, sizeof line, "%24s: %5d  %s", name.c_str(), code, message);
     else
         std::snprintf(line, sizeof line, "%24s:     -  %s", name.c_str(), message);
-    spout21(line);
+    return line;
+}
+
+void oneline(const std::string& name, int code, bool withcode, const char* message)
+{
+    spout21(oneline_text(name, code, withcode, message).c_str());
+}
+
+// A traceback of thousands of calls (a recursion past the stack) shows its first and last few
+// "function returned error" lines and how many lie between them.
+constexpr int frames_shown = 5;
+struct traceback {
+    long frames = 0;            // the caller lines of this traceback so far
+    std::string held[frames_shown];   // the last of them after the first few, a ring
+};
+traceback tb;
+
+void frame_line(const std::string& text)
+{
+    if (++tb.frames <= frames_shown) {
+        spout21(text.c_str());
+        spoutflush();
+        return;
+    }
+    tb.held[(tb.frames - frames_shown - 1) % frames_shown] = text;
 }
 
 }  // namespace
+
+void m_traceback_begin(long* saved)
+{
+    *saved = tb.frames;
+    tb.frames = 0;
+}
+
+void m_traceback_end(long saved)
+{
+    const long after = tb.frames - frames_shown;
+    if (after > 0) {
+        outlev_guard lev(3);
+        const long kept = after < frames_shown ? after : frames_shown;
+        if (after > kept) {
+            char line[120];
+            std::snprintf(line, sizeof line, "%24s  (%ld more lines of \"function returned error\")\n", "",
+                          after - kept);
+            spout21(line);
+        }
+        for (long k = after - kept; k < after; ++k) spout21(tb.held[k % frames_shown].c_str());
+        spoutflush();
+    }
+    tb.frames = saved;
+}
 
 const char* m_xeqerrmsg(int code)
 {
@@ -143,6 +191,22 @@ const char* m_xeqerrmsg(int code)
 void m_xeqerr(const char* message, int withcode)
 {
     outlev_guard lev(3);
+    if (!m_xeqerrid && !withcode && m_xrc == 2) {
+        // A caller's line of the traceback.
+        std::string text = oneline_text(fcnname(), 0, false, message);
+        char tail[48];
+        if (m_rt.line) {
+            std::snprintf(tail, sizeof tail, " [%d]", m_rt.line);
+            text += tail;
+        }
+        if (m_dbugflg) {
+            long off = m_rt.pc && m_ops ? static_cast<long>(m_rt.pc - m_ops) : 0;
+            std::snprintf(tail, sizeof tail, " {%ld}", off);
+            text += tail;
+        }
+        frame_line(text + "\n");
+        return;
+    }
     if (m_xeqerrid) {
         oneline(m_xeqerrid, m_xrc, withcode != 0, message);
         spout21("\n");

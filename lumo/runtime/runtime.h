@@ -225,6 +225,10 @@ const char* nxtpel(const char* text, char* buffer);
 const char* m_xeqerrmsg(int code);          // the message of a status code
 int m_xeqerrstd();                           // reports the status of the level that stops
 void m_xeqerr(const char* message, int withcode);
+// A statement's traceback: begun and ended around its run (the lines held back of a long one
+// are written at the end); saved is the traceback of a statement that runs this one.
+void m_traceback_begin(long* saved);
+void m_traceback_end(long saved);
 void m_custom_xeqerr(int code, const char* message);
 
 // ---- the value stack and the machine -----------------------------------------------------------

@@ -1064,7 +1064,10 @@ int m_xeqstmt(lumo_function* f)
     m_xrc = m_xrc_first = 0;
     m_xeqerrid = nullptr;
     ++lumo_xeq_depth;
+    long traceback_saved;
+    m_traceback_begin(&traceback_saved);
     m_xeq(f, 0);
+    m_traceback_end(traceback_saved);
     m_rtfidx_autoclosexeq();   // handles fautoclose() marked end with their statement
     --lumo_xeq_depth;
     while (m_stak > top) m_pop();

@@ -402,6 +402,25 @@ def case_update_question():
         next_start_asks_nothing(work, env, "update question (%s): asked again within the interval" % term)
 
 
+def case_update_question_narrow():
+    # At a terminal of 60 columns the question's long line breaks between words.
+    work = tempfile.mkdtemp()
+    env = {"NEXUM_SITE": work + "/nosite"}
+    s = Session(work, env, rows=30, cols=60, args=())
+    try:
+        question_then(s, "Choice [2]: ", "\r")
+        question_then(s, "Always prompt before checking for updates [y]: ", "\r")
+        question_then(s, ". ", "exit\r")
+        s.wait_exit()
+        lines = screen(s.out, 60).split("\n")
+        at = [k for k, l in enumerate(lines) if l.startswith("It has been at least")]
+        if not at or lines[at[0] + 1] != "updates." or len(lines[at[0]]) > 60:
+            fail("update question at 60 columns: not broken between words: %r" % lines)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_update_question_typed_command():
     # A command typed at the question is no answer: the question says what to type and the
     # choices come again, and the y/n question asks again; nothing typed there runs.
@@ -636,6 +655,63 @@ def case_request_break():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def case_plugin_input_break():
+    # Ctrl-C at a plug-in's own question (get_input) gives the plug-in the Break code and stops
+    # the do-file that ran it; the next command typed is a command, not the answer.
+    plugins = os.path.join(os.path.dirname(NEXUM), "tests", "plugins")
+    work = tempfile.mkdtemp()
+    with open(work + "/ask.do", "w") as f:
+        f.write('program echo, plugin using("%s/echo.plugin")\nplugin xeq echo ask\ndisplay "after ask"\n' % plugins)
+    s = Session(work, rows=30)
+    try:
+        prompt_then(s, "do ask.do\r")
+        question_then(s, "Answer? . ", "\x03")
+        s.expect("get_input 1 []")
+        s.expect("end of do-file")
+        s.expect("r(1);")
+        prompt_then(s, 'display "typed " 6*7\r')
+        s.expect("typed 42")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        shown = plain(s.out)
+        if "after ask" in shown:
+            fail("Ctrl-C at get_input: the do-file went on: %r" % shown)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_batch_width():
+    # A batch run started at a terminal of 200 columns, resized during the run, lays its log out
+    # at the default 79 columns, as one started from a script: only the console follows the
+    # terminal.
+    work = tempfile.mkdtemp()
+    with open(work + "/job.do", "w") as f:
+        f.write('display "width " c(linesize)\nshell touch started\n'
+                'while 1 {\n  capture confirm file resized\n  if _rc == 0 continue, break\n  sleep 20\n}\n'
+                'display "width " c(linesize)\n'
+                'set obs 2\nforvalues i = 1/30 {\n  generate a_long_variable_name_`i\' = `i\'\n}\nlist in 1\n')
+    s = Session(work, rows=40, cols=200, args=("-q", "-b", "do", "job.do"))
+    try:
+        for _ in range(WAIT * 10):
+            if os.path.exists(work + "/started"):
+                break
+            s._read(0.1)
+        resize(s, 20, 70)
+        os.kill(s.pid, 28)  # SIGWINCH, as the terminal sends it
+        open(work + "/resized", "w").close()
+        s.wait_exit()
+        log = open(work + "/job.log", encoding="utf-8").read()
+        if log.count("width 79") != 2:
+            fail("batch at a terminal: c(linesize) not 79: %r" % log)
+        widest = max(len(l) for l in log.split("\n"))
+        if widest > 79:
+            fail("batch at a terminal: a log line of %d characters: %r" % (widest, log))
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_tab():
     # A Tab typed or pasted at the prompt separates values, as in a do-file: blanks to the next
     # multiple of 8.
@@ -715,11 +791,13 @@ if LATE:
     case_block_break()
     case_entry_break()
     case_request_break()
+    case_plugin_input_break()
     case_block_command_break()
     sys.exit(1 if fails else 0)
 
 case_ctrl_d()
 case_update_question()
+case_update_question_narrow()
 case_update_question_typed_command()
 case_update_question_ctrl_d()
 case_block_break()
@@ -731,6 +809,8 @@ case_charset()
 case_utf8_input()
 case_terminal_size()
 case_request_break()
+case_plugin_input_break()
+case_batch_width()
 case_tab()
 case_block_command_break()
 case_wide_wrap()

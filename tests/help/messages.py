@@ -9,9 +9,15 @@ of the user's (a name, a number, a file). It is gathered from
   in order, anything else a hole (a choice of two literals, c ? "a" : "b", gives both);
 - error2s(text, E, N): entry E of the table `msg` with text for its %s;
 - fierr(N, name): "file", the name, and the text of N in fierr's table;
-- a short writer of its own: a function whose one return gives a code (return N, or the return
-  of another such writer) after writing with spout21, spout20, line or spouterrblnk; its own
-  message (its parameters holes), and the one of each call that hands it a literal.
+- a short writer of its own: a function whose one return gives a code (return N, the code
+  its caller gives or a parameter's default, or the return of another such writer) after
+  writing with spout21, spout20, line, spouterrblnk, dispnum or say; its own message (its
+  parameters holes), and the one of each call that hands it a literal or a choice of two;
+- error2part(text, N, colon); the tables error(N) prints from; Lumo's error lines;
+- a run of writes that ends just before return N, return c ? 0 : N or abortout(N), through
+  the blocks of an if before it: a text built before the write is taken for its name (a
+  buffer written by snprintf, its format's fixed parts with a hole for each conversion; a
+  std::string built with = and +=); a message of several lines is also each of its lines.
 With --list, prints "N: message" for each, a hole shown as "#"."""
 import os
 import re
@@ -22,8 +28,13 @@ import helplib  # noqa: E402
 import rccodes  # noqa: E402
 
 HOLE = None   # a piece that is the user's own text
-WRITERS = {"spout21", "spout20", "line", "spouterrblnk"}
+NEWLINE = ("newline",)   # a line end: the lines of a message are also messages of their own
+WRITERS = {"spout21", "spout20", "line", "spouterrblnk", "dispnum"}
 CODE_FIRST = {"errline", "errmsg"}
+# The texts a function has built before a statement: a buffer written by snprintf (its format's
+# fixed parts, each conversion a hole) or a std::string built with = and +=; name: alternatives.
+ENV = {}
+DEFAULTS = {}   # function: {parameter: the literal it defaults to}
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "else", "do", "case"}
 
 
@@ -112,6 +123,10 @@ def variants(expr, params=None):
     both; a bare literal is its text; anything else is a hole."""
     if not expr:
         return [[]]
+    if expr[0] == "(" and closing(expr, 0) == len(expr) - 1:
+        return variants(expr[1:-1], params)
+    if expr in (["nullptr"], ["NULL"]):
+        return [[]]
     if expr[0] == "{" and closing(expr, 0) == len(expr) - 1:
         out = [[]]
         for arg in split_args(["("] + expr[1:-1] + [")"], 0)[0]:
@@ -156,7 +171,100 @@ def variants(expr, params=None):
         return [[decode(expr[0])]]
     if params is not None and len(expr) == 1 and expr[0] in params:
         return [[("param", expr[0])]]
+    if len(expr) == 1 and expr[0] in ENV:
+        return ENV[expr[0]]
     return [[HOLE]]
+
+
+def format_pieces(fmt):
+    """A printf format as pieces: its fixed text, each conversion a hole."""
+    out = []
+    for k, part in enumerate(re.split(r"%[-+ #0-9.*]*(?:hh|h|ll|l|z|j|t|L)?[diouxXeEfgGcsp]", fmt.replace("%%", "\2"))):
+        if k:
+            out.append(HOLE)
+        if part:
+            out.append(part.replace("\2", "%"))
+    return out
+
+
+def opening(toks, k):
+    """The index of the bracket opening the one closing at k."""
+    depth = 0
+    for i in range(k, -1, -1):
+        if toks[i] in ")]}":
+            depth += 1
+        elif toks[i] in "([{":
+            depth -= 1
+            if depth == 0:
+                return i
+    return -1
+
+
+def built_text(stmt):
+    """(name, kind, expression) of a statement that builds a text: ("snprintf", format args) for
+    snprintf(buf, size, "format", ...), ("=", expr) for std::string name = expr or name(expr),
+    ("+=", expr) for name += expr; else None."""
+    t = stmt
+    if t[:3] == ["std", "::", "snprintf"]:
+        t = t[2:]
+    if t and t[0] in ("snprintf", "sprintf") and len(t) > 1 and t[1] == "(" and closing(t, 1) == len(t) - 1:
+        args = split_args(t, 1)[0]
+        fmt = args[2] if t[0] == "snprintf" and len(args) >= 3 else args[1] if len(args) >= 2 else []
+        if len(args[0]) == 1 and len(fmt) == 1 and is_literal(fmt[0]):
+            return args[0][0], "snprintf", fmt[0]
+        return None
+    if t[:3] == ["std", "::", "string"]:
+        t = t[3:]
+        if len(t) >= 3 and re.fullmatch(r"[A-Za-z_]\w*", t[0]) and t[1] == "=":
+            return t[0], "=", t[2:]
+        if len(t) >= 3 and re.fullmatch(r"[A-Za-z_]\w*", t[0]) and t[1] == "(" and closing(t, 1) == len(t) - 1:
+            return t[0], "=", t[2:-1]
+        return None
+    if len(t) >= 4 and re.fullmatch(r"[A-Za-z_]\w*", t[0]) and t[1:3] == ["+", "="]:
+        return t[0], "+=", t[3:]
+    return None
+
+
+def texts_built(body, params):
+    """(index, name, alternatives) of each text the body builds, in order."""
+    out, env, start = [], {}, 0
+    global ENV
+    for k, tok in enumerate(body):
+        if tok in ("{", "}"):
+            start = k + 1
+            continue
+        if tok != ";":
+            continue
+        stmt = body[start:k]
+        start = k + 1
+        got = built_text(stmt) if stmt else None
+        if not got:
+            continue
+        name, kind, expr = got
+        ENV = env
+        if kind == "snprintf":
+            alts = [format_pieces(decode(expr))]
+        elif kind == "=":
+            alts = variants(expr, params)
+        elif name in env:
+            alts = cross(env[name], variants(expr, params))
+        else:
+            continue
+        env = dict(env)
+        env[name] = alts
+        out.append((k, name, alts))
+    ENV = {}
+    return out
+
+
+def env_at(built, k):
+    """The texts built before index k."""
+    env = {}
+    for at, name, alts in built:
+        if at >= k:
+            break
+        env[name] = alts
+    return env
 
 
 def msg_table():
@@ -173,6 +281,31 @@ def fierr_texts():
     body = text[text.index("std_text(int code)") :]
     body = body[: body.index("default:")]
     return {int(m.group(1)): m.group(2) for m in re.finditer(r'case (\d+): return "([^"]*)";', body)}
+
+
+def lumo_texts():
+    """Lumo's run-time messages by code: its error line is the function, the code and the text."""
+    text = open(os.path.join(helplib.ROOT, "lumo/runtime/errors.cpp"), encoding="utf-8").read()
+    body = text[text.index("code_message messages[]") :]
+    body = body[: body.index("};")]
+    return {int(m.group(1)): m.group(2) for m in re.finditer(r'\{(\d+), "([^"]*)"\}', body)}
+
+
+def error_texts():
+    """The messages error(N) prints by code: its own table's, and the `msg` entries it copies."""
+    text = open(os.path.join(helplib.ROOT, "engine/output/errors.cpp"), encoding="utf-8").read()
+    out = {}
+    body = text[text.index("plain_messages[] = {") :]
+    body = body[: body.index("};")]
+    for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)"\}', body):
+        out.setdefault(int(m.group(1)), []).append(decode('"' + m.group(2) + '"'))
+    body = text[text.index("msg_messages[] = {") :]
+    body = body[: body.index("};")]
+    table = msg_table()
+    for m in re.finditer(r"\{(\d+), (\d+)\}", body):
+        if int(m.group(2)) < len(table):
+            out.setdefault(int(m.group(1)), []).append(table[int(m.group(2))].rstrip("\n"))
+    return out
 
 
 def table_pieces(entry):
@@ -201,6 +334,12 @@ def functions(toks):
                 body_end = closing(toks, k)
                 params = []
                 for arg in split_args(toks, i + 1)[0]:
+                    if "=" in arg:
+                        # a default: int rc = 7
+                        eq = arg.index("=")
+                        if eq + 2 == len(arg) and re.fullmatch(r"\d+", arg[eq + 1]) and eq > 0:
+                            DEFAULTS.setdefault(t, {})[arg[eq - 1]] = arg[eq + 1]
+                        arg = arg[:eq]
                     names = [a for a in arg if re.fullmatch(r"[A-Za-z_]\w*", a) and a not in ("const", "char", "int", "std", "string", "string_view", "bool", "unsigned", "long", "double", "size_t")]
                     if names:
                         params.append(names[-1])
@@ -211,26 +350,22 @@ def functions(toks):
 
 
 def substitute(pieces, params, args, outer=None):
-    """The pieces with each parameter replaced by the text of the call's argument: a literal's
-    text, the caller's own parameter where it hands one on, else a hole."""
-    out = []
+    """The texts of the pieces with each parameter replaced by what the call's argument writes
+    (a literal's text, a choice of two, the caller's own parameter where it hands one on, else
+    a hole): a list of alternatives."""
+    out = [[]]
     for p in pieces:
-        if isinstance(p, tuple):
-            k = params.index(p[1]) if p[1] in params else -1
-            arg = args[k] if 0 <= k < len(args) else []
-            if len(arg) == 1 and is_literal(arg[0]):
-                out.append(decode(arg[0]))
-            elif outer is not None and len(arg) == 1 and arg[0] in outer:
-                out.append(("param", arg[0]))
-            else:
-                out.append(HOLE)
-        else:
-            out.append(p)
+        if p == NEWLINE or not isinstance(p, tuple):
+            out = [a + [p] for a in out]
+            continue
+        k = params.index(p[1]) if p[1] in params else -1
+        arg = args[k] if 0 <= k < len(args) else []
+        out = cross(out, variants(arg, outer if outer is not None else []) if arg else [[HOLE]])
     return out
 
 
 def plain_pieces(pieces):
-    return [HOLE if isinstance(p, tuple) else p for p in pieces]
+    return [p if p == NEWLINE else HOLE if isinstance(p, tuple) else p for p in pieces]
 
 
 def cross(a, b):
@@ -269,11 +404,19 @@ class Gatherer:
         if i + 1 >= len(toks) or toks[i + 1] != "(" or (i > 0 and toks[i - 1] in (".", "->")):
             return None
         args, _ = split_args(toks, i + 1)
-        if name in CODE_FIRST and args and len(args[0]) == 1 and re.fullmatch(r"[1-9]\d*", args[0][0]):
+        if name in CODE_FIRST and args and len(args[0]) == 1 and (re.fullmatch(r"[1-9]\d*|0", args[0][0])
+                                                               or (params and args[0][0] in params)):
             out = [[]]
             for a in args[1:]:
                 out = cross(out, variants(a, params))
-            return int(args[0][0]), out
+            if args[0][0] in (params or []):
+                return ("param", args[0][0]), out
+            return int(args[0][0]) or None, out
+        if name == "error2part" and len(args) == 3 and len(args[1]) == 1 and re.fullmatch(r"[1-9]\d*", args[1][0]):
+            return int(args[1][0]), cross(variants(args[0], params), [[": " if args[2] != ["0"] else " "]])
+        if name == "say" and len(args) == 2:
+            # say(text, level)
+            return None, variants(args[0], params)
         if name in WRITERS and len(args) == 1:
             out = variants(args[0], params)
             if name == "spouterrblnk":
@@ -295,21 +438,41 @@ class Gatherer:
             if isinstance(code, tuple):
                 k = wparams.index(code[1]) if code[1] in wparams else -1
                 arg = args[k] if 0 <= k < len(args) else []
+                if not arg and code[1] in DEFAULTS.get(name, {}):
+                    arg = [DEFAULTS[name][code[1]]]
                 if len(arg) == 1 and re.fullmatch(r"[1-9]\d*", arg[0]):
                     code = int(arg[0])
                 elif len(arg) == 1 and arg[0] in params:
                     code = ("param", arg[0])
                 else:
                     return None
-            return code, [substitute(p, wparams, args, params) for p in alts]
+            return code, [x for p in alts for x in substitute(p, wparams, args, params)][:8]
         return None
 
-    def chain_before(self, body, k, params):
-        """The pieces written by the run of writing statements that ends just before index k."""
+    def chain_before(self, body, k, params, built=None, depth=0):
+        """The pieces written by the run of writing statements that ends just before index k:
+        through the blocks of an if (what is written when it holds), past the statements that
+        set the level or build a text, a text built before taken for its name."""
+        global ENV
+        if built is None:
+            built = texts_built(body, params)
         out = [[]]
         runs = []
         j = k
         while j > 0:
+            if body[j - 1] == "}" and depth < 3:
+                o = opening(body, j - 1)
+                p = o - 1
+                if o > 0 and body[p] == ")":
+                    q = opening(body, p)
+                    if q > 0 and body[q - 1] == "if" and not (q > 1 and body[q - 2] == "else"):
+                        inner = self.chain_before(body[: j - 1], j - 1, params, built, depth + 1)
+                        # only a block that is all writing: its statements back to its brace
+                        if self._chain_start == o + 1:
+                            runs.append(inner)
+                            j = q - 1
+                            continue
+                break
             if body[j - 1] != ";":
                 break
             start = statement_start(body, j - 1)
@@ -321,16 +484,24 @@ class Gatherer:
                 stmt = stmt[closing(stmt, 1) + 1 :]
                 if not stmt:
                     break
-            if (stmt[0] in ("outlev_guard",) or stmt[:3] == ["c_outlev", "=", "3"]
-                    or (len(stmt) == 3 and stmt[1:] == ["(", ")"])):
-                # the level, a line end, a colour: nothing written
+            if stmt == ["newline", "(", ")"]:
+                runs.append([[NEWLINE]])
                 j = start
                 continue
+            if (stmt[0] in ("outlev_guard",) or stmt[:2] == ["c_outlev", "="]
+                    or (len(stmt) == 3 and stmt[1:] == ["(", ")"]) or built_text(stmt)
+                    or (stmt[0] == "char" and len(stmt) >= 4 and stmt[2] == "[")):
+                # the level, a colour, a text built, a buffer: nothing written
+                j = start
+                continue
+            ENV = env_at(built, start)
             got = self.call_message(stmt, 0, params) if re.fullmatch(r"[A-Za-z_]\w*", stmt[0]) else None
+            ENV = {}
             if not got or got[0] is not None or closing(stmt, 1) != len(stmt) - 1:
                 break
             runs.append(got[1])
             j = start
+        self._chain_start = j
         for alts in reversed(runs):
             out = cross(out, alts)
         return out
@@ -357,13 +528,17 @@ class Gatherer:
         elif len(tail) >= 2 and tail[0] in params and tail[1] == ";":
             code = ("param", tail[0])
         elif tail and re.fullmatch(r"[A-Za-z_]\w*", tail[0]):
+            global ENV
+            ENV = env_at(texts_built(body, params), k)
             got = self.call_message(tail, 0, params)
+            ENV = {}
             if got and got[0]:
                 code = got[0]
                 alts = cross(alts, got[1])
         if not code or (isinstance(code, int) and code < 100):
             return False
-        if not any(isinstance(p, str) and p.strip() for a in alts for p in a):
+        # its own text, or the callers' (a writer of its parameters)
+        if not any((isinstance(p, str) and p.strip()) or (isinstance(p, tuple) and p != NEWLINE) for a in alts for p in a):
             return False
         self.writers[name] = (params, alts, code)
         return True
@@ -378,21 +553,43 @@ class Gatherer:
                        if name not in self.writers and self.learn_writer(name, params, body)]
             if not learned:
                 break
+        for code, texts in error_texts().items():
+            for text in texts:
+                if "%" not in text:
+                    self.found.append((code, [text], "engine/output/errors.cpp"))
+        # Lumo's error line: "name():  code  message"
+        for code, text in lumo_texts().items():
+            if code >= 100:
+                self.found.append((code, [HOLE, f":  {code}  {text}"], "lumo/runtime/errors.cpp"))
         for name, (params, alts, code) in self.writers.items():
             if isinstance(code, int):
                 for pieces in alts:
                     self.found.append((code, plain_pieces(pieces), name))
+        global ENV
         for f, name, params, body in defs:
+            built = texts_built(body, params)
             for i, t in enumerate(body):
-                if t in CODE_FIRST or t in ("error2s", "fierr") or (t in self.writers and t != name):
+                if t in CODE_FIRST or t in ("error2s", "error2part", "fierr") or (t in self.writers and t != name):
+                    ENV = env_at(built, i)
                     got = self.call_message(body, i, params)
+                    ENV = {}
                     if got and isinstance(got[0], int):
                         for pieces in got[1]:
                             self.found.append((got[0], plain_pieces(pieces), f))
-                # A run of writing statements that a literal code follows: return N;
+                # A run of writing statements that a literal code follows: return N;, return c ?
+                # 0 : N; (a code given when the condition fails), abortout(N);
+                code = None
                 if t == "return" and i + 2 < len(body) and re.fullmatch(r"[1-9]\d\d+", body[i + 1]) and body[i + 2] == ";":
+                    code = int(body[i + 1])
+                elif t == "return" and ";" in body[i:]:
+                    tail = body[i + 1 : body.index(";", i)]
+                    if len(tail) >= 4 and tail[-4:-1] == ["?", "0", ":"] and re.fullmatch(r"[1-9]\d*", tail[-1]):
+                        code = int(tail[-1])
+                elif t == "abortout" and body[i + 1 : i + 4] and body[i + 1] == "(" and re.fullmatch(r"[1-9]\d*", body[i + 2]):
+                    code = int(body[i + 2])
+                if code:
                     for pieces in self.chain_before(body, i, params):
-                        self.found.append((int(body[i + 1]), plain_pieces(pieces), f))
+                        self.found.append((code, plain_pieces(pieces), f))
         return self.found
 
 
@@ -405,16 +602,33 @@ def words(pieces):
     return out
 
 
+def lines_of(pieces):
+    """The message whole (its line ends joining nothing) and, when it has more than one line,
+    each of its lines."""
+    whole = [p for p in pieces if p != NEWLINE]
+    lines, cur = [], []
+    for p in pieces:
+        if p == NEWLINE:
+            lines.append(cur)
+            cur = []
+        else:
+            cur.append(p)
+    lines.append(cur)
+    lines = [x for x in lines if x]
+    return [whole] + (lines if len(lines) > 1 else [])
+
+
 def messages():
     """{code: [message words, ...]}, each message once, in the order of the sources."""
     out = {}
     for code, pieces, _ in Gatherer().gather():
-        w = words(pieces)
-        if not any(x != "#" for x in w):
-            continue
-        lst = out.setdefault(code, [])
-        if w not in lst:
-            lst.append(w)
+        for one in lines_of(pieces):
+            w = words(one)
+            if not any(x != "#" for x in w):
+                continue
+            lst = out.setdefault(code, [])
+            if w not in lst:
+                lst.append(w)
     return out
 
 

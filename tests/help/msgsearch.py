@@ -5,9 +5,12 @@ copies it: msgsearch.py <nexum>
 The messages are those messages.py gathers from the sources, each with a name of the user's own
 put where the program puts one (a variable, an option, a file); each of those the keyword index
 keys (scripts/help_index.py: a message of a name and a single word is too short to tell apart)
-is searched for, and the search must list the code's record "(help r(N))". Commas are left out,
-as they would start search's options, and so are the characters the command line would take as
-macros or quotes (` $ "). Prints "N passed, N failed"."""
+is searched for, and the search must list the code's record "(help r(N))". Then the messages
+the program prints: each row of returncodes.txt and of msgsearch.txt is typed, and each line of
+the last paragraph its last line shows (the message, which may come in several lines) is
+searched for as printed. Commas are left out, as they would start search's options, and so are
+the characters the command line would take as macros or quotes (` $ "). Prints "N passed, N
+failed"."""
 import os
 import re
 import subprocess
@@ -36,6 +39,32 @@ def typed(words):
     return re.sub(r'[,`$"]', " ", " ".join(out)).strip()
 
 
+def provoked(nexum):
+    """(code, the line printed, the row) of each message the rows of the tables make the program
+    print: each line the last command shows that holds the row's text; the line None, with why
+    in place of the row, for a row that did not end with its code."""
+    import concurrent.futures
+    import returncodes
+    rows, _ = returncodes.read_table()
+    todo = [(r.code, r.lines, r.message, f"returncodes.txt:{r.n}") for r in rows
+            if r.lines and r.message and r.code.isdigit() and r.code != "0"]
+    for n, parts in helplib.table_rows(os.path.join(os.path.dirname(os.path.abspath(__file__)), "msgsearch.txt")):
+        todo.append((parts[0], parts[1].split(" ; "), parts[2], f"msgsearch.txt:{n}"))
+    data = helplib.example_data()
+    out = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for (code, _, text, where), (got, shown, why) in zip(todo, pool.map(lambda t: helplib.last_code(nexum, data, t[1]), todo)):
+            if why or got != code:
+                out.append((code, None, f"{where}: ended with {got}, not {code}: {why or shown}"))
+                continue
+            lines = [l.strip() for l in shown.split("\n")[1:] if text in l and not l.startswith(". ")]
+            if not lines:
+                out.append((code, None, f"{where}: no line holds \"{text}\": {shown}"))
+            for line in lines:
+                out.append((code, line, where))
+    return out
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith("--")]
     if len(args) != 1:
@@ -51,6 +80,16 @@ def main(argv):
         for words in lst:
             if help_index.message_key(words):
                 cases.append((code, typed(words)))
+    printed = provoked(nexum)
+    faults = [why for _, line, why in printed if line is None]
+    for code, line, where in printed:
+        if line is None or code not in keyed:
+            continue
+        text = re.sub(r'[,`$"]', " ", line).strip()
+        # a line of one word, or a name and one word, is too short to tell apart
+        if len([w for w in text.split() if help_index.message_words(w)]) < 2:
+            continue
+        cases.append((int(code), text))
     lines = []
     for k, (code, text) in enumerate(cases):
         lines += [f'display "{MARK} {k}"', f"search {text}"]
@@ -61,9 +100,20 @@ def main(argv):
     for piece in re.split(rf"^{MARK} (?=\d+$)", out, flags=re.M)[1:]:
         k, _, text = piece.partition("\n")
         shown[int(k)] = text
-    faults = [f"search {text}: does not list r({code})" for k, (code, text) in enumerate(cases)
-              if f"(help r({code}))" not in shown.get(k, "")]
-    return helplib.report(len(cases) - len(faults), faults)
+    gaps = [(int(p[0]), p[1]) for _, p in helplib.table_rows(os.path.join(os.path.dirname(os.path.abspath(__file__)), "msgsearch_gaps.txt"))]
+    known = 0
+    for k, (code, text) in enumerate(cases):
+        found = f"(help r({code}))" in shown.get(k, "")
+        gap = any(code == c and t in text for c, t in gaps)
+        if gap and found:
+            faults.append(f"search {text}: lists r({code}) now: take it out of msgsearch_gaps.txt")
+        elif gap:
+            known += 1
+        elif not found:
+            faults.append(f"search {text}: does not list r({code})")
+    if known:
+        print(f"{known} printed messages not yet keyed (msgsearch_gaps.txt)")
+    return helplib.report(len(cases) - len(faults) - known, faults)
 
 
 if __name__ == "__main__":

@@ -150,6 +150,27 @@ bash "$top/scripts/uninstall.sh" "$prefix" > uninstall.txt 2>&1 || fail "uninsta
 tree "$prefix" > after.txt
 diff before.txt after.txt > tree.diff || fail "the prefix after the uninstall differs from before the install: $(head -20 tree.diff)"
 
+# A copied prefix uninstalls itself and leaves the install it was copied from; a moved one
+# removes the moved files. Nothing outside the prefix named is touched, and the script says
+# what it did not find.
+cmake --install "$build" --prefix "$prefix" > install5.txt || fail "cmake --install: $(tail -3 install5.txt)"
+tree "$prefix" > installed.txt
+cp -a "$prefix" "$work/copy"
+bash "$top/scripts/uninstall.sh" "$work/copy" > uninstall5.txt 2>&1 || fail "uninstall of a copy: $(cat uninstall5.txt)"
+tree "$prefix" > still.txt
+cmp -s installed.txt still.txt || fail "the uninstall of a copy changed the install copied: $(diff installed.txt still.txt | head -5)"
+[ -e "$work/copy/bin/nexum" ] || [ -e "$work/copy/include/nexum_plugin.h" ] && fail "the uninstall of a copy left its files: $(cat uninstall5.txt)"
+grep -q "not found" uninstall5.txt && fail "the uninstall of a copy missed files: $(cat uninstall5.txt)"
+mv "$prefix" "$work/moved"
+rm -f "$work/moved/bin/nexum-carbon"
+bash "$top/scripts/uninstall.sh" "$work/moved" > uninstall6.txt 2>&1 || fail "uninstall of a moved prefix: $(cat uninstall6.txt)"
+[ -e "$work/moved/bin/nexum" ] && fail "the uninstall of a moved prefix left its files: $(cat uninstall6.txt)"
+grep -qxF "  bin/nexum-carbon" uninstall6.txt && grep -q "^1 files of the record were not found" uninstall6.txt ||
+    fail "the uninstall does not say what it did not find: $(cat uninstall6.txt)"
+tree "$work/moved" > moved.txt
+diff before.txt moved.txt > moved.diff || fail "the moved prefix after the uninstall: $(head -10 moved.diff)"
+mv "$work/moved" "$prefix"
+
 # With the prefix ~/.local the system folder stays apart from the user's own files in
 # ~/.local/share/nexum: the programs find both, and the uninstall takes only the system's.
 dotlocal=$HOME/.local

@@ -83,3 +83,14 @@ int fname(void)
 }
 
 int fails(void) { return 459; }
+
+/* plugin xeq echo ask: a question of the plug-in's own; what get_input gave and the answer. */
+int ask(void)
+{
+    char answer[100], line[200];
+    nx->spoutnovml("Answer? ");
+    int rc = nx->get_input(answer, sizeof answer);
+    snprintf(line, sizeof line, "get_input %d [%s]\n", rc, answer);
+    nx->spoutnovml(line);
+    return rc;
+}
