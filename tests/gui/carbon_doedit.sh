@@ -151,6 +151,7 @@ run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+End' '@@ action find' 
     '@@ action fndS' '@@ dump title:f.do'
 [ "$(sel)" = "7-7 0-3 4-7 0-3 1-3 4-6 " ] || fail "find: selections $(sel)"
 [ "$(grep -c '^@@ beep$' out.txt)" -eq 1 ] || fail "find without wrapping beeps once"
+grep -q '^@@ shown alert "No more occurrences"' out.txt || fail "find past the last match without wrapping says nothing"
 
 printf 'aaa' > a.do
 printf 'aaa' > b.do
