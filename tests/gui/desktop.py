@@ -2861,6 +2861,41 @@ def check_editors_clear_of_command(p, folder):
             p.desk.x("xdotool", "key", "Escape")
 
 
+def check_restore_defaults_layout(p, folder):
+    """nexum64: factory defaults after windows were moved and two editors opened give the first
+    start's layout (each main window's frame within 2 pixels of where it stood at the start), the
+    editors cascaded clear of the Command field."""
+    main = ("Toolbar", "Review", "Variables", "Results", "Command")
+    start = {n: p.window(n)[1] for n in main if p.window(n)}
+    for name, (dx, dy) in (("Results", (40, 60)), ("Review", (30, 20))):
+        wid = p.window(name)[2]
+        x, y = p.window(name)[0][:2]
+        p.desk.x("xdotool", "windowmove", wid, str(x + dx), str(y + dy))
+        time.sleep(0.6)
+    for _ in range(2):
+        command(p, "doedit")
+        time.sleep(1.2)
+    command(p, "window manage prefs default")
+    time.sleep(3)
+    p.keep(p.desk.shot(), "restored-defaults", folder)
+    now = p.windows()
+    for n, frame in start.items():
+        got = now.get(n, (None, None))[1]
+        if not got or any(abs(a - b) > 2 for a, b in zip(got, frame)):
+            fail(f"{p.name}: after factory defaults {n} stands at {got}, not at the first start's {frame}")
+    cmd = now["Command"][1]
+    field = (cmd[0], cmd[1] + cmd[3] - 30, cmd[2], 30)
+    for n, (client, frame, wid) in now.items():
+        if n.startswith("Untitled") and intersects(frame, field):
+            fail(f"{p.name}: after factory defaults {n} at {frame} covers the Command field {field}")
+    for n, (client, frame, wid) in now.items():
+        if n.startswith("Untitled"):
+            p.desk.x("xdotool", "windowactivate", "--sync", wid)
+            time.sleep(0.3)
+            p.desk.x("xdotool", "key", "ctrl+w")
+            time.sleep(0.5)
+
+
 def dead_ends_session(desk, path, work, folder):
     """A run of its own for the roads that once ended nowhere."""
     work = os.path.join(work, "deadends")
@@ -2868,6 +2903,8 @@ def dead_ends_session(desk, path, work, folder):
     q = None
     try:
         q = Program(desk, path, work)
+        if q.name == "nexum64":
+            check_restore_defaults_layout(q, folder)
         check_typed_ahead_full(q, folder)
         check_nested_error(q, folder)
         check_minimized_come_back(q, folder)

@@ -279,13 +279,16 @@ void NXDoEditDocument::resetUsingDefaults(bool defaults)
         user_defaults().remove(QString::fromLatin1(frame_key));
         user_defaults().sync();
     }
-    // The first at the default frame, each next one a title bar down and right of the one before.
-    QRect frame = doedit_centred_frame();
+    // The first at the default frame, each next one a title bar down and right of the one before,
+    // kept clear of the Command window as new ones are.
+    const QRect screen = layout_visible_screen(), start = doedit_centred_frame();
+    QRect frame = end_above(start, command_window_frame());
     bool first = true;
     for (NXDoEditDocument* d : open_docs) {
-        if (!first) frame.translate(cascade_step());
+        if (!first) frame = cascade_clear_of(frame.topLeft(), start.size(), screen, cascade_step().x(), command_window_frame(),
+                                             start.topLeft());
         first = false;
-        place_window_frame(d, frame, layout_visible_screen());
+        place_window_frame(d, frame, screen);
         d->text_->resetFont(fontInstance());
     }
 }
