@@ -450,7 +450,8 @@ void restore_terminal()
 }
 
 // SIGTERM, SIGHUP and SIGPIPE (the reader of our output went away: nexum ... | head) end the
-// run at the engine's next poll or wait for input, as an exit would leave it (sexit_on_signal:
+// run at the engine's next poll or wait for input; a SIGPIPE of another pipe (a file written into
+// a FIFO whose reader ended) only fails that write, which says so, and the session goes on, as an exit would leave it (sexit_on_signal:
 // posted observations in their files, logs closed, no private temporary folder, no preserved
 // snapshot) and the terminal as it was; then the signal's own default ends the process, so the
 // parent sees the conventional status. An engine that does not poll within a few seconds is
@@ -463,8 +464,20 @@ void end_at_once(int)
     std::raise(term_sig);
 }
 
+// Whether the reader of our standard output or error went away (poll is async-signal-safe).
+// The failed write's errno is kept for its message.
+bool output_reader_gone()
+{
+    const int saved = errno;
+    pollfd fds[2] = {{STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    const bool gone = poll(fds, 2, 0) > 0 && ((fds[0].revents & POLLERR) || (fds[1].revents & POLLERR));
+    errno = saved;
+    return gone;
+}
+
 void on_terminate(int sig)
 {
+    if (sig == SIGPIPE && !output_reader_gone()) return;
     if (term_sig) return;
     term_sig = sig;
     std::signal(SIGALRM, end_at_once);

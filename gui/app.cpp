@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QSocketNotifier>
 #include <QCloseEvent>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/recovery.h"
 
 NXApplication* NXApp = nullptr;
@@ -109,10 +111,38 @@ int64_t monotonic_ms()
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+namespace {
+
+// While the program's modal window (the Data Editor) is minimized, every other window ignores
+// clicks and keys, and without a taskbar nothing would bring it back: a press of a button or a key
+// anywhere in the program does. The X server's events are seen before Qt drops those of the
+// blocked windows.
+class minimized_modal_filter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !message || !NXApp) return false;
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        // The core protocol's key and button presses, and the input extension's (a generic
+        // event whose type, at byte 8, is 2 for a key and 4 for a button), which Qt asks for.
+        constexpr int key_press = 2, button_press = 4, generic = 35;
+        int kind = bytes[0] & 0x7f;
+        if (kind == generic) kind = bytes[8] | bytes[9] << 8;
+        QWidget* modal = NXApp->nexumModalWindow();
+        if ((kind == key_press || kind == button_press) && modal && modal->isMinimized())
+            QTimer::singleShot(0, modal, [modal] { window_to_front(modal); });
+        return false;
+    }
+};
+
+}  // namespace
+
 NXApplication::NXApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     NXApp = this;
     setQuitOnLastWindowClosed(false);
+    static minimized_modal_filter filter;
+    installNativeEventFilter(&filter);
 }
 
 NXApplication::~NXApplication()
@@ -323,6 +353,14 @@ int NXApplicationMain(int& argc, char** argv, bool windowless)
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(sig, &term, nullptr);
     }
+    // A pipe or FIFO whose reader went away fails the write with its message, as a full disk
+    // does; the signal's default would end the session with every unsaved change. Caught rather
+    // than ignored, so that the programs we start (shell, lp, xdg-open) get the default back.
+    struct sigaction pipe_sa {};
+    pipe_sa.sa_handler = [](int) {};
+    sigemptyset(&pipe_sa.sa_mask);
+    pipe_sa.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &pipe_sa, nullptr);
     app->run();
     return 0;
 }

@@ -113,6 +113,26 @@ QRect end_above(const QRect& frame, const QRect& below)
     return out;
 }
 
+QRect cascade_clear_of(QPoint from, QSize whole, const QRect& screen, int step, const QRect& below, QPoint first)
+{
+    QRect out;
+    auto fits = [&](QPoint at) {
+        QRect r(at, whole);
+        if (!screen.contains(r)) return false;
+        r = end_above(r, below);
+        if (below.isValid() && r.intersects(below)) return false;
+        out = r;
+        return true;
+    };
+    // A step down and right; else a new diagonal from the first one's row, a step right of the
+    // one that ended; else one from the screen's left edge.
+    const int diagonal = from.x() - std::max(0, from.y() - first.y());
+    if (fits(from + QPoint(step, step)) || fits(QPoint(diagonal + step, first.y())) || fits(QPoint(screen.left(), first.y())) ||
+        fits(screen.topLeft()))
+        return out;
+    return end_above(QRect(first, whole), below);
+}
+
 std::vector<QRect> title_bars_within(const QWidget* self, const QRect& column, const std::vector<const QWidget*>& besides)
 {
     std::vector<QRect> out;

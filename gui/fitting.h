@@ -37,6 +37,12 @@ QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>
 // top and width stay, so the cascade keeps its step, and it ends above that window where two
 // thirds of its height remain; otherwise, or when it meets none, it stays as it is.
 QRect end_above(const QRect& frame, const QRect& below);
+// The next frame of a cascade of windows of size `whole` after the one at `from`, kept clear of
+// the window below (the Command window): a step down and right, ended above it as end_above
+// ends it; where it would still reach over that window or leave the screen, the cascade wraps to
+// a new diagonal on the row of its first place `first`, a step right of the one that ended (or
+// from the screen's left edge), so that however many open none covers it and none lies on another.
+QRect cascade_clear_of(QPoint from, QSize whole, const QRect& screen, int step, const QRect& below, QPoint first);
 // The title bars (whole frames' tops above the window's inside) of the shown top-level windows
 // other than `self` and those of `besides` that a frame spanning `column` would hide: all but
 // less of them than their own height lies within its columns. Minimized windows, menus and

@@ -73,6 +73,27 @@ TEST(Fitting, ACascadedFrameEndsAboveTheWindowBelow)
     for (const auto& r : rows) EXPECT_EQ(end_above(r.frame, cmd), r.want) << r.frame.y() << "," << r.frame.height();
 }
 
+TEST(Fitting, ACascadeWrapsAboveTheWindowBelow)
+{
+    const QRect screen(0, 0, 1280, 974), cmd(352, 673, 819, 69);
+    const QPoint first(400, 120);
+    const QSize whole(600, 450);
+    const struct {
+        QPoint from;
+        QRect below, want;
+    } rows[] = {
+        {{400, 120}, cmd, {429, 149, 600, 450}},    // clear of it: a step on
+        {{458, 178}, cmd, {487, 207, 600, 450}},    // reaches down to a pixel above it
+        {{516, 236}, cmd, {545, 265, 600, 408}},    // ends above it, the step kept
+        {{574, 410}, cmd, {313, 120, 600, 450}},    // less than two thirds would remain: a new diagonal
+        {{700, 500}, QRect(), {349, 120, 600, 450}},   // would leave the screen: a new diagonal
+        {{574, 410}, QRect(), {603, 439, 600, 450}},   // no window below: a step on
+        {{680, 120}, cmd, {0, 120, 600, 450}},      // no room to the right: from the left edge
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(cascade_clear_of(r.from, whole, screen, 29, r.below, first), r.want) << r.from.x() << "," << r.from.y();
+}
+
 TEST(Fitting, ClearOfTheWindowsAbove)
 {
     // A 1280 x 974 screen with a toolbar at its top left and a Command window across its middle.

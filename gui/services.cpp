@@ -48,17 +48,40 @@ bool editor_run_line(const char* word, const std::string& copy, const std::strin
     return true;
 }
 
-void editor_watch_run(const std::string& line, const std::string& name, long first_line, std::function<void(long line)> mark)
+std::string stop_chain_text(const std::vector<do_stop>& chain, const std::string& name, long at)
+{
+    std::string text;
+    for (size_t k = 0; k + 1 < chain.size(); ++k)
+        text += "line " + std::to_string(chain[k].line) + " of " + chain[k].name + ", run from ";
+    return "error in " + text + "line " + std::to_string(at) + " of " + name;
+}
+
+void editor_watch_run(const std::string& line, const std::string& name, long first_line,
+                      std::function<void(const std::string& path, long line)> mark)
 {
     console_after_line(line.c_str(), [name, first_line, mark = std::move(mark)](int rc) {
         if (rc == 0 || do_stopped_line <= 0) return;
         const long at = first_line + do_stopped_line - 1;
         {
+            // A long chain wraps between words, its later lines indented.
             outlev_guard lev(3);
-            spout21(("error in line " + std::to_string(at) + " of " + name).c_str());
+            spoutvml("{p 0 4}");
+            spout21(stop_chain_text(do_stop_chain, name, at).c_str());
             newline();
+            spoutvml("{p_end}\n");
         }
-        if (mark) mark(at);
+        if (!mark) return;
+        // The line that failed is shown where it is: in the inner do-file's own editor when it
+        // is a file on disk, else at the document's line that ran it.
+        if (do_stop_chain.size() > 1) {
+            const do_stop& inner = do_stop_chain.front();
+            struct stat st {};
+            if (!inner.path.empty() && stat(inner.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                mark(inner.path, inner.line);
+                return;
+            }
+        }
+        mark(std::string(), at);
     });
 }
 

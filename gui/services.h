@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -19,9 +20,16 @@ bool quote_path_for_command(const std::string& path, std::string* out);
 bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line,
                      bool reviewed = false);
 // Once the command line `line` of an editor's run has run: when its do-file stopped with an
-// error, Results says at which line of the document NAME (the copy's lines start at the
-// document's line `first_line`, from 1), and `mark` gets that line to show it in the editor.
-void editor_watch_run(const std::string& line, const std::string& name, long first_line, std::function<void(long line)> mark);
+// error, Results says at which line of the innermost do-file, and from which line of each do-file
+// that ran it, up to the document NAME (the copy's lines start at the document's line
+// `first_line`, from 1): "error in line 12 of analysis.do, run from line 2 of report.do". `mark`
+// gets the line to show: of the inner do-file's path when one ran it and it is a file on disk,
+// else of the document (an empty path).
+void editor_watch_run(const std::string& line, const std::string& name, long first_line,
+                      std::function<void(const std::string& path, long line)> mark);
+// That message for a chain of do_stop_chain's form, `at` the document's line.
+struct do_stop;
+std::string stop_chain_text(const std::vector<do_stop>& chain, const std::string& name, long at);
 // The user defaults: "user-defaults.ini" in the preferences folder, for the keys the windows
 // keep outside the preferences store (recent documents, panel folders).
 class QSettings;

@@ -223,6 +223,9 @@ void MyShowWindowImmediate(QWidget* window)
     if (!window) return;
     MyCheckOverToolBar(window);
     if (window_info* wi = GetWindowInfo(window); wi && wi->settings) wi->settings->visible = 1;
+    // Every road that shows a window (Window menu, Ctrl+digit, toolbar, -more-) brings a
+    // minimized one back: without a taskbar there is no other way.
+    unminimize_window(window);
     window->show();
     to_front(window);
 }

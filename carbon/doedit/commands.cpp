@@ -6,8 +6,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
@@ -19,6 +17,7 @@
 #include "carbon/menus/menubar.h"
 #include "carbon/prefs/prefs.h"
 #include "engine/base/frontend.h"
+#include "graphics/display_list/pren.h"
 #include "gui/actions.h"
 #include "gui/print.h"
 #include "gui/screen.h"
@@ -79,7 +78,8 @@ void DoPrintDoFileEditor(doedit_document* doc, QPrinter& printer)
         first = printer.fromPage();
         last = std::min(printer.toPage() > 0 ? printer.toPage() : pages, pages);
     }
-    const QString date = QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+    // The form of the Results and Viewer prints' headers.
+    const QString date = QString::fromStdString(print_date());
     std::string path = doedit_path(doc);
     const QString where = doc->file.valid() ? QString::fromLocal8Bit(path.c_str()) : doc->wi.window->windowTitle().left(255);
     bool found = false;

@@ -255,15 +255,22 @@ void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
     }
     // The caret goes to the start of the line a failed run stopped at (a selection would make
     // the next Do run that line alone); the window stays where it stands.
-    editor_watch_run(line, name, first_line, [doc](long at) {
-        const std::vector<doedit_document*> open = doedit_documents();
-        if (std::find(open.begin(), open.end(), doc) == open.end()) return;
-        const QString t = doedit_plain(doc);
+    editor_watch_run(line, name, first_line, [doc](const std::string& inner, long at) {
+        doedit_document* shown = doc;
+        if (!inner.empty()) {
+            // The inner do-file's editor, opened at its line in front.
+            shown = OpenDoFileEditor(inner.c_str());
+            if (!shown) return;
+        } else {
+            const std::vector<doedit_document*> open = doedit_documents();
+            if (std::find(open.begin(), open.end(), doc) == open.end()) return;
+        }
+        const QString t = doedit_plain(shown);
         if (at > doedit_ops::count_lines(t)) return;
         const int p = doedit_ops::line_start(t, static_cast<int>(at - 1));
-        doedit_select(doc, p, p);
-        doc->text->ensureCursorVisible();
-        AdjustTextLines(doc);
+        doedit_select(shown, p, p);
+        shown->text->ensureCursorVisible();
+        AdjustTextLines(shown);
     });
     carbon::enter_command(line);
     if (carbon::text_window* r = carbon::results_window()) {

@@ -88,7 +88,12 @@ bool TextFind(doedit_document* doc, bool shift)
         doc->text->ensureCursorVisible();
         return true;
     }
+    // Said, not only beeped, and the match before no longer selected, so that the search is
+    // seen to have ended.
     fe_beep();
+    const int at = back ? s : e;
+    doedit_select(doc, at, at);
+    bigalert(1, gPrefs.teWrapAround ? "Phrase not found" : "No more occurrences");
     return false;
 }
 

@@ -345,7 +345,18 @@ void text_window::statuschanged()
     status_->update();
 }
 
-void text_window::typedaheadchanged() { repaint_band(wi_->topmargin, textbottom()); }
+// The rows of lines typed ahead come after the output's: following, the window shows them too,
+// however full it is.
+int text_window::end_line() const { return wi_->lastline + static_cast<int>(wi_->typed_ahead.size()); }
+
+void text_window::typedaheadchanged()
+{
+    if (wi_->follow) {
+        wi_->topline = std::max(end_line() - wi_->rows, base());
+        setupscroll();
+    }
+    repaint_band(wi_->topmargin, textbottom());
+}
 
 void text_window::resetfont()
 {
@@ -447,7 +458,7 @@ void text_window::setupscroll()
     int k = base();
     setting_ = true;
     sb_->setPageStep(std::max(1, wi_->rows));
-    sb_->setRange(0, scroll_maximum(wi_->lastline, wi_->rows, k));
+    sb_->setRange(0, scroll_maximum(end_line(), wi_->rows, k));
     sb_->setValue(scroll_value(wi_->topline, k));
     setting_ = false;
 }
@@ -457,8 +468,8 @@ long text_window::render(const packaged_line* line, int code)
     int k = base();
     int lh = wi_->lineheight;
     // Catch up with lines that arrived while the view was elsewhere.
-    if (wi_->follow && wi_->topline < wi_->lastline - wi_->rows) {
-        wi_->topline = std::max(wi_->lastline - wi_->rows, k);
+    if (wi_->follow && wi_->topline < end_line() - wi_->rows) {
+        wi_->topline = std::max(end_line() - wi_->rows, k);
         setupscroll();
         repaint_band(wi_->topmargin, textbottom());
     }
@@ -487,7 +498,7 @@ long text_window::render(const packaged_line* line, int code)
     }
     wi_->appendnext = code == 1;
     k = base();
-    if (wi_->follow) wi_->topline = wi_->lastline - wi_->rows;
+    if (wi_->follow) wi_->topline = end_line() - wi_->rows;
     if (wi_->topline < k) wi_->topline = k;
     if (wi_->pendlines == 0) {
         int bottom = (wi_->lastline - wi_->topline) * lh + wi_->topmargin;

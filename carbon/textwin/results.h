@@ -60,6 +60,7 @@ public:
     void resetfont() override;
     void statuschanged() override;
     void typedaheadchanged() override;
+    int end_line() const;   // the output's rows and those typed ahead
 
     wininfodf* wi() const { return wi_; }
     window_info* rec() const { return rec_; }

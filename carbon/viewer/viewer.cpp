@@ -410,12 +410,17 @@ private:
         QObject::connect(close, &QToolButton::clicked, this, [this] { command("finC", false); });
         ControlRef label = nullptr;
         NXCreateStaticTextControl(w, 29, t + 8, 26, 16, "Find:", &label);
+        // The label as wide as its text in the font shown, the field after it.
+        label->resize(std::max(26, label->sizeHint().width()), label->height());
         EmbedControl(label, findbar_);
         label->show();
+        const int field_left = std::max(60, 29 + label->width() + 4), field_right = field_left + 140;
         ControlRef f = nullptr;
-        // The field is its area inset by 3: the text control takes 4 off itself.
-        CreateYANXEditControl(w, qdrect{t + 5 + 3 - 4, 60 + 3 - 4, t + 24 - 3 + 4, 200 - 3 + 4}, &f);
+        // The field fills the bar's height but for 3 pixels above and below, its one line centred,
+        // so that a typed word shows whole: the text control takes 4 off itself.
+        CreateYANXEditControl(w, qdrect{t + 3 - 4, field_left - 4, t + findbar_height - 3 + 4, field_right + 4}, &f);
         find_ = static_cast<NXYanx*>(f);
+        find_->setFitsOneLine(true);
         find_->setObjectName("find");
         unsigned char off = 0;
         SetControlData(find_, 0, fourcc("fdrw"), 1, &off);
@@ -423,15 +428,21 @@ private:
         SetControlData(find_, 0, fourcc("pcpy"), sizeof sel, &sel);
         EmbedControl(find_, findbar_);
         QObject::connect(find_, &QPlainTextEdit::textChanged, this, [this] { edit_cb(); });
-        int x = 197 + 8;
+        int x = field_right + 8;
         ControlRef next = nullptr, prev = nullptr, high = nullptr, match = nullptr;
+        // Each as wide as its title needs in the font shown, at least its old width.
+        auto wide = [](ControlRef c, int least) {
+            c->resize(std::max(least, c->sizeHint().width()), c->height());
+            return c->width();
+        };
         NXCreatePushButtonControl(w, x, t + 5, 70, 20, "Find Next", true, &next);
-        x += 70 + 5;
+        x += wide(next, 70) + 5;
         NXCreatePushButtonControl(w, x, t + 5, 88, 20, "Find Previous", true, &prev);
-        x += 88 + 5;
+        x += wide(prev, 88) + 5;
         NXCreateCheckBoxControl(w, x, t + 5, 72, 20, "Highlight", 0, false, &high);
-        x += 72 + 5;
+        x += wide(high, 72) + 5;
         NXCreateCheckBoxControl(w, x, t + 5, 85, 20, "Match Case", 0, false, &match);
+        wide(match, 85);
         next_ = static_cast<QPushButton*>(next);
         prev_ = static_cast<QPushButton*>(prev);
         high_ = qobject_cast<QAbstractButton*>(high);

@@ -125,6 +125,7 @@ void ShowWindows()
     // Closing the Results window leaves the menus in the Command window.
     menu_bar_stand_in(NXResultsWindowController::sharedInstance(), NXCommandWindowController::sharedInstance());
     fit_default_layout();
+    set_default_layout(fit_default_layout);
     NXAppDelegate::sharedInstance()->openStartupFile();
     build_user_menus();
     offer_kept_texts();

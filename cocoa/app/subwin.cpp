@@ -16,6 +16,7 @@
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "gui/cmdwords.h"
+#include "gui/frames.h"
 #include "gui/printview.h"
 #include "gui/shell/app/delegate.h"
 #include "gui/shell/cmdwin/lists.h"
@@ -40,10 +41,7 @@ void close_window(QWidget* w)
 
 void make_key(QWidget* w)
 {
-    if (!w) return;
-    w->show();
-    w->raise();
-    w->activateWindow();
+    window_to_front(w);
 }
 
 QWidget* doeditor_window()

@@ -2,11 +2,15 @@
 // outsheet keeping the file it replaces when a write fails.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/data/data.h"
@@ -102,6 +106,31 @@ TEST(Outsheet, ReplaceKeepsTheOldFileWhenAWriteFails)
     EXPECT_NE(text.find("\n" + third), std::string::npos);
     // Nothing but the target is left in the folder.
     EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);
+}
+
+TEST(Outsheet, APipeWhoseReaderWentAwaySaysSo)
+{
+    // A FIFO at the name, its reader gone after the first bytes: the write fails with EPIPE
+    // (the signal ignored here, as the windowed programs do), which is no full disk.
+    nxtest::scratch_dir dir("nxoutpipe");
+    dataset(30, 3000);
+    ASSERT_EQ(mkfifo("p.out", 0600), 0);
+    void (*was)(int) = std::signal(SIGPIPE, SIG_IGN);
+    pid_t reader = fork();
+    if (reader == 0) {
+        int fd = open("p.out", O_RDONLY);
+        char b[100];
+        (void)!read(fd, b, sizeof b);
+        _exit(0);
+    }
+    std::string out;
+    int rc = run("outsheet using p.out, replace", &out);
+    int status = 0;
+    waitpid(reader, &status, 0);
+    std::signal(SIGPIPE, was);
+    EXPECT_EQ(rc, 693);
+    EXPECT_NE(out.find("the reader went away"), std::string::npos) << out;
+    EXPECT_EQ(out.find("insufficient disk space"), std::string::npos) << out;
 }
 
 TEST(Describe, HiddenSampleVariableIsLeftOutUnlessAll)

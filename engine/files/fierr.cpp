@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/output/output.h"
 
 void fierr_std_msg(const char* name, const char* text)
@@ -73,6 +74,9 @@ int fierr(int code, const char* name)
         note_line("(note: ", name, "not found", ")");
         break;
     case 699:
+        // Callers that only know a write failed ask for 699; a pipe whose reader went away
+        // is no full disk.
+        if (last_write_err == EPIPE) return fierr_write(EPIPE, 693, name);
         spout21("insufficient disk space");
         newline();
         break;
@@ -91,7 +95,8 @@ int fierr_why(int code, const char* name, int err)
     const char* text = std_text(code);
     if (!text || err == 0) return fierr(code, name);
     outlev_guard oldlev(3);
-    fierr_std_msg(name, (std::string(text) + " (" + std::strerror(err) + ")").c_str());
+    const char* why = err == EPIPE ? "the reader went away" : std::strerror(err);
+    fierr_std_msg(name, (std::string(text) + " (" + why + ")").c_str());
     return code;
 }
 
@@ -122,4 +127,8 @@ int fierr_no_scratch(const char* name, int err)
 
 bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
 
-int fierr_write(int err, int code, const char* name) { return disk_full(err) ? fierr(699, nullptr) : fierr(code, name); }
+int fierr_write(int err, int code, const char* name)
+{
+    if (err == EPIPE) return fierr_why(693, name, EPIPE);
+    return disk_full(err) ? fierr(699, nullptr) : fierr(code, name);
+}

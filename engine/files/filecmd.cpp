@@ -50,13 +50,17 @@ int bufflush(nxfile_handle* h)
     h->pos = h->len = 0;
     if (nexum_write(h->fd, h->buf, n) != n) {
         h->ioerr = 1;
-        h->diskfull = disk_full(errno) ? 1 : 0;
+        h->diskfull = disk_full(errno) ? 1 : errno == EPIPE ? 2 : 0;
         return 1;
     }
     return 0;
 }
 
-int fh_error(const nxfile_handle* h) { return h->diskfull ? fierr(699, nullptr) : error(691); }
+int fh_error(const nxfile_handle* h)
+{
+    if (h->diskfull == 2) return fierr_why(693, nullptr, EPIPE);
+    return h->diskfull ? fierr(699, nullptr) : error(691);
+}
 
 int bufclear(nxfile_handle* h)
 {

@@ -18,7 +18,7 @@ struct nxfile_handle {
     uint8_t bufisoutput;     // 1 while buf holds output
     uint8_t eof;             // a refill found end of file; cleared with the buffer
     uint8_t ioerr;           // a read, write or seek failed: every later one fails (691)
-    uint8_t diskfull;        // that failure was a write that found the disk full (699)
+    uint8_t diskfull;        // that failure was a write that found the disk full (1, 699) or a pipe without reader (2)
     uint8_t append;          // opened with write and append
     int32_t txt_col;         // bytes written since output began, the last line end or seek
     char buf[fh_buflen];
@@ -31,7 +31,8 @@ int fh_native_border();
 int bufoffset(const nxfile_handle* h);
 int bufflush(nxfile_handle* h);   // 0, or 1 when the waiting bytes could not be written
 // The message of the handle's failure and its code: "insufficient disk space" (699) when a
-// write found the disk full, else "I/O error" (691).
+// write found the disk full, the reader gone (693) for a pipe closed at its other end, else
+// "I/O error" (691).
 int fh_error(const nxfile_handle* h);
 int bufclear(nxfile_handle* h);   // output flushed or input dropped; 0 or 1
 // 0 bytes available, 100 end of file, 902 error.

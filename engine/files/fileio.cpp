@@ -11,6 +11,7 @@
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/programs.h"
 #include "engine/output/output.h"
 
@@ -44,7 +45,7 @@ void io_faults_clear()
     f_disk_full = false;
 }
 
-static ssize_t sys_write(int fd, const void* buf, size_t n)
+static ssize_t sys_write_once(int fd, const void* buf, size_t n)
 {
     if (f_write.hit() || f_disk_full) {
         f_fired = true;
@@ -68,6 +69,15 @@ static ssize_t sys_write(int fd, const void* buf, size_t n)
         return ::write(fd, buf, n / 2);
     }
     return ::write(fd, buf, n);
+}
+
+// The failure's errno is kept for the message said later, which tells a full disk from a
+// reader that went away (a pipe closed at its other end).
+static ssize_t sys_write(int fd, const void* buf, size_t n)
+{
+    ssize_t r = sys_write_once(fd, buf, n);
+    last_write_err = r < 0 ? errno : 0;
+    return r;
 }
 
 static ssize_t sys_read(int fd, void* buf, size_t n)

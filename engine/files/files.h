@@ -201,7 +201,9 @@ void fierr_std_msg(const char* name, const char* text);
 // Whether the errno of a failed write says the disk, or the user's quota, is full.
 bool disk_full(int err);
 // The message of a failed write, one for a full disk whatever wrote: "insufficient disk
-// space" (699) when err says so, else the writer's own code about name. Returns the code.
+// space" (699) when err says so, "I/O error on write (the reader went away)" (693) for a pipe
+// closed at its other end, else the writer's own code about name. Returns the code. fierr(699)
+// says the same of the file layer's last failed write.
 int fierr_write(int err, int code, const char* name);
 
 // ---- temporary files and file utilities ------------------------------------------------------

@@ -31,5 +31,6 @@ int readtimeout = 300;
 char odbc_libpath[499] = "";
 int odbc_progress_ms = 5000;
 unsigned char hastmp_fhopened = 0;
+int last_write_err = 0;
 
 http_stream web;

@@ -44,3 +44,6 @@ extern int readtimeout;                 // seconds allowed for one send or read
 
 // ---- file command handles ------------------------------------------------------------------
 extern unsigned char hastmp_fhopened;   // a handle with a temporary name was opened at this level
+
+// ---- writes ----------------------------------------------------------------------------------
+extern int last_write_err;              // errno of the file layer's last write, 0 when it succeeded

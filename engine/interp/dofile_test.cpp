@@ -8,6 +8,7 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/programs.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -135,4 +136,42 @@ TEST(Dofile, BatchRunCountsItsDoFilesLinesInPercent)
     dofclos(r);
     EXPECT_EQ(batch_percent(), -1);
     unlink(path);
+}
+
+TEST(Dofile, AnErrorKeepsTheChainOfDoFilesThatRanIt)
+{
+    nxtest::scratch_dir dir("nxdochain");
+    std::FILE* f = std::fopen("inner.do", "w");
+    std::fputs("display 1\nerror 459\n", f);
+    std::fclose(f);
+    f = std::fopen("outer.do", "w");
+    std::fputs("display 0\n\ndo inner\n", f);
+    std::fclose(f);
+    // A failure a later line got past is no part of the chain of the one that stops the run.
+    f = std::fopen("caught.do", "w");
+    std::fputs("capture do inner\nerror 7\n", f);
+    std::fclose(f);
+    f = std::fopen("onward.do", "w");
+    std::fputs("error 459\ndisplay 2\n", f);
+    std::fclose(f);
+    const struct {
+        const char* line;
+        int rc;
+        std::vector<std::pair<std::string, long>> chain;
+    } cases[] = {
+        {"do outer", 459, {{"inner.do", 2}, {"outer.do", 3}}},
+        {"do caught", 7, {{"caught.do", 2}}},
+        {"do onward, nostop", 0, {}},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(nxtest::run_line(c.line, &out), c.rc) << c.line;
+        std::vector<std::pair<std::string, long>> got;
+        for (const do_stop& s : do_stop_chain) {
+            got.emplace_back(s.name, s.line);
+            EXPECT_EQ(s.path, dir.file(s.name)) << c.line;
+        }
+        EXPECT_EQ(got, c.chain) << c.line;
+        EXPECT_EQ(do_stopped_line, c.chain.empty() ? 0 : c.chain.back().second) << c.line;
+    }
 }

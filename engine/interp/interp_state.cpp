@@ -47,6 +47,7 @@ dofile_reader* dofilep = nullptr;
 unsigned char doeof = 0;
 int doendrc = 0;
 long do_stopped_line = 0;
+std::vector<do_stop> do_stop_chain;
 
 dm_block** dm_hname = nullptr;
 size_t dm_hsize = 0;

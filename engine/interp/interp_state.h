@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/poll.h"
@@ -65,6 +66,15 @@ extern dofile_reader* dofilep;      // the do-file supplying lines, null at the 
 extern unsigned char doeof;         // the do-file reader reached its end
 extern int doendrc;                 // why it did: 0 end of file, 1004 a line too long
 extern long do_stopped_line;        // the outermost do-file's line its last run stopped at with an error, else 0
+// Where the last run of a do-file stopped with an error: each do-file of the chain with the line
+// it stopped at, the innermost first, the one typed at the prompt (or an editor's) last. Empty
+// after a run without an error.
+struct do_stop {
+    std::string name;   // as the command named it, with its default extension
+    std::string path;   // its absolute path, empty when not known
+    long line;
+};
+extern std::vector<do_stop> do_stop_chain;
 
 // Named-object store.
 struct dm_block;

@@ -2,8 +2,10 @@
 // prolog saves the caller's interpreter state and sets up arguments, reader and output
 // threshold; the epilog puts everything back and removes what the level made.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -36,6 +38,7 @@ struct do_frame {
     unsigned char hastmp_fh = 0;   // the caller had opened file handles under temporary names
     unsigned char member = 0;      // a member program the class system runs: it reads the return value
     level_marks marks;             // what the subsystems keep for the level
+    std::string name;              // a do-file's name as its command gave it
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -126,6 +129,7 @@ int doprolog(do_frame& f, int kind)
         int rc = 0;
         f.reader = dofopen(filesp, &rc);
         if (!f.reader) return rc;
+        f.name = filesp;
     }
     if (kind != kind_include) {
         f.tmpmark = tmpvctr;
@@ -415,24 +419,37 @@ void godo_u(do_frame& f, int variant)
     // The do-file typed at the prompt (or submitted by an editor) keeps the line of the command
     // it stopped at (of a command continued over lines, its last), for the front end to show.
     const bool outermost = (variant == kind_do || variant == kind_run) && nexum_level == 1;
+    const bool file = variant != kind_program;
     long at = 0;
-    if (outermost) do_stopped_line = 0;
+    if (outermost) {
+        do_stopped_line = 0;
+        do_stop_chain.clear();
+    }
+    // The chain below this level holds only what stopped the line now running: a failure a
+    // later line got past (capture, nostop) is no part of it.
+    const size_t below = do_stop_chain.size();
     do {
         altstopflag = stopflag = 0;
         if (variant != kind_program) {
             outlev_guard lev(1);
             newline();
         }
-        if (outermost) at = dofile_lines(dofilep) + 1;
+        do_stop_chain.resize(below);
+        if (file) at = dofile_lines(dofilep) + 1;
         if (getreq(1, 0)) {
             globalrc = stopflag ? 1 : doendrc;
             break;
         }
         // The line read ends on the last line taken (empty lines before it were passed over).
-        if (outermost) at = std::max(at, dofile_lines(dofilep));
+        if (file) at = std::max(at, dofile_lines(dofilep));
         ended = !doreq();
     } while (!ended && (!f.stop || globalrc == 0));
+    if (file && globalrc != 0) {
+        char real[PATH_MAX];
+        do_stop_chain.push_back({f.name, ::realpath(f.name.c_str(), real) ? real : "", at});
+    }
     if (outermost && globalrc != 0) do_stopped_line = at;
+    if (outermost && globalrc == 0) do_stop_chain.clear();
     if (variant != kind_include && psvfctr != -1) {
         // The automatic restore is the recovery path: a Break pending now (the one that ended
         // the program, say) or pressed meanwhile waits until the data are back.

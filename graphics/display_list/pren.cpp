@@ -10,6 +10,17 @@
 #include "engine/output/output.h"
 #include "graphics/display_list/textrender_internal.h"
 
+std::string print_date()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%s %s %i %02i:%02i:%02i %i", day_name(tm.tm_wday), month_name(tm.tm_mon + 1), tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
+    return buf;
+}
+
 namespace {
 
 // The hold area: the last lines of a page wait here until the break is chosen.
@@ -84,22 +95,16 @@ const packaged_line* rendered(pren_context* c)
 
 std::string header_line(const pren_context* c)
 {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    const char* day = day_name(tm.tm_wday);
-    const char* mon = month_name(tm.tm_mon + 1);
+    const std::string date = print_date();
     int page = c->pages + 1;
     char buf[400];
     auto fits = [&](int n) { return n > 0 && n <= c->linewidth; };
     if (std::strlen(c->headertext) < 80) {
-        int n = std::snprintf(buf, sizeof buf, "%s  %s %s %i %02i:%02i:%02i %i   Page %i\n", c->headertext, day, mon,
-                              tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900, page);
+        int n = std::snprintf(buf, sizeof buf, "%s  %s   Page %i\n", c->headertext, date.c_str(), page);
         // The user's header text is data, never markup.
         if (fits(n)) return vml_escape(buf);
     }
-    int n = std::snprintf(buf, sizeof buf, "%s %s %i %02i:%02i:%02i %i   Page %i\n", day, mon, tm.tm_mday, tm.tm_hour,
-                          tm.tm_min, tm.tm_sec, tm.tm_year + 1900, page);
+    int n = std::snprintf(buf, sizeof buf, "%s   Page %i\n", date.c_str(), page);
     if (fits(n)) return buf;
     n = std::snprintf(buf, sizeof buf, "Page %i\n", page);
     if (fits(n)) return buf;

@@ -2,6 +2,8 @@
 // the page header, the banner and the command numbers, and tells a callback of every page event.
 #pragma once
 
+#include <string>
+
 struct packaged_line;
 struct vml_context;
 
@@ -36,6 +38,8 @@ long gen_pren(void* c, const packaged_line* line, int event);
 void pren_close(pren_context* c);
 const char* month_name(int m);   // 1-12
 const char* day_name(int d);     // 0-6, Sunday first
+// The time now as every print header shows it: "Wednesday December 30 17:07:33 2026".
+std::string print_date();
 
 // The lines a window holds, oldest first (only sequence numbers from..to when given), then the
 // flush: 0, or 1 after a Break (not flushed).

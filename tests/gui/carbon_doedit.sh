@@ -64,6 +64,15 @@ run 'doedit bad.do' '@@ focus title:bad.do text' '@@ action doTx' 'display "a"' 
     fail "the line of a failed selection: $(grep -B3 -xF '. display "b"' out.txt | tr '\n' '|')"
 has '. run (selection of bad.do)' "Run of a selection"
 [ "$(grep -c '^@@ text: selection=20-20 ' out.txt)" -eq 2 ] || fail "the caret at the failed line: $(grep '^@@ text: selection' out.txt)"
+# A nested do-file's failure: the inner file's line, then the line of each do that ran it; the
+# inner file opens in an editor with the caret at that line.
+printf 'display 1\n\ndo bad.do\n' > middle.do
+printf 'display 0\ndo middle.do\n' > outer.do
+run 'doedit outer.do' '@@ focus title:outer.do text' '@@ action doTx' 'display "c"' '@@ dump title:bad.do'
+nested=$(grep -A1 '^error in line 3 of bad.do,' out.txt | tr '\n' ' ' | tr -s ' ')
+[ "$nested" = 'error in line 3 of bad.do, run from line 3 of middle.do, run from line 2 of outer.do ' ] ||
+    fail "the lines of a nested failure: '$nested'"
+[ "$(grep -c '^@@ text: selection=20-20 ' out.txt)" -eq 1 ] || fail "the caret at the inner file's line: $(grep '^@@ text: selection' out.txt)"
 
 # Saving: each line end is the end-of-line setting's, one after the last line and never a second;
 # a new file is made under the umask; a file another editor shows is refused.
@@ -142,6 +151,7 @@ run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+End' '@@ action find' 
     '@@ action fndS' '@@ dump title:f.do'
 [ "$(sel)" = "7-7 0-3 4-7 0-3 1-3 4-6 " ] || fail "find: selections $(sel)"
 [ "$(grep -c '^@@ beep$' out.txt)" -eq 1 ] || fail "find without wrapping beeps once"
+grep -q '^@@ shown alert "No more occurrences"' out.txt || fail "find past the last match without wrapping says nothing"
 
 printf 'aaa' > a.do
 printf 'aaa' > b.do

@@ -2573,6 +2573,352 @@ def check_font_columns(p, folder):
             fail(f"{p.name}: at a Results font of {size} points summarize's table wraps: {log!r}")
 
 
+# ---- no dead ends: a broken pipe, minimized windows, nested do-files, typing ahead, the Viewer's
+# Find field, editors in a row ------------------------------------------------------------------
+
+def wm_state(p, wid):
+    """The window manager's state of a window: "Normal", "Iconic" or "" when it has none."""
+    m = re.search(r"window state: (\w+)", p.desk.x("xprop", "-id", wid, "WM_STATE").stdout)
+    return m.group(1) if m else ""
+
+
+def check_broken_pipe(p, folder):
+    """A FIFO whose reader ends after 2,000 bytes: outsheet into it fails with its message, which
+    says the reader went away (not a full disk), and the program runs on with its changed data."""
+    fifo = os.path.join(p.work, "wpf")
+    os.mkfifo(fifo)
+    reader = subprocess.Popen(["head", "-c", "2000", fifo], stdout=open(os.path.join(p.work, "got"), "wb"),
+                              preexec_fn=die_with_parent)
+    log = editor_log(p, ["clear", "set obs 100000", "gen x = _n", "replace x = -x", "outsheet using wpf., replace",
+                         "summarize x"], "pipe")
+    try:
+        reader.wait(10)
+    except subprocess.TimeoutExpired:
+        reader.kill()
+    p.keep(p.desk.shot(), "broken-pipe", folder)
+    if p.proc.poll() is not None:
+        fail(f"{p.name}: a write into a FIFO whose reader went away ended the program ({p.proc.returncode})")
+        return False
+    if "the reader went away" not in log or "insufficient disk space" in log:
+        fail(f"{p.name}: the failed write into the FIFO said: {log[-500:]!r}")
+    if not re.search(r"^ +x \| +100,?000 +-50000\.5 ", log, re.M):
+        fail(f"{p.name}: after the failed write the data are not the changed ones: {log[-500:]!r}")
+    return True
+
+
+def check_minimized_come_back(p, folder):
+    """A minimized window comes back by every road that shows it: Results by the Window menu (Alt+W,
+    its second item) and Ctrl+2 from a Do-file Editor and the toolbar's Results button; a Viewer by
+    a page sent to it; a Do-file Editor by doedit of its file; the Data Editor by the toolbar's
+    Data Editor button (opened last: while it runs nexum-carbon's Command window is away)."""
+    path, doc = open_in_editor(p, "back.do", "display 1\n", "the back.do editor")
+    if not doc:
+        return
+    command(p, "view help summarize")
+    try:
+        viewer = viewer_named(p, "summarize")
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1)
+    # Read while every button shows enabled (the Data Editor greys the Data Browser's).
+    p.desk.x("xdotool", "windowraise", p.window("Toolbar")[2])
+    time.sleep(0.4)
+    buttons = toolbar_buttons(p)
+    if len(buttons) != 12:
+        fail(f"{p.name}: the toolbar shows {len(buttons)} buttons, not 12: {buttons}")
+        return
+
+    def toolbar(tag):
+        p.desk.x("xdotool", "windowraise", p.window("Toolbar")[2])
+        time.sleep(0.4)
+        click(p, *buttons[tag - 1], pause=0.3)
+
+    def keys_in(name, *keys):
+        def act():
+            p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+            time.sleep(0.4)
+            for k in keys:
+                p.desk.x("xdotool", "key", k)
+                time.sleep(0.4)
+        return act
+
+    def comes_back(n, name, road, act):
+        wid = p.window(name)[2]
+        p.desk.x("xdotool", "windowminimize", "--sync", wid)
+        time.sleep(0.8)
+        if wm_state(p, wid) != "Iconic":
+            fail(f"{p.name}: {name} did not minimize ({wm_state(p, wid)!r})")
+            return
+        act()
+        time.sleep(1.5)
+        state = wm_state(p, wid)
+        if state != "Normal":
+            fail(f"{p.name}: a minimized {name} stays {state} after {road}")
+            p.keep(p.desk.shot(), f"minimized{n}", folder)
+            p.desk.x("xdotool", "windowmap", wid)
+            time.sleep(0.5)
+
+    roads = [("Results", "the Window menu", keys_in(doc, "alt+w", "Down", "Return")),
+             ("Results", "Ctrl+2 in a Do-file Editor", keys_in(doc, "ctrl+2")),
+             ("Results", "the toolbar's Results button", lambda: toolbar(6)),
+             (viewer, "a page sent to it", lambda: command(p, "view help summarize")),
+             (doc, "doedit of its file", lambda: command(p, "doedit back.do"))]
+    for n, (name, road, act) in enumerate(roads):
+        comes_back(n, name, road, act)
+    for name in (doc, viewer):
+        if p.window(name):
+            p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+            time.sleep(0.4)
+            p.desk.x("xdotool", "key", "ctrl+w")
+            time.sleep(0.8)
+    if not open_data_editor(p, ("clear", "set obs 3", "gen y = _n")):
+        return
+    comes_back(len(roads), "Data Editor", "the toolbar's Data Editor button", lambda: toolbar(9))
+    p.keep(p.desk.shot(), "minimized-back", folder)
+    if p.window("Data Editor"):
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window("Data Editor")[2])
+        time.sleep(0.4)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        time.sleep(1)
+        for n in p.windows():
+            if is_question(n):
+                p.desk.x("xdotool", "key", "Return")
+                time.sleep(0.8)
+
+
+def check_nested_error(p, folder):
+    """report.do runs main.do, which runs analysis.do, where a program fails: Do from report.do's
+    editor names the inner file and its line and the chain of lines that ran it, and the inner
+    file's editor comes up with the caret at that line."""
+    with open(os.path.join(p.work, "main.do"), "w") as f:
+        f.write("display 1\ndisplay 2\ndisplay 3\ndo analysis.do\n")
+    with open(os.path.join(p.work, "analysis.do"), "w") as f:
+        f.write("capture program drop fails\nprogram fails\n    error 459\nend\ndisplay 4\nfails\ndisplay 5\n")
+    path, doc = open_in_editor(p, "report.do", "display 0\ndo main.do\n", "the report.do editor")
+    if not doc:
+        return
+    command(p, "log using nested, text replace")
+    time.sleep(0.6)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
+    time.sleep(0.4)
+    if p.name == "nexum64":
+        p.desk.x("xdotool", "key", "ctrl+shift+d")
+    else:
+        # The editor's toolbar below its menu bar ends with its Do button.
+        x, y, w, h = p.window(doc)[0]
+        picture = p.desk.shot()
+        band = range(y + 28, y + 52)
+        back = picture.getpixel((x + w - 40, y + 40))
+        inked = [xx for xx in range(x + 4, x + w - 40) if any(sum(abs(a - b) for a, b in zip(picture.getpixel((xx, yy)), back)) > 90
+                                                               for yy in band)]
+        if not inked:
+            fail(f"{p.name}: no toolbar in the {doc} editor")
+            return
+        click(p, max(inked) - 8, y + 40)
+    try:
+        inner = wait_for("analysis.do's editor", lambda: next((n for n in p.windows() if n.startswith("analysis.do")), None), 15)
+    except RuntimeError as e:
+        inner = None
+        fail(f"{p.name}: the error inside analysis.do opened no editor on it: {e}")
+    time.sleep(1)
+    p.keep(p.desk.shot(), "nested-error", folder)
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "nested.log")).read()
+    want = "error in line 6 of analysis.do, run from line 4 of main.do, run from line 2 of report.do"
+    if want not in " ".join(log.split()):   # a long message wraps between words
+        fail(f"{p.name}: a nested do-file's error said: {log[-400:]!r}")
+    for name in (inner, doc):
+        if name and p.window(name):
+            p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+            time.sleep(0.4)
+            p.desk.x("xdotool", "key", "ctrl+w")
+            time.sleep(0.8)
+
+
+def check_typed_ahead_full(p, folder):
+    """With Results full, lines typed while the engine sleeps show at once: three of them, more
+    than the room below the output, scroll the text area within a second and a half (its top rows
+    change), long before the sleep ends."""
+    command(p, "log using ahead, text replace")
+    time.sleep(0.8)
+    for line in ("set more off", "clear", "set obs 70", "generate k = _n", "list k, noobs clean"):
+        command(p, line)
+        time.sleep(0.6)
+    time.sleep(2)
+    command(p, "sleep 8000")
+    time.sleep(1.5)
+    area = p.text_area(p.desk.shot())
+    if not area:
+        fail(f"{p.name}: no text area in Results")
+        return
+    box = (area[0], area[1], area[0] + area[2], area[1] + area[3])
+    top = (box[0], box[1], box[2], box[1] + 60)
+    before = p.desk.shot().crop(top)
+    for n in range(3):
+        p.desk.x("xdotool", "type", "--delay", "8", f'display "typed ahead {n}"')
+        p.desk.x("xdotool", "key", "Return")
+    time.sleep(1.5)
+    after = p.desk.shot()
+    p.keep(after, "typed-ahead-full", folder)
+    shows = after.crop(top).tobytes() != before.tobytes()
+    time.sleep(8)
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "ahead.log")).read()
+    if not re.search(r"^\. sleep 8000\n", log, re.M) or not re.search(r"^\. display \"typed ahead 2\"\ntyped ahead 2$", log, re.M):
+        fail(f"{p.name}: the sleep and the line typed ahead did not both run: {log[-300:]!r}")
+    elif not shows:
+        fail(f"{p.name}: a line typed ahead while Results is full does not show")
+
+
+def check_viewer_find_field(p, folder):
+    """The Viewer's Find field shows the typed word whole: the new ink the word makes at the
+    field's left is as tall as a line of text (ascenders and descenders), not a strip."""
+    command(p, "view help summarize")
+    try:
+        name = viewer_named(p, "summarize")
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+    time.sleep(0.5)
+    p.desk.x("xdotool", "key", "ctrl+f")
+    time.sleep(1)
+    x, y, w, h = p.window(name)[0]
+    before = p.desk.shot().crop((x, y, x + w, y + h))
+    p.desk.x("xdotool", "type", "--delay", "30", "Wkqjy")
+    time.sleep(1)
+    shot = p.desk.shot()
+    p.keep(shot, "viewer-find", folder)
+    after = shot.crop((x, y, x + w, y + h))
+    a, b = before.load(), after.load()
+    # New dark ink: the typed letters (and the titles of buttons the word enables, to its right).
+    changed = [(xx, yy) for yy in range(h) for xx in range(0, w, 1) if a[xx, yy] != b[xx, yy] and sum(b[xx, yy][:3]) < 250]
+    if not changed:
+        fail(f"{p.name}: the word typed into the Viewer's Find field does not show")
+    else:
+        # The word's columns: the leftmost run of changed columns.
+        cols = sorted({c for c, _ in changed})
+        run = [cols[0]]
+        for c in cols[1:]:
+            if c - run[-1] > 6:
+                break
+            run.append(c)
+        rows = sorted({yy for xx, yy in changed if run[0] <= xx <= run[-1]})
+        # The band of rows the word takes (a status line below it is another band).
+        bands = [[rows[0], rows[0]]]
+        for r in rows[1:]:
+            if r - bands[-1][1] > 2:
+                bands.append([r, r])
+            else:
+                bands[-1][1] = r
+        top, bottom = max(bands, key=lambda b: sum(1 for xx, yy in changed if b[0] <= yy <= b[1]))
+        # An 8-pixel strip shows no more than 8 rows of it; whole, capitals and descenders span 10.
+        if bottom - top + 1 < 10:
+            fail(f"{p.name}: the word typed into the Viewer's Find field shows {bottom - top + 1} pixels tall")
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(0.6)
+    if p.name == "nexum64":
+        # Escape closes the find bar, and the word with it.
+        closed = p.desk.shot().crop((x, y, x + w, y + h))
+        if closed.tobytes() == after.tobytes():
+            fail(f"{p.name}: Escape in the Viewer's Find field leaves the find bar open")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(0.8)
+
+
+def check_editors_clear_of_command(p, folder):
+    """Eight new Do-file Editors in a row each stand at a place of its own and none covers the
+    Command window's field: a click there types into it."""
+    names = []
+    for _ in range(8):
+        command(p, "doedit")
+        time.sleep(1.2)
+    docs = {n: r for n, r in p.windows().items() if n.startswith("Untitled")}
+    p.keep(p.desk.shot(), "eight-editors", folder)
+    if len(docs) != 8:
+        fail(f"{p.name}: eight new documents gave windows {sorted(docs)}")
+    cmd = p.window("Command")[1]
+    field = (cmd[0], cmd[1] + cmd[3] - 30, cmd[2], 30)
+    corners = {r[1][:2] for r in docs.values()}
+    if len(corners) != len(docs):
+        fail(f"{p.name}: new documents at one place: {sorted(r[1] for r in docs.values())}")
+    for n, (client, frame, wid) in docs.items():
+        if intersects(frame, field):
+            fail(f"{p.name}: {n} at {frame} covers the Command field {field}")
+    for n, (client, frame, wid) in docs.items():
+        p.desk.x("xdotool", "windowactivate", "--sync", wid)
+        time.sleep(0.3)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        time.sleep(0.5)
+    for n in p.windows():
+        if is_question(n):
+            p.desk.x("xdotool", "key", "Escape")
+
+
+def check_restore_defaults_layout(p, folder):
+    """nexum64: factory defaults after windows were moved and two editors opened give the first
+    start's layout (each main window's frame within 2 pixels of where it stood at the start), the
+    editors cascaded clear of the Command field."""
+    main = ("Toolbar", "Review", "Variables", "Results", "Command")
+    start = {n: p.window(n)[1] for n in main if p.window(n)}
+    for name, (dx, dy) in (("Results", (40, 60)), ("Review", (30, 20))):
+        wid = p.window(name)[2]
+        x, y = p.window(name)[0][:2]
+        p.desk.x("xdotool", "windowmove", wid, str(x + dx), str(y + dy))
+        time.sleep(0.6)
+    for _ in range(2):
+        command(p, "doedit")
+        time.sleep(1.2)
+    command(p, "window manage prefs default")
+    time.sleep(3)
+    p.keep(p.desk.shot(), "restored-defaults", folder)
+    now = p.windows()
+    for n, frame in start.items():
+        got = now.get(n, (None, None))[1]
+        if not got or any(abs(a - b) > 2 for a, b in zip(got, frame)):
+            fail(f"{p.name}: after factory defaults {n} stands at {got}, not at the first start's {frame}")
+    cmd = now["Command"][1]
+    field = (cmd[0], cmd[1] + cmd[3] - 30, cmd[2], 30)
+    for n, (client, frame, wid) in now.items():
+        if n.startswith("Untitled") and intersects(frame, field):
+            fail(f"{p.name}: after factory defaults {n} at {frame} covers the Command field {field}")
+    for n, (client, frame, wid) in now.items():
+        if n.startswith("Untitled"):
+            p.desk.x("xdotool", "windowactivate", "--sync", wid)
+            time.sleep(0.3)
+            p.desk.x("xdotool", "key", "ctrl+w")
+            time.sleep(0.5)
+
+
+def dead_ends_session(desk, path, work, folder):
+    """A run of its own for the roads that once ended nowhere."""
+    work = os.path.join(work, "deadends")
+    os.makedirs(work)
+    q = None
+    try:
+        q = Program(desk, path, work)
+        if q.name == "nexum64":
+            check_restore_defaults_layout(q, folder)
+        check_typed_ahead_full(q, folder)
+        check_nested_error(q, folder)
+        check_minimized_come_back(q, folder)
+        check_viewer_find_field(q, folder)
+        check_editors_clear_of_command(q, folder)
+        check_broken_pipe(q, folder)
+    except (RuntimeError, subprocess.TimeoutExpired) as e:
+        fail(f"{os.path.basename(path)}: {e}")
+    finally:
+        if q:
+            q.close()
+    ambiguous_keys(path, work)
+
+
 def main():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sig, on_signal)
@@ -2616,6 +2962,7 @@ def main():
             try:
                 editors_session(desk, path, work, folder)
                 restored_session(desk, path, work, folder)
+                dead_ends_session(desk, path, work, folder)
             finally:
                 desk.close()
     print("all passed" if not fails else f"{len(fails)} failed")

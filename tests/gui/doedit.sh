@@ -57,21 +57,24 @@ has '. run five.do' "Run"
 
 # A run that fails says the document's line it stopped at, after its return code, and puts the
 # caret at that line's start: the saved file, a selection (its lines counted from the
-# document's), a nested do-file's failure (the line of the outer do), and a run that ends well
-# says nothing.
+# document's), a nested do-file's failure (the inner file's line, then the line of each do that
+# ran it, the inner file opened at its line), and a run that ends well says nothing.
 printf 'display 1\ndisplay 2\nfoo bar\ndisplay 3\n' > bad.do
-printf 'display 1\n\ndo bad\n' > outer.do
+printf 'display 1\n\ndo bad\n' > middle.do
+printf 'display 0\ndo middle\n' > outer.do
 run 'doedit bad' '@@ click doedit Do' 'display "a"' '@@ dump doedit' \
     '@@ focus doedit text' '@@ press doedit text 1 0' '@@ drag doedit text 3 2' '@@ release doedit text 3 2' \
     '@@ action doOrRun: 1' 'display "b"' '@@ dump doedit' '@@ close doedit' \
-    'doedit outer' '@@ click doedit Do' 'display "c"' 'doedit five' '@@ click doedit Do' 'display "d"'
+    'doedit outer' '@@ click doedit Do' 'display "c"' '@@ dump doedit:bad.do' 'doedit five' '@@ click doedit Do' 'display "d"'
 [ "$(grep -c '^error in line ' out.txt)" -eq 3 ] || fail "the failed runs' lines: $(grep '^error in line ' out.txt)"
 [ "$(grep -m1 -B3 -xF '. display "a"' out.txt | tr '\n' '|')" = 'r(199);|error in line 3 of bad.do||. display "a"|' ] ||
     fail "the line of a failed run: $(grep -m1 -B3 -xF '. display "a"' out.txt | tr '\n' '|')"
 [ "$(between 'run (selection of bad.do)' 'display "b"' | grep '^error in')" = "error in line 3 of bad.do" ] ||
     fail "the line of a failed selection: $(between 'run (selection of bad.do)' 'display "b"' | tr '\n' '|')"
-[ "$(grep -c '^@@ text: selection=20,20$' out.txt)" -eq 2 ] || fail "the caret at the failed line: $(grep '^@@ text: selection' out.txt)"
-has 'error in line 3 of outer.do' "the line of a nested failure"
+[ "$(grep -c '^@@ text: selection=20,20$' out.txt)" -eq 3 ] || fail "the caret at the failed line: $(grep '^@@ text: selection' out.txt)"
+nested=$(grep -A1 '^error in line 3 of bad.do,' out.txt | tr '\n' ' ' | tr -s ' ')
+[ "$nested" = 'error in line 3 of bad.do, run from line 3 of middle.do, run from line 2 of outer.do ' ] ||
+    fail "the lines of a nested failure: '$nested'"
 [ -z "$(between 'display "c"' 'display "d"' | grep '^error in')" ] || fail "a run that ended well named a line"
 
 # Preferences at exit, then autosave: Run saves an edited document first and runs the file;

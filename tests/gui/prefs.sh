@@ -222,7 +222,8 @@ stored 'set_w update_query 1' "update query back on"
 
 # Restore Default Windowing: the Review window's default frame; editors at 540 by 405 points in a
 # cascade a title bar of 22 points apart: at the offscreen 96 dpi whole frames of 720 by 540 (the
-# window inside the platform's borders of 2 pixels) 29 pixels apart.
+# window inside the platform's borders of 2 pixels) 29 pixels apart, each ending above the Command
+# window where it would reach over it (so no taller than that).
 run '@@ dump review' '@@ move review 300 300' '@@ resize review 400 400' '@@ dump review' 'doedit' 'doedit' \
     '@@ action restoreDefaultWindowingAction:' '@@ click modal "Yes"' '@@ dump review' '@@ dump doedit' \
     '@@ dump doedit:Untitled'
@@ -233,7 +234,8 @@ eds=$(grep '^@@ window "Untitled' out.txt | sed 's/.* frame=//' | tr '\n' ' ')
 python3 - $eds <<'PY' || fail "editors after reset: $eds"
 import sys
 (a, b) = [list(map(int, f.split(","))) for f in sys.argv[1:3]]
-sys.exit(0 if a[2:] == b[2:] == [716, 536] and b[0] - a[0] == 29 and abs(b[1] - a[1]) == 29 else 1)
+sys.exit(0 if a[2] == b[2] == 716 and 0 < a[3] <= 536 and 0 < b[3] <= 536 and b[0] - a[0] == 29 and abs(b[1] - a[1]) == 29
+         else 1)
 PY
 
 # The General pane's picture: its check boxes and the OK button are drawn.

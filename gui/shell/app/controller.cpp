@@ -216,9 +216,7 @@ void NXWindowController::showWindow(bool show)
         hide();
         return;
     }
-    this->show();
-    raise();
-    activateWindow();
+    window_to_front(this);   // a minimized one too: without a taskbar nothing else brings it back
 }
 
 void NXWindowController::setLocation(double x, double y, double w, double h)

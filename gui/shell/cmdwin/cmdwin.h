@@ -69,5 +69,9 @@ private:
     command_fit* fit_ = nullptr;
 };
 
+// The Command window's whole frame on the screen, or an empty rectangle while it is not shown:
+// what windows the program places (Viewers, Do-file Editors) keep clear of.
+QRect command_window_frame();
+
 // Makes the Command window (once).
 void setupCommandWindow();

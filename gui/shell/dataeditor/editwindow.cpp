@@ -58,8 +58,7 @@ int NXEditWindowController::runEditor(int editable, int labels)
 void NXEditWindowController::bringToFront()
 {
     if (!shared) return;
-    shared->raise();
-    shared->activateWindow();
+    window_to_front(shared);
 }
 
 // ---- the window ----------------------------------------------------------------------------------

@@ -101,7 +101,12 @@ void NXDoEditDocument::doOrRun(int tag)
     // The caret goes to the start of the line a failed run stopped at (a selection would make
     // the next Do run that line alone); the window stays where it stands.
     QPointer<NXDoEditDocument> self(this);
-    editor_watch_run(line, name, first_line, [self](long at) {
+    editor_watch_run(line, name, first_line, [self](const std::string& inner, long at) {
+        if (!inner.empty()) {
+            // The inner do-file's editor, opened at its line in front.
+            if (NXDoEditDocument* d = createNewDocumentWithPath(QString::fromLocal8Bit(inner.c_str()))) d->goToLine(at);
+            return;
+        }
         if (!self) return;
         QTextBlock b = self->text_->document()->findBlockByNumber(static_cast<int>(at - 1));
         if (!b.isValid()) return;

@@ -33,6 +33,7 @@
 #include "gui/shell/app/controller.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/app/toolbar.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/shell/doedit/doedit.h"
 #include "gui/shell/textwin/textwin.h"
 
@@ -278,13 +279,16 @@ void NXDoEditDocument::resetUsingDefaults(bool defaults)
         user_defaults().remove(QString::fromLatin1(frame_key));
         user_defaults().sync();
     }
-    // The first at the default frame, each next one a title bar down and right of the one before.
-    QRect frame = doedit_centred_frame();
+    // The first at the default frame, each next one a title bar down and right of the one before,
+    // kept clear of the Command window as new ones are.
+    const QRect screen = layout_visible_screen(), start = doedit_centred_frame();
+    QRect frame = end_above(start, command_window_frame());
     bool first = true;
     for (NXDoEditDocument* d : open_docs) {
-        if (!first) frame.translate(cascade_step());
+        if (!first) frame = cascade_clear_of(frame.topLeft(), start.size(), screen, cascade_step().x(), command_window_frame(),
+                                             start.topLeft());
         first = false;
-        place_window_frame(d, frame, layout_visible_screen());
+        place_window_frame(d, frame, screen);
         d->text_->resetFont(fontInstance());
     }
 }
@@ -330,22 +334,30 @@ NXDoEditDocument::NXDoEditDocument()
 
     // The window's place: the stored frame for the first one, else cascaded from the front one.
     QStringList f = user_defaults().value(QString::fromLatin1(frame_key)).toString().split(' ', Qt::SkipEmptyParts);
-    if (NXDoEditDocument* front = currentDocument()) {
-        // A title bar down and right of the front one, or at the screen's top-left when the
-        // window would leave the screen there.
-        resize(front->size());
-        move(cascade_next(front->pos(), front->frameGeometry().size(), layout_visible_screen(), cascade_step().x()));
-    } else {
-        const QRect screen = layout_visible_screen();
-        QRect fitted;
+    const QRect screen = layout_visible_screen();
+    // The first document's frame: the stored one, or the default where none is stored or the one
+    // stored is too small to show the window.
+    auto first_frame = [&] {
         if (f.size() >= 4 && frame_size_holds(this, f[2].toDouble(), f[3].toDouble())) {
             // Stored in points, bottom-up, the whole frame; shown in pixels, held to the screen.
             const double location[4] = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
             const QRect shown = frame_to_screen(location);
-            fitted = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), screen, doedit_default_frame());
+            const QRect fitted = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), screen, doedit_default_frame());
+            if (fitted.isValid()) return fitted;
         }
-        // None stored, or one too small to show the window: the default frame.
-        place_window_frame(this, fitted.isValid() ? fitted : clear_of_results(doedit_default_frame(), screen), screen);
+        return clear_of_results(doedit_default_frame(), screen);
+    };
+    if (NXDoEditDocument* front = currentDocument()) {
+        // A title bar down and right of the front one; where that would leave the screen or
+        // cover the Command window, the cascade starts again at the first one's place.
+        resize(front->size());
+        const QSize whole = front->frameGeometry().size();
+        const QRect at = cascade_clear_of(front->pos(), whole, screen, cascade_step().x(), command_window_frame(),
+                                          first_frame().topLeft());
+        if (at.size() == whole) move(at.topLeft());
+        else place_window_frame(this, at, screen);
+    } else {
+        place_window_frame(this, first_frame(), screen);
     }
     // Setting up the view is no edit of the document.
     text_->document()->clearUndoRedoStacks();
@@ -371,9 +383,7 @@ void NXDoEditDocument::retitle()
 
 void NXDoEditDocument::showInFront()
 {
-    show();
-    raise();
-    activateWindow();
+    window_to_front(this);
     text_->setFocus();
     becameFront();
 }

@@ -37,6 +37,10 @@ public:
     static void restoreDefaultWindowingAction();
 };
 
+// The program's default layout of its main windows once the window manager has framed them (the
+// one of the first start), which factory defaults lay out again; none until the program sets it.
+void set_default_layout(void (*fit)());
+
 // The file of the set NAME, "<folder>NAME.rc" (null folder: the preferences folder), or "" when
 // NAME cannot name a set: empty, holding a "/", or longer than the store's file names allow.
 std::string prefs_set_path(const char* folder, const char* name);

@@ -177,11 +177,26 @@ int NXPreferencesObject::readPreferenceFile(const std::string& path)
     return 0;
 }
 
+namespace {
+void (*default_layout)() = nullptr;
+
+// The first start's layout again, and the documents cascaded from it clear of the Command window.
+void lay_out_defaults()
+{
+    if (!default_layout || batchmode) return;
+    default_layout();
+    NXDoEditDocument::resetUsingDefaults(false);
+}
+}  // namespace
+
+void set_default_layout(void (*fit)()) { default_layout = fit; }
+
 void NXPreferencesObject::restoreDefaults()
 {
     sprefs_reinit();
     setupDefaults();
     resetWindowsUsingDefaults(true);
+    lay_out_defaults();
 }
 
 void NXPreferencesObject::resetWindowsUsingDefaults(bool defaults)
@@ -292,8 +307,10 @@ void NXPreferencesObject::restoreDefaultsAction()
 void NXPreferencesObject::restoreDefaultWindowingAction()
 {
     if (NXAlertPanels::bigalert(3, QStringLiteral("Are you sure you want to restore window preferences to their defaults?"),
-                                QStringLiteral("This will restore all visual window settings and locations to their factory settings.")) == 0)
+                                QStringLiteral("This will restore all visual window settings and locations to their factory settings.")) == 0) {
         resetWindowsUsingDefaults(true);
+        lay_out_defaults();
+    }
 }
 
 // ---- the engine's hooks for the named sets --------------------------------------------------------

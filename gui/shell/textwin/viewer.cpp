@@ -451,6 +451,12 @@ void NXViewerWindowController::setupPageButtons()
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, row);
 }
 
+QRect command_window_frame()
+{
+    const QWidget* cmd = NXCommandWindowController::sharedInstance();
+    return cmd && cmd->isVisible() ? window_frame(cmd) : QRect();
+}
+
 namespace {
 
 // A Viewer placed by the program keeps clear of the Command window: letters typed into a Viewer
@@ -458,11 +464,6 @@ namespace {
 // means to type there. The centred one moves into the gap that holds it nearest its place
 // (shrunk to one that holds two thirds of it where it must); a cascaded one keeps its step and
 // ends above the Command window.
-QRect command_window_frame()
-{
-    const QWidget* cmd = NXCommandWindowController::sharedInstance();
-    return cmd && cmd->isVisible() ? window_frame(cmd) : QRect();
-}
 
 QRect clear_of_command_window(const QRect& frame, const QRect& screen)
 {
@@ -577,6 +578,12 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::KeyPress || !wi_) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     int key = k->key();
+    // Escape closes the find bar first, from its field or the page; then it goes to the
+    // Command window.
+    if (key == Qt::Key_Escape && !findbar_->isHidden() && (o == findField_ || o == text_)) {
+        showFindPanelAction();
+        return true;
+    }
     if (o == text_) {
         if (key == Qt::Key_Escape) {
             command_window_front();
