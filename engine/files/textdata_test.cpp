@@ -692,7 +692,11 @@ TEST(TextReader, Utf16FilesAreReadAsUtf8)
     const std::vector<unsigned> units = {'a', ',', 'Z', 0xFC, 0x20AC, 0xD83D, 0xDE00, '\r', '\n', 0xDC00, 'x', 0xD800};
     const std::string want = "a,Z\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\n\xEF\xBF\xBDx\xEF\xBF\xBD";
     for (bool le : {true, false})
-        for (size_t cap : {16, 17, 20, 24, 1 << 20}) EXPECT_EQ(read_through(utf16(units, le), cap), want) << le << " " << cap;
+        for (size_t cap : {16, 17, 20, 24, 1 << 20}) {
+            EXPECT_EQ(read_through(utf16(units, le), cap), want) << le << " " << cap;
+            // Without its mark, as many writers leave it.
+            EXPECT_EQ(read_through(utf16(units, le).substr(2), cap), want) << le << " " << cap;
+        }
     // A long file: the blocks join without a character lost.
     std::vector<unsigned> many;
     std::string many_want;
