@@ -147,6 +147,7 @@ int cksumwrk(int fd, cksum_record* r)
 int calccksumoflocalfile(const char* path, cksum_record* r)
 {
     int fd = nx_open(path, fl_quiet | fl_noweb | fl_nocksum);
+    if (fd == -1 && errno == EINTR) return 3;   // a Break ended the wait for a writer
     if (fd < 0) return 1;
     int rc = cksumwrk(fd, r) ? 2 : 0;
     nx_close(fd);
@@ -327,6 +328,7 @@ int cksum()
         switch (calccksumoflocalfile(name, &r)) {
         case 0: break;
         case 1: return fierr(601, name);
+        case 3: return 1;
         default: return fierr(692, name);
         }
     }

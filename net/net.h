@@ -91,7 +91,7 @@ struct cksum_record {
 };
 int cksumwrk(int fd, cksum_record* r);                            // 0, or 1 on a read error
 uint32_t cksum_update(uint32_t crc, const unsigned char* p, size_t n);   // the CRC step
-int calccksumoflocalfile(const char* path, cksum_record* r);      // 0, 1 not opened, 2 read error
+int calccksumoflocalfile(const char* path, cksum_record* r);      // 0, 1 not opened, 2 read error, 3 Break
 // 0; 1 not opened; 2 unreadable or 100 bytes or more; 3 not three numbers.
 int readcksumoffile(const char* path, cksum_record* r);
 int parsecksum(const char* text, size_t n, cksum_record* r);      // the reading of those bytes

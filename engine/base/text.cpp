@@ -63,6 +63,25 @@ size_t utf8_bom_length(const void* text, size_t n)
     return n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0;
 }
 
+int utf16_start(const void* text, size_t n, size_t* mark)
+{
+    const auto* p = static_cast<const unsigned char*>(text);
+    *mark = 0;
+    if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+        *mark = 2;
+        return p[0] == 0xFF ? 1 : 2;
+    }
+    const size_t units = std::min<size_t>(n / 2, 4);
+    if (units == 0) return 0;
+    bool le = true, be = true;
+    for (size_t i = 0; i < units; ++i) {
+        const unsigned char lo = p[2 * i], hi = p[2 * i + 1];
+        le = le && hi == 0 && lo != 0;
+        be = be && lo == 0 && hi != 0;
+    }
+    return le ? 1 : be ? 2 : 0;
+}
+
 void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
 
 namespace {

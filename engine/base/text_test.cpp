@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/base/text.h"
 
@@ -39,4 +40,28 @@ TEST(Scratch, SmallBlocksAndNullPassThrough)
     auto arr = big_array_of<double>(1000);
     ASSERT_TRUE(arr);
     arr[999] = 1;
+}
+
+TEST(Text, Utf16Start)
+{
+    using namespace std::string_literals;
+    struct { std::string bytes; int form; size_t mark; } cases[] = {
+        {"\xFF\xFE"s "a\0"s, 1, 2},
+        {"\xFE\xFF"s "\0a"s, 2, 2},
+        {"i\0d\0,\0v\0\r\0\n\0"s, 1, 0},       // without a mark: the NULs say which order
+        {"\0i\0d\0,\0v"s, 2, 0},
+        {"Z\0\xFC\0r\0i\0\xAC\x20"s, 1, 0},    // only the first four units are looked at
+        {"a\0"s, 1, 0},
+        {"ab\0c"s, 0, 0},                      // a NUL in no regular place
+        {"a\0b\0\0c"s, 0, 0},
+        {"\0\0\0\0"s, 0, 0},                   // NULs alone are no text
+        {"id,v\n"s, 0, 0},
+        {"a"s, 0, 0},
+        {""s, 0, 0},
+    };
+    for (auto& c : cases) {
+        size_t mark = 99;
+        EXPECT_EQ(utf16_start(c.bytes.data(), c.bytes.size(), &mark), c.form) << c.bytes;
+        EXPECT_EQ(mark, c.mark) << c.bytes;
+    }
 }

@@ -250,6 +250,10 @@ TEST(ClockText, Masks)
         EXPECT_EQ(nxclock(c.s, c.mask, c.top, 'c'), c.want);
     }
     EXPECT_EQ(nxclock("15/3/1999", "DMY", none, 'd'), 14318);
+    // A daily date's mask in any case; a lower-case m after an M is no month.
+    for (const char* mask : {"ymd", "YMD", "yMd", "Ymd", "yMD", "YmD"}) EXPECT_EQ(nxclock("1999/3/15", mask, none, 'd'), 14318) << mask;
+    EXPECT_EQ(nxclock("15/3/1999", "dMy", none, 'd'), 14318);
+    EXPECT_EQ(nxclock("15/3/1999", "dMm", none, 'd'), misval);
 }
 
 TEST(DateFormat, Rendering)

@@ -366,13 +366,21 @@ double nxclock(const char* s, const char* mask, double topyear, char unit)
         if (!(f >= 1000 && f <= 9999)) return misval;
         top = static_cast<int>(f);
     }
-    // A daily date's mask written in lower case ("ymd") means the date's letters: lower-case
-    // m and d would otherwise be read as minutes and nothing, and every date come out missing.
+    // A daily date's mask is read in any case ("ymd", "yMd"): lower-case d and y are no letters
+    // of a time, and a lower-case m is the month when the mask has no M (a later one is the
+    // minutes); else every date would come out missing.
     std::string upper;
-    if (unit == 'd' && !std::strpbrk(mask, "DMY") && std::strpbrk(mask, "dy")) {
+    if (unit == 'd' && std::strpbrk(mask, "dmy")) {
         upper = mask;
-        for (char& c : upper)
-            if (c == 'd' || c == 'm' || c == 'y') c = static_cast<char>(c - 'a' + 'A');
+        bool month = std::strchr(mask, 'M') != nullptr;
+        for (char& c : upper) {
+            if (c == 'd' || c == 'y') {
+                c = static_cast<char>(c - 'a' + 'A');
+            } else if (c == 'm' && !month) {
+                c = 'M';
+                month = true;
+            }
+        }
         mask = upper.c_str();
     }
     // Compile the mask into steps.

@@ -817,13 +817,16 @@ int infile3()
         outlev_guard lev(1);
         newline();
     }
+    const std::string data_name = filesp;
     rc = loaddata(r, d);
+    const bool failed = r.rd.ioerror();   // a read failed: the file did not end there
     r.closefi();
     finish_message();
     if (nvar > 0 || nobs > 0) {
         bump_updata();
         if (d.automatic) fixfmts(1, nvar);
     }
+    if (rc == 0 && failed) return fierr(692, data_name.c_str());
     return rc ? error(rc) : 0;
 }
 
@@ -884,12 +887,15 @@ int infix()
         shuterr(r);
         return rc;
     }
+    const std::string data_name = filesp;
     rc = loaddata(r, d);
+    const bool failed = r.rd.ioerror();   // a read failed: the file did not end there
     r.closefi();
     finish_message();
     if (nvar > 0 || nobs > 0) {
         bump_updata();
         i_nvar = nvar;
     }
+    if (rc == 0 && failed) return fierr(692, data_name.c_str());
     return rc ? error(rc) : 0;
 }

@@ -117,6 +117,13 @@ int fierr_not_regular(const char* name)
     return 603;
 }
 
+int fierr_folder(const char* name)
+{
+    outlev_guard oldlev(3);
+    fierr_std_msg(name, "is a folder; cannot be modified or erased");
+    return 608;
+}
+
 int fierr_no_scratch(const char* name, int err)
 {
     if (err != EEXIST) return fierr_why(603, name, err);

@@ -314,6 +314,7 @@ static int nxfile_open()
         fd = nx_open(path, flags);
     } else {
         fd = nx_open(path, fl_quiet);
+        if (fd == -1 && errno == EINTR) return 1;   // a Break ended the wait for a writer
         if (fd < 0) {
             fd = nx_open(path, fl_write | fl_readwrite | (all ? fl_public : 0));
         } else {

@@ -183,6 +183,15 @@ int filefilter()
     std::string from = fbuf, to = tbuf;
     if (int rc = convert_exp2ascii(from)) return rc;
     if (int rc = convert_exp2ascii(to)) return rc;
+    int in = nx_open(oldpath, fl_quiet | fl_search);
+    if (in == -1 && errno == EINTR) return 1;   // a Break ended the wait for a writer
+    if (in < 0) return fierr_why(603, oldpath, errno);
+    replace_file out;
+    if (int rc = out.open(newpath, true, false)) {
+        nx_close(in);
+        return rc;
+    }
+    // Only once the target is taken: a refused one was not replaced.
     if (existed) {
         outlev_guard lev(1);
         spout21("(file ");
@@ -196,13 +205,6 @@ int filefilter()
         newline();
         spout21(" input file will be copied to output file)");
         newline();
-    }
-    int in = nx_open(oldpath, fl_quiet | fl_search);
-    if (in < 0) return fierr_why(603, oldpath, errno);
-    replace_file out;
-    if (int rc = out.open(newpath, true, false)) {
-        nx_close(in);
-        return rc;
     }
     killus();
     long long count = 0;

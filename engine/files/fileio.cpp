@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
 #include "engine/files/files_state.h"
@@ -231,6 +232,22 @@ static int create_for_write(const char* path, int flags, unsigned limit = 07777,
     return fd;
 }
 
+// An open for reading waits while a FIFO has no writer; a signal cuts the wait short. A Break
+// ends it (-1 with errno EINTR: the caller returns 1, nothing printed); after any other signal
+// the open is tried again.
+static int open_for_read(const char* path)
+{
+    for (;;) {
+        int fd = sys_open(path, O_RDONLY, 0);
+        if (fd >= 0 || errno != EINTR) return fd;
+        search_event_now();
+        if (stopflag) {
+            errno = EINTR;
+            return -1;
+        }
+    }
+}
+
 int nx_open(const char* name, int flags)
 {
     seriousweberror = 0;
@@ -258,6 +275,18 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
         std::memcpy(real, work, sizeof real);
         int keep_mode = -1;   // the permission bits of the file replaced
         bool beside = false;  // a scratch name of scratch_beside
+        if (const int n = isdev ? -1 : stream_descriptor(work); n >= 0) {
+            // A stream of ours (/dev/stdout): written into as it is, never erased nor replaced.
+            if (!(flags & fl_replace)) return open_failed(602, work, flags);
+            if (!(flags & fl_stream)) {
+                if (!quiet) fierr_not_regular(work);
+                errno = EINVAL;
+                return -603;
+            }
+            int fd = open_stream_for_write(n);
+            if (fd < 0) return open_failed(603, work, flags, errno);
+            return fd;
+        }
         if (!isdev) {
             // Our own temporary names are never links we follow, and keep their own mode
             // (create_for_write).
@@ -269,6 +298,11 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
             struct stat old;
             bool existed = ::lstat(real, &old) == 0;
             if (existed && !(flags & fl_replace)) return open_failed(602, work, flags);
+            if (existed && S_ISDIR(old.st_mode)) {
+                if (!quiet) fierr_folder(work);
+                errno = EISDIR;
+                return -608;
+            }
             if (existed && not_regular(old)) {
                 // Never removed: a stream writer writes into it as it is, any other is refused.
                 if (!(flags & fl_stream)) {
@@ -308,9 +342,11 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
         return fd;
     }
 
-    int fd = sys_open(work, O_RDONLY, 0);
+    int fd = open_for_read(work);
+    if (fd < 0 && errno == EINTR) return -1;
     if (fd < 0 && (flags & fl_search) && isrel(work) && srchfile(work, 0))
-        fd = sys_open(work, O_RDONLY, 0);
+        fd = open_for_read(work);
+    if (fd < 0 && errno == EINTR) return -1;
     if (fd < 0) return open_failed(601, work, flags);
     // A folder opens on POSIX systems but cannot be read as a file.
     struct stat st;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
+#include <sys/stat.h>
 
 #include "engine/files/files.h"
 #include "engine/parse/parse.h"
@@ -122,6 +123,12 @@ void dflttype(const char* ext)
     dfltprfx(filesp);
     size_t n = std::strlen(filesp);
     if (n == 0 || filesp[n - 1] == ':') return;
+    // A stream or a device keeps its name: /dev/stdout.csv would be a new file beside it.
+    if (stream_descriptor(filesp) >= 0) return;
+    if (std::strncmp(filesp, "/dev/", 5) == 0) {
+        struct stat st;
+        if (::stat(filesp, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
+    }
     bool url = pathisurl(filesp);
     for (size_t i = n; i-- > 0;) {
         char c = filesp[i];

@@ -29,11 +29,14 @@ namespace {
 const char txtdelims[] = " \\\"'`~:;,<>/?!@|#$%^&*=[]{}";
 const char dflt_fmt[] = "%10.0g";
 
-// Writes count copies of n bytes; 691 after a failed write, else the Break flag.
+// Writes count copies of n bytes; 691 after a failed write, else the Break flag. A count as
+// large as a number can be writes until a Break (or a full disk) stops it.
 int dupwrite(nxfile_handle* h, const char* s, int n, long long count)
 {
-    for (long long k = 0; k < count; ++k)
+    for (long long k = 0; k < count; ++k) {
         if (nxfile_bufwrite(h, s, n)) return fh_error(h);
+        if (poll_break()) return 1;
+    }
     poll_break();
     return stopflag;
 }
@@ -46,6 +49,7 @@ int dupwritech(nxfile_handle* h, char c, long long count)
     while (count > 0) {
         int n = count > 256 ? 256 : static_cast<int>(count);
         if (nxfile_bufwrite(h, block, n)) return fh_error(h);
+        if (poll_break()) return 1;
         count -= n;
     }
     return 0;

@@ -67,7 +67,8 @@ constexpr int fl_stream = 8192;    // with fl_replace an existing FIFO or device
                                    // is (without it such a target is refused, never removed)
 
 // Opens a local file or a URL (downloaded to a temporary copy). Returns a descriptor, or
-// minus a return code after its message (no message with fl_quiet).
+// minus a return code after its message (no message with fl_quiet). A Break that ends the
+// wait of a read open (a FIFO without a writer) gives -1, without a message, errno EINTR.
 int nx_open(const char* name, int flags);
 // The same for local names only.
 int nx_open2(const char* name, int flags);
@@ -99,6 +100,7 @@ struct write_target {
     unsigned mode = 0;       // its permission bits when it exists
     bool stream = false;     // set before check: a FIFO or a device is written as it is
     bool special = false;    // real exists and is a FIFO, a device or a socket
+    int descriptor = -1;     // the open descriptor a stream name stands for (stream_descriptor)
     // Checks the completed name work: 0, or the code after its message naming work (no message
     // with quiet). An existing file is 602 without replace and 608 when read-only; an absent one
     // with replace and note gets the note of 698; a link chain that cannot be followed (a loop,
@@ -110,6 +112,16 @@ struct write_target {
     // minus 603 after its message naming work with the system's reason (none with quiet).
     int open_scratch(const char* work, int flags, unsigned limit, bool quiet, char* scratch) const;
 };
+
+// The descriptor a name of this process's open streams stands for: /dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N and /proc/self/fd/N give 0, 1, 2 and N; any other name -1. Such a name
+// is written into as the stream it is (the file the shell opened for it, a pipe, a terminal),
+// at the stream's own position, never followed to a file that is then replaced.
+int stream_descriptor(const char* name);
+// A descriptor of this process's own for writing into stream n (a duplicate, closed on exec),
+// after everything buffered for the process's standard streams is out; -1 with errno when n
+// is not open for writing.
+int open_stream_for_write(int n);
 
 // Whether an existing file may not be written over: its permission bits grant this process no
 // write, or the system refuses it write access (a read-only file system). The superuser, whom
@@ -197,6 +209,9 @@ int fierr_not_regular(const char* name);
 // The failure of scratch_beside for the file name: "file NAME could not be opened (its scratch
 // names are taken)" for EEXIST, else the system's reason. Returns 603.
 int fierr_no_scratch(const char* name, int err);
+// "file <name> is a folder; cannot be modified or erased": 608, for a write or an erase aimed
+// at a folder.
+int fierr_folder(const char* name);
 void fierr_std_msg(const char* name, const char* text);
 // Whether the errno of a failed write says the disk, or the user's quota, is full.
 bool disk_full(int err);

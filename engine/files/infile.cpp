@@ -126,6 +126,7 @@ struct infile_job {
     std::vector<const value_label_table*> labs;   // per varlist element
     bool automatic = false;
     int byvar = 0;
+    std::string fname;          // the file, for the message of a failed read
 };
 
 int store_value(infile_job& jb, int k, const value& val, int obs)
@@ -152,9 +153,11 @@ void eofnote()
     newline();
 }
 
-// Closes the file and finishes the dataset; returns the Break flag.
+// Closes the file and finishes the dataset; returns the Break flag, or 692 after its message
+// when a read failed (what was read before stays, but the file did not end there).
 int endmsg(infile_job& jb)
 {
+    const bool failed = jb.sc.rd.ioerror();
     nx_close(jb.sc.rd.fd());
     jb.sc.rd.attach(-1);
     if (nobs > 0) {
@@ -170,6 +173,7 @@ int endmsg(infile_job& jb)
     outlev_guard lev(1);
     spout21(b);
     newline();
+    if (failed && !stopflag) return fierr(692, jb.fname.c_str());
     return stopflag ? 1 : 0;
 }
 
@@ -257,6 +261,7 @@ int infile_u(infile_job& jb)
         return -fd;
     }
     jb.sc.rd.attach(fd);
+    jb.fname = filesp;
     jb.sc.cmode = false;
     int rc = jb.byvar > 0 ? infile2(jb) : infile1(jb);
     i_nvar = nvar;

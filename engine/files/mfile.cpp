@@ -48,18 +48,11 @@ int promoted(int mt, int ut)
 void cmpvtyp_note(const char* name, int ut, int mt, int64_t lost)
 {
     outlev_guard lev(1);
-    spout21("(note: ");
-    spout21(name);
-    spout21(" is ");
-    spout21(exvtype(ut));
-    spout21(" in using data but will be ");
-    spout21(exvtype(mt));
-    spout21(" now");
-    if (lost >= 0 && isstrtype(ut) != isstrtype(mt)) {
-        const std::string n = "; " + std::to_string(lost) + (lost == 1 ? " value" : " values") + " made missing";
-        spout21(n.c_str());
-    }
-    spout21(")");
+    // One piece, so that a wrapped note never leaves its ")" alone on the next line.
+    std::string n = std::string("(note: ") + name + " is " + exvtype(ut) + " in using data but will be " + exvtype(mt) + " now";
+    if (lost >= 0 && isstrtype(ut) != isstrtype(mt)) n += "; " + std::to_string(lost) + (lost == 1 ? " value" : " values") + " made missing";
+    n += ")";
+    spout21(n.c_str());
     newline();
 }
 
@@ -111,6 +104,25 @@ int scan_old_types(mfile* mf, std::vector<unsigned char>* need)
         (*need)[u] = dta_widen_for_range((*need)[u], lo[u], hi[u]);
     }
     // Back to the first record.
+    if (::lseek(mf->fd, mf->meta.dataoff, SEEK_SET) != mf->meta.dataoff) return fierr(692, mf->fname.c_str());
+    mf->recsread = mf->inblock = mf->nextinblock = 0;
+    return 0;
+}
+
+// The values of each using variable in us that are neither missing nor empty (those the
+// change of kind makes missing), into lost; then back to the first record. 0 or a read's code.
+int count_made_missing(mfile* mf, const std::vector<int>& us, std::vector<int64_t>* lost)
+{
+    lost->assign(mf->unvar, 0);
+    if (us.empty() || mf->unobs == 0) return 0;
+    int rc = 0;
+    for (const char* rec; (rec = getrec(mf, &rc));)
+        for (int u : us) {
+            const char* at = rec + mf->offsets[u];
+            const bool kept = isstrtype(mf->types[u]) ? at[0] != '\0' : nxget(mf->types[u], at) < misval;
+            (*lost)[u] += kept;
+        }
+    if (rc) return rc;
     if (::lseek(mf->fd, mf->meta.dataoff, SEEK_SET) != mf->meta.dataoff) return fierr(692, mf->fname.c_str());
     mf->recsread = mf->inblock = mf->nextinblock = 0;
     return 0;
@@ -297,6 +309,7 @@ int mersetup(mfile* mf, const char* keeplist, const std::vector<int>& mkeys)
         int kind;   // 0 promotion, 1 kind note
         std::string name;
         int a, b;
+        int u;      // the using variable
     };
     std::vector<note> notes;
     std::vector<int> pvars, ptypes;
@@ -314,19 +327,25 @@ int mersetup(mfile* mf, const char* keeplist, const std::vector<int>& mkeys)
         int fit = willfit(mt, ut);
         if (fit == 1) continue;
         if (fit == 2 || vernum < 500) {
-            notes.push_back({1, name, ut, mt});
+            notes.push_back({1, name, ut, mt, u});
             continue;
         }
         int nt = promoted(mt, ut);
         pvars.push_back(v);
         ptypes.push_back(nt);
-        notes.push_back({0, name, mt, nt});
+        notes.push_back({0, name, mt, nt, u});
     }
+    std::vector<int> changed;
+    for (auto& n : notes)
+        if (n.kind == 1 && isstrtype(n.a) != isstrtype(n.b)) changed.push_back(n.u);
+    std::vector<int64_t> lost;
+    if (mf->appending)
+        if (int rc = count_made_missing(mf, changed, &lost)) return rc;
     if (!pvars.empty())
         if (int rc = change_vartypes(pvars, ptypes)) return rc;
     for (auto& n : notes) {
         if (n.kind == 0) tmsg(n.name.c_str(), n.a, n.b);
-        else cmpvtyp_note(n.name.c_str(), n.a, n.b, mf->appending ? mf->unobs : -1);
+        else cmpvtyp_note(n.name.c_str(), n.a, n.b, mf->appending && !lost.empty() ? lost[n.u] : -1);
     }
     // The records spread once for all the variables to come (and the merge marker's byte),
     // not once for each variable that passes the stride.

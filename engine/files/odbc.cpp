@@ -943,6 +943,7 @@ int odbc_sqlfile(odbc_handles& h)
     connection_guard guard{h};
     if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
     const int fd = nx_open(file.c_str(), fl_quiet | fl_search);
+    if (fd == -1 && errno == EINTR) return 1;   // a Break ended the wait for a writer
     if (fd < 0) return fierr_why(603, file.c_str(), errno);
     struct closer {
         int fd;

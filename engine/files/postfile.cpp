@@ -3,6 +3,12 @@
 // the handle's buffer and reach the file in one write per full buffer. A flush appends the
 // records first and rewrites the header's count only once they are all on disk; when a
 // write fails the file is cut back, so it always holds the observations flushed before.
+// The file stays open, under an advisory lock, while its handle lives: a second writer (another
+// run, or another handle of this one) is refused, never mixed in.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -36,6 +42,9 @@ struct postfile_head {
     int32_t cap;            // buffer capacity in observations
     int32_t width;          // record width in bytes
     int32_t count;          // observations in the buffer
+    int32_t fd;             // the file, open and locked while the handle lives
+    dev_t dev;              // the file's identity, to see that its name still names it
+    ino_t ino;
     char fname[fnamelen];   // the file as typed (listings and messages)
     char path[PATH_MAX];    // the file as resolved when it was made: a later cd never moves it
 };
@@ -156,18 +165,34 @@ int write_empty(int fd, const handle_view& h)
 }
 
 // ---- flushing ------------------------------------------------------------------------------------
+// "file <name> is in use by another writer" (another postfile holds it), or "... was replaced
+// by another writer" (its name now names another file): 603.
+int another_writer(const char* fname, const char* what)
+{
+    outlev_guard lev(3);
+    fierr_std_msg(fname, what);
+    return 603;
+}
+
+// 0 while the handle's name still names the file it holds; else 603 after the message.
+int still_ours(const postfile_head* hd)
+{
+    struct stat st;
+    if (::stat(hd->path, &st) != 0) return fierr_why(603, hd->fname, errno);
+    if (st.st_dev != hd->dev || st.st_ino != hd->ino) return another_writer(hd->fname, "was replaced by another writer");
+    return 0;
+}
+
 int flushbuf(void* b)
 {
     handle_view h = view(b);
     postfile_head* hd = h.head;
     if (hd->count == 0) return 0;
-    int fd = nx_mustreopen(hd->path, 1);
-    if (fd < 0) return fierr_why(603, hd->fname, errno);
+    if (int rc = still_ours(hd)) return rc;
+    const int fd = hd->fd;
     dta_header old{};
-    if (int rc = rdhdr(fd, &old, hd->fname)) {
-        ::close(fd);
-        return rc;
-    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) return fierr(692, hd->fname);
+    if (int rc = rdhdr(fd, &old, hd->fname)) return rc;
     const int64_t end = data_offset(hd->n) + static_cast<int64_t>(old.nobs) * hd->width;
     auto cutback = [&](int rc) {
         // The file goes back to the observations flushed before.
@@ -177,7 +202,6 @@ int flushbuf(void* b)
             back.release = 114;
             wrhdr(fd, &back, 0);
         }
-        ::close(fd);
         return fierr(rc, nullptr);
     };
     wrinit();
@@ -189,12 +213,38 @@ int flushbuf(void* b)
     nh.release = 114;
     nh.nobs = old.nobs + hd->count;
     if (wrhdr(fd, &nh, 0)) return cutback(699);
-    if (::close(fd) != 0) return fierr(699, nullptr);
     hd->count = 0;
     return stopflag ? 1 : 0;
 }
 
-void drop_handle(void* b) { dmrm(b); }
+// The handle goes, and with it the file's lock. 0, or 699 when closing the file failed.
+int drop_handle(void* b)
+{
+    const int fd = static_cast<postfile_head*>(b)->fd;
+    dmrm(b);
+    return fd >= 0 && ::close(fd) != 0 ? fierr(699, nullptr) : 0;
+}
+
+// Another postfile's file is neither replaced nor joined: the writer holding it keeps it.
+// The lock of an existing file is taken here and held until the file is replaced, so no
+// writer can start on it between this look and the replacement. 0 with *held (-1 when
+// there is no such file), or 603 after the message.
+int lock_existing(const char* path, const char* fname, int* held)
+{
+    *held = -1;
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return 0;   // the open that replaces it says why
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return another_writer(fname, "is in use by another writer");
+        return 0;   // a file system without locks: written as before
+    }
+    *held = fd;
+    return 0;
+}
 
 // The full name a file to be made at work will have, into out (cap bytes): the folder as the
 // system resolves it and the name, a symbolic link followed to the file it names. 0, or the
@@ -309,6 +359,7 @@ int postfile()
     if (!b) return 950;
     postfile_head* hd = static_cast<postfile_head*>(b);
     std::memset(hd, 0, sizeof *hd);
+    hd->fd = -1;
     hd->n = n;
     hd->cap = static_cast<int32_t>(cap);
     hd->width = static_cast<int32_t>(width);
@@ -330,19 +381,43 @@ int postfile()
         drop_handle(b);
         return fierr_path_too_long(work);
     }
-    int fd = nx_open(hd->fname, replace ? fl_write | fl_replace : fl_write);
+    if (why) std::snprintf(hd->path, sizeof hd->path, "%s", work);
+    int old_lock = -1;
+    if (replace) {
+        if (int rc = lock_existing(hd->path, hd->fname, &old_lock)) {
+            drop_handle(b);
+            return rc;
+        }
+    }
+    auto release_old = [&] {
+        if (old_lock >= 0) ::close(old_lock);
+        old_lock = -1;
+    };
+    int fd = nx_open(hd->fname, (replace ? fl_write | fl_replace : fl_write) | fl_readwrite);
     if (fd < 0) {
+        release_old();
         drop_handle(b);
         return -fd;
     }
-    if (why) std::snprintf(hd->path, sizeof hd->path, "%s", work);
-    if (write_empty(fd, h)) {
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // Our new file: locked before its first byte, then it must still be the file the name
+    // names (a writer that looked before it existed may have replaced it meanwhile).
+    struct stat st;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    release_old();
+    if (!locked || ::fstat(fd, &st) != 0) {
         ::close(fd);
-        fe_remove(fname.c_str());
-        drop_handle(find_handle(handle.c_str()));
-        return fierr(699, nullptr);
+        drop_handle(b);
+        return another_writer(fname.c_str(), "is in use by another writer");
     }
-    if (nx_close(fd) != 0) {
+    hd->fd = fd;
+    hd->dev = st.st_dev;
+    hd->ino = st.st_ino;
+    if (int rc = still_ours(hd)) {
+        drop_handle(b);
+        return rc;
+    }
+    if (write_empty(fd, h)) {
         fe_remove(fname.c_str());
         drop_handle(find_handle(handle.c_str()));
         return fierr(699, nullptr);
@@ -432,8 +507,8 @@ int postclos()
         return error(198);
     }
     int rc = flushbuf(b);
-    drop_handle(b);
-    return rc;
+    int closed = drop_handle(b);
+    return rc ? rc : closed;
 }
 
 void post_flush_drop(void* handle)

@@ -76,11 +76,55 @@ int link_target(const char* name, char* real)
     return 0;
 }
 
+int stream_descriptor(const char* name)
+{
+    static const struct {
+        const char* name;
+        int fd;
+    } fixed[] = {{"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2}};
+    for (const auto& f : fixed)
+        if (std::strcmp(name, f.name) == 0) return f.fd;
+    for (const char* lead : {"/dev/fd/", "/proc/self/fd/"}) {
+        const size_t n = std::strlen(lead);
+        if (std::strncmp(name, lead, n) != 0) continue;
+        const char* p = name + n;
+        if (!*p) return -1;
+        int v = 0;
+        for (; *p; ++p) {
+            if (*p < '0' || *p > '9' || v > 1 << 20) return -1;
+            v = v * 10 + (*p - '0');
+        }
+        return v;
+    }
+    return -1;
+}
+
+int open_stream_for_write(int n)
+{
+    const int fl = ::fcntl(n, F_GETFL);
+    if (fl < 0) return -1;
+    if ((fl & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    std::fflush(nullptr);
+    return ::fcntl(n, F_DUPFD_CLOEXEC, 3);
+}
+
 int write_target::check(const char* work, bool replace, bool note, bool quiet)
 {
     existed = false;
     special = false;
+    descriptor = -1;
     mode = 0;
+    if ((descriptor = stream_descriptor(work)) >= 0) {
+        // Written as the stream it is: never replaced, whatever its link names.
+        std::memcpy(real, work, std::strlen(work) + 1);
+        existed = special = true;
+        if (!replace) return quiet ? 602 : fierr(602, work);
+        if (!stream) return quiet ? 603 : fierr_not_regular(work);
+        return 0;
+    }
     if (int err = link_target(work, real)) {
         real[0] = '\0';
         return quiet ? 603 : fierr_why(603, work, err);
@@ -93,6 +137,7 @@ int write_target::check(const char* work, bool replace, bool note, bool quiet)
         if (!replace) return quiet ? 602 : fierr(602, work);
         // A FIFO or a device is never removed, nor a scratch file renamed over it.
         if (special && !stream) return quiet ? 603 : fierr_not_regular(work);
+        if (S_ISDIR(st.st_mode)) return quiet ? 608 : fierr_folder(work);
         if (read_only_file(real)) return quiet ? 608 : fierr(608, work);
     } else if (replace && note && !quiet) {
         fierr(698, work);
@@ -124,7 +169,7 @@ int replace_file::open(const char* name, bool replace, bool note, bool stream)
     if (int rc = to_.check(work_, replace, note, false)) return rc;
     if (to_.special) {
         // Written as it is: a reader of the FIFO gets the text; nothing can be undone.
-        fd_ = ::open(to_.real, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fd_ = to_.descriptor >= 0 ? open_stream_for_write(to_.descriptor) : ::open(to_.real, O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) return fierr_why(603, work_, errno);
         direct_ = true;
         return 0;

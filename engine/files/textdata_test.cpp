@@ -135,6 +135,34 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
     EXPECT_STREQ(snexum_data(2, 1, b), "ab");
 }
 
+// A read that fails anywhere is never taken for the end of the file: every text reader then
+// fails with a code, whatever it read before.
+TEST_F(TextData, FailedReadsAreNoEndOfFile)
+{
+    nxtest::spit(dir.file("d.raw"), "1 2\n3 4\n");
+    nxtest::spit(dir.file("d.csv"), "a,b\n1,2\n3,4\n");
+    nxtest::spit(dir.file("d.dct"), "infix dictionary using d.raw {\na 1\nb 3\n}\n");
+    const char* lines[] = {"insheet using d.csv, clear", "infile a b using d, clear", "infix a 1 b 3 using d.raw, clear",
+                           "infix using d.dct, clear"};
+    for (const char* line : lines) {
+        int fired_runs = 0;
+        for (int n = 1;; ++n) {
+            io_fail_read_at(n);
+            std::string said;
+            int rc = run_line(line, &said);
+            bool fired = io_fault_fired();
+            io_faults_clear();
+            if (!fired) {
+                EXPECT_EQ(rc, 0) << line << said;
+                break;
+            }
+            ++fired_runs;
+            EXPECT_NE(rc, 0) << line << " read " << n << said;
+        }
+        EXPECT_GT(fired_runs, 0) << line;
+    }
+}
+
 TEST_F(TextData, OutfileKeepsTheOldFileOnFailure)
 {
     ASSERT_EQ(run_line("set obs 50"), 0);
@@ -692,7 +720,11 @@ TEST(TextReader, Utf16FilesAreReadAsUtf8)
     const std::vector<unsigned> units = {'a', ',', 'Z', 0xFC, 0x20AC, 0xD83D, 0xDE00, '\r', '\n', 0xDC00, 'x', 0xD800};
     const std::string want = "a,Z\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\n\xEF\xBF\xBDx\xEF\xBF\xBD";
     for (bool le : {true, false})
-        for (size_t cap : {16, 17, 20, 24, 1 << 20}) EXPECT_EQ(read_through(utf16(units, le), cap), want) << le << " " << cap;
+        for (size_t cap : {16, 17, 20, 24, 1 << 20}) {
+            EXPECT_EQ(read_through(utf16(units, le), cap), want) << le << " " << cap;
+            // Without its mark, as many writers leave it.
+            EXPECT_EQ(read_through(utf16(units, le).substr(2), cap), want) << le << " " << cap;
+        }
     // A long file: the blocks join without a character lost.
     std::vector<unsigned> many;
     std::string many_want;

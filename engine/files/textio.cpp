@@ -121,11 +121,12 @@ bool block_reader::fill()
     end_ = buf_.data() + got;
     if (start_) {
         start_ = false;
-        if (got >= 2 && ((p_[0] == 0xFF && p_[1] == 0xFE) || (p_[0] == 0xFE && p_[1] == 0xFF))) {
-            utf16_ = p_[0] == 0xFF ? 1 : 2;
-            rawkeep_ = static_cast<size_t>(got) - 2;
+        size_t mark = 0;
+        if (int form = utf16_start(p_, static_cast<size_t>(got), &mark)) {
+            utf16_ = form;
+            rawkeep_ = static_cast<size_t>(got) - mark;
             if (raw_.size() < rawkeep_) raw_.resize(rawkeep_);
-            std::memcpy(raw_.data(), p_ + 2, rawkeep_);
+            std::memcpy(raw_.data(), p_ + mark, rawkeep_);
             return fill_utf16();
         }
         p_ += utf8_bom_length(p_, static_cast<size_t>(got));

@@ -15,8 +15,8 @@ constexpr int eof_char = -1;
 // Reads a file in large blocks; callers walk the block with plain pointer loops or take one
 // character at a time through the inline getters. A carriage return followed by a line feed,
 // and a carriage return alone, come out of get() as one line feed. A byte-order mark at the
-// start of the file (or text) is passed over. A file that begins with a UTF-16 byte-order
-// mark (a spreadsheet's "Unicode text") is read as the UTF-8 text it holds.
+// start of the file (or text) is passed over. A UTF-16 file, with its byte-order mark (a
+// spreadsheet's "Unicode text") or without (utf16_start), is read as the UTF-8 text it holds.
 class block_reader {
 public:
     explicit block_reader(int fd = -1, size_t cap = size_t{1} << 20);

@@ -224,6 +224,7 @@ int xml_parse_doc(const char* fname, xml_doc& doc)
 {
     reader r;
     r.fd = nx_open(fname, fl_quiet | fl_search);
+    if (r.fd == -1 && errno == EINTR) return 1;   // a Break ended the wait for a writer
     if (r.fd < 0) return fierr_why(603, fname, errno);
     struct closer {
         int fd;

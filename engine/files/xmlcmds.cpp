@@ -700,6 +700,7 @@ int xml_read_dta(const char* fname)
 int xml_discover_doctype(const char* fname, std::string& type)
 {
     int fd = nx_open(fname, fl_quiet | fl_search);
+    if (fd == -1 && errno == EINTR) return 1;   // a Break ended the wait for a writer
     if (fd < 0) return fierr_why(603, fname, errno);
     std::string carry;
     char piece[65536];

@@ -310,6 +310,7 @@ int realdirexists(const char* name)
 
 int realfileerase(const char* name, int loud)
 {
+    if (realdirexists(name)) return loud ? fierr_folder(name) : 608;
     if (!realfilenotro(name)) return loud ? fierr(608, name) : 608;
     if (fe_remove(name) == 0) return 0;
     if (loud) {

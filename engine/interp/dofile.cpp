@@ -1,10 +1,11 @@
 // engine/interp/dofile.cpp: the do-file reader. Turns the bytes of a do-file into logical
 // command lines: comments removed, `///` continuations joined, tabs expanded, commands ended
 // at line breaks or, under #delimit ;, at semicolons; the running do-file's lines are echoed.
-// A file saved as UTF-16 (with its byte-order mark) is read as the UTF-8 text it holds.
+// A file saved as UTF-16 (with its byte-order mark or without) is read as the UTF-8 text it holds.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,8 @@ struct dofile_reader {
     int unit_ahead;
     int nu8, iu8;
     unsigned char u8[4];
+    int read_errno;   // a read that failed: its errno (the file ends there), else 0
+    char name[504];
     unsigned char buf[512];
 };
 
@@ -69,7 +72,7 @@ long batch_percent() { return progress.reader ? progress.percent : -1; }
 dofile_reader* dofopen(const char* path, int* rc)
 {
     *rc = 0;
-    char name[504];
+    char name[sizeof dofile_reader::name];
     std::strncpy(name, path, sizeof name - 1);
     name[sizeof name - 1] = '\0';
     int fd = nx_open(name, fl_search);
@@ -91,14 +94,18 @@ dofile_reader* dofopen(const char* path, int* rc)
     r->utf16 = 0;
     r->unit_ahead = -1;
     r->nu8 = r->iu8 = 0;
+    r->read_errno = 0;
+    std::memcpy(r->name, name, sizeof name);
     // The do-file a batch run starts with, typed at the keyboard level.
     if (nokbrd && nexum_level == 0 && !progress.reader) progress = {r, count_lines(fd), 0, -1};
     int n = nexum_read(fd, r->buf, sizeof r->buf);
+    if (n < 0) r->read_errno = errno ? errno : EIO;
     r->fill = n > 0 ? n : 0;
     r->pos = static_cast<int>(utf8_bom_length(r->buf, static_cast<size_t>(r->fill)));
-    if (r->fill >= 2 && ((r->buf[0] == 0xFF && r->buf[1] == 0xFE) || (r->buf[0] == 0xFE && r->buf[1] == 0xFF))) {
-        r->utf16 = r->buf[0] == 0xFF ? 1 : 2;
-        r->pos = 2;
+    size_t mark = 0;
+    if (int form = utf16_start(r->buf, static_cast<size_t>(r->fill), &mark)) {
+        r->utf16 = form;
+        r->pos = static_cast<int>(mark);
     }
     return r;
 }
@@ -110,6 +117,7 @@ int raw_byte(dofile_reader* r)
     if (r->pos >= r->fill) {
         if (r->fill == 0) return -1;
         int n = nexum_read(r->fd, r->buf, sizeof r->buf);
+        if (n < 0) r->read_errno = errno ? errno : EIO;
         r->pos = 0;
         r->fill = n > 0 ? n : 0;
         if (r->fill == 0) return -1;
@@ -189,7 +197,8 @@ int getdofcm(dofile_reader* r)
     int c = getdofc(r);
     if (c < 0) {
         // A last line without its line end (as many editors save it) is a line like any other.
-        if (r->last == '\n' || r->last < 0) return r->last = -1;
+        // A read that failed leaves no line: its part read is not run.
+        if (r->last == '\n' || r->last < 0 || r->read_errno) return r->last = -1;
         c = '\n';
     }
     if (c == '\n') ++r->lines;
@@ -272,8 +281,27 @@ int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* 
         } else {
             c = getdofcm(r);
             if (c < 0) {
+                // Under #delimit ; the end of the file ends a last command that lacks its `;`:
+                // it runs, as a last line without its line end does.
+                if (delim && depth == 0 && !r->read_errno) {
+                    while (len > 0 && out[len - 1] == ' ') --len;
+                    if (len > 0) {
+                        out[len] = '\0';
+                        return len;
+                    }
+                }
                 out[0] = '\0';
                 *eof = 1;
+                // A read that failed is no end of the file: the running do-file fails (a
+                // read a Break cut short ends it as a Break does).
+                if (r->read_errno && r == dofilep && doendrc == 0) {
+                    if (r->read_errno == EINTR) {
+                        doendrc = 1;
+                    } else {
+                        fierr_why(692, r->name, r->read_errno);
+                        doendrc = 692;
+                    }
+                }
                 return 0;
             }
             if (c == '\t') {

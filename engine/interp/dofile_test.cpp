@@ -8,6 +8,7 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/programs.h"
+#include "engine/files/files.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -70,8 +71,12 @@ TEST(Dofile, SemicolonMode)
     struct { const char* text; lines want; } cases[] = {
         {"a ; b;\n", {"a ", " b"}},
         {"a\nb;\n", {"a b"}},
-        {"di `\"x;y\"';\n", {"di `\"x"}},   // the rest opens a simple quote: no end
-        {"#delimit cr\nz\n", {"#delimit cr"}},
+        {"di `\"x;y\"';\n", {"di `\"x", "y\"';"}},   // the rest opens a simple quote: the end ends it
+        // The end of the file ends a last command without its `;`.
+        {"a;\nb", {"a", "b"}},
+        {"a;\nb\nc\n", {"a", "b c"}},
+        {"a;\n  \n// note\n", {"a"}},
+        {"#delimit cr\nz\n", {"#delimit cr", "z"}},   // (its caller, not the reader, runs #delimit)
         {"a\n// b;\n", {"a // b"}},
         {"\n\na;", {"a"}},
     };
@@ -84,6 +89,8 @@ TEST(Dofile, Utf16FilesAreReadAsUtf8)
     const std::string le("\xFF\xFE" "d\0i\0 \0" "1\0\r\0\n\0\xFC\0\x3D\xD8\x00\xDE", 20);
     const std::string be("\xFE\xFF" "\0d\0i\0 " "\0" "1\0\r\0\n\0\xFC\xD8\x3D\xDE\x00", 20);
     for (const std::string& t : {le, be}) EXPECT_EQ(lines_of(t), (lines{"di 1", "\xC3\xBC\xF0\x9F\x98\x80"}));
+    // Without the mark, as many writers leave it.
+    for (const std::string& t : {le.substr(2), be.substr(2)}) EXPECT_EQ(lines_of(t), (lines{"di 1", "\xC3\xBC\xF0\x9F\x98\x80"}));
     EXPECT_EQ(lines_of(std::string("\xFF\xFE\x00\xD8z\0\n\0", 8)), lines{"\xEF\xBF\xBDz"});
 }
 
@@ -92,6 +99,31 @@ TEST(Dofile, TooLongEndsTheFile)
     std::string text(1200, 'x');
     text += "\nshort\n";
     EXPECT_EQ(lines_of(text), lines{});
+}
+
+// A read that fails is no end of the file: the do-file stops with 692 after its message, and the
+// line the failed read cut is not run.
+TEST(Dofile, FailedReadFailsTheRun)
+{
+    nxtest::scratch_dir dir;
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "global nread = $nread + 1\n";
+    nxtest::spit(dir.file("r.do"), text);
+    for (int n : {1, 2, 5}) {
+        nxtest::run_line("global nread = 0");
+        io_fail_read_at(n);
+        std::string out;
+        const int rc = nxtest::run_line("do r.do", &out);
+        EXPECT_TRUE(io_fault_fired()) << n;
+        io_faults_clear();
+        EXPECT_EQ(rc, 692) << n << out;
+        EXPECT_NE(out.find("I/O error on read"), std::string::npos) << out;
+        std::string got;
+        nxtest::run_line("display $nread", &got);
+        // Whole lines only: the lines ended within the blocks of 512 bytes read before.
+        const int lines_read = std::atoi(got.c_str() + got.find_first_of("0123456789"));
+        EXPECT_EQ(lines_read, (n - 1) * 512 / 26) << n;
+    }
 }
 
 TEST(Dofile, MissingFile)

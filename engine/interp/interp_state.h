@@ -64,7 +64,7 @@ extern unsigned long silent_mark;   // spout_writes when the last silent line wa
 extern int delimit;                 // do-files: 0 line break ends a command, else semicolon
 extern dofile_reader* dofilep;      // the do-file supplying lines, null at the keyboard
 extern unsigned char doeof;         // the do-file reader reached its end
-extern int doendrc;                 // why it did: 0 end of file, 1004 a line too long
+extern int doendrc;                 // why it did: 0 end of file, 1004 a line too long, 692 a failed read, 1 a Break
 extern long do_stopped_line;        // the outermost do-file's line its last run stopped at with an error, else 0
 // Where the last run of a do-file stopped with an error: each do-file of the chain with the line
 // it stopped at, the innermost first, the one typed at the prompt (or an editor's) last. Empty

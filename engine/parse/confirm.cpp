@@ -190,7 +190,8 @@ int conffile(const std::string& mod)
     prochome(filesp, 1);
     const char* more = gettok(prsestd);
     if (more[0]) return saybad(more, "nothing");
-    int fd = fe_open(filesp, O_RDONLY);
+    // Without waiting for a writer: a FIFO exists whether or not anyone writes into it.
+    int fd = fe_open(filesp, O_RDONLY | O_NONBLOCK);
     if (fd >= 0) {
         ::close(fd);
         return isnew ? fierr(602, filesp) : poll();

@@ -145,6 +145,16 @@ done
 [ "$(tail -c 1 noeol.log | od -An -c | tr -d ' ')" = '\n' ] || fail "no last line end: the log's last line has no end"
 grep -qx 'noeol.do has completed.' err.txt || fail "no last line end: closing note: $(cat err.txt)"
 
+# Under #delimit ; the end of the file ends a last command that lacks its ';': it runs (with or
+# without a line end after it), in the do-file and in a file it includes.
+fresh
+printf '#delimit ;\nglobal I "included"' > semi_inc.do
+printf '#delimit ;\nclear;\nset obs 3;\ngen x = _n;\ninclude semi_inc.do;\ndisplay "$I";\nsave semi_out, replace\n' > semi.do
+"$nexum" -b do semi.do > out.txt 2> err.txt || fail "#delimit ; last command: exit status; $(cat semi.log)"
+[ -f semi_out.dta ] || fail "#delimit ; last command: semi_out.dta not saved: $(tr '\n' '|' < semi.log)"
+grep -qx 'included' semi.log || fail "#delimit ; last command of an included file: $(tr '\n' '|' < semi.log)"
+grep -q '^file semi_out.dta saved' semi.log || fail "#delimit ; last command: no note of the save"
+
 # Interactive start without -q shows the notes.
 fresh
 echo 'display 7' | "$nexum" > out.txt 2>&1
@@ -406,6 +416,76 @@ for opt in -b -e; do
   grep -qx "log file .*/job.log could not be written ($reason)" err.txt || fail "full disk $opt: closing note: $(cat err.txt)"
 done
 grep -qx 'job.do has completed.' err.txt || fail "full disk: how the do-file ended: $(cat err.txt)"
+
+# One postfile, one writer: while a run posts to pp.dta, a second run's postfile of it is
+# refused (r(603), the file named as in use) and pp.dta holds the first run's rows alone.
+fresh
+post_do() {   # post_do K N: posts N rows (i, K) to pp.dta, saying "posting" once the file is open
+  printf 'postfile h id v using pp, replace\ndisplay "posting"\nforvalues i = 1/%s {\npost h (`i'"'"') (%s)\n}\npostclose h\n' "$2" "$1" > run$1.do
+}
+post_do 1 20000
+sed -i 's/^postclose h$/sleep 1500\npostclose h/' run1.do
+post_do 2 20000
+"$nexum" -q -b do run1.do > /dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -qx posting run1.log 2> /dev/null && break
+  sleep 0.05
+done
+"$nexum" -q -b do run2.do > /dev/null 2> err.txt
+rc=$?
+wait $pid || fail "postfile in use: the first run failed: $(cat run1.log)"
+[ $rc -eq 255 ] || fail "postfile in use: the second run's exit status $rc, not 255"
+grep -qx 'file pp.dta is in use by another writer' run2.log || fail "postfile in use: message: $(cat run2.log)"
+grep -qx 'r(603);' run2.log || fail "postfile in use: code: $(cat run2.log)"
+counts() { printf 'use pp\ncount if v == 1\ncount if v == 2\ncount\n' | "$nexum" -q 2>&1 | grep -x ' *[0-9][0-9]*' | tr -d ' ' | tr '\n' ' '; }
+[ "$(counts)" = "20000 0 20000 " ] || fail "postfile in use: pp.dta holds $(counts)"
+# Started together: one run's rows, whole, never the two mixed.
+post_do 1 20000
+"$nexum" -q -b do run1.do > /dev/null 2>&1 &
+pid=$!
+"$nexum" -q -b do run2.do > /dev/null 2>&1
+rc2=$?
+wait $pid
+rc1=$?
+case "$rc1 $rc2 $(counts)" in
+  "0 0 20000 0 20000 "|"0 0 0 20000 20000 "|"0 255 20000 0 20000 "|"255 0 0 20000 20000 ") ;;
+  *) fail "postfiles started together: exit status $rc1 and $rc2, counts $(counts)" ;;
+esac
+
+# outsheet using /dev/stdout writes into the stream as it is: with the output a file, the lines
+# before and after stay in it; with the output a pipe, the CSV goes down the pipe.
+fresh
+printf 'set obs 2\ngenerate x = _n\ndisplay "before"\noutsheet using /dev/stdout, replace\ndisplay "RC=" _rc\n' > so.do
+"$nexum" -q < so.do > so.out 2>&1
+tr '\n' '|' < so.out | grep -q 'before|.*x|1|2|.*RC=0|' || fail "outsheet to /dev/stdout, a file: $(cat so.out)"
+"$nexum" -q < so.do 2>&1 | cat > so.pipe
+tr '\n' '|' < so.pipe | grep -q 'before|.*x|1|2|.*RC=0|' || fail "outsheet to /dev/stdout, a pipe: $(cat so.pipe)"
+# A writer that replaces its file whole never replaces what the stream's name leads to.
+printf 'set obs 2\nsave /dev/stdout, replace\ndisplay "RC=" _rc\n' > ss.do
+"$nexum" -q < ss.do > ss.out 2>&1
+grep -q 'RC=0' ss.out || grep -q 'r(603)' ss.out || fail "save to /dev/stdout: $(cat ss.out)"
+grep -q 'set obs 2' ss.out || fail "save to /dev/stdout replaced the output file: $(cat ss.out)"
+
+# A Break ends the wait of every reader of a FIFO that has no writer: r(1), never "not found".
+fresh
+mkfifo ffc
+for cmd in 'filefilter ffc out.txt, from("a") to("b")' 'do ffc.' 'type ffc' 'copy ffc c.txt, replace' \
+  'checksum ffc' 'file open h using ffc, read' 'insheet using ffc., clear' 'infile x using ffc., clear'; do
+  printf '%s\ndisplay "next"\n' "$cmd" > brk.do
+  "$nexum" -q < brk.do > brk.out 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do   # until it waits for the FIFO's writer
+    [ "$(cat /proc/$pid/wchan 2> /dev/null)" = wait_for_partner ] && break
+    sleep 0.05
+  done
+  kill -INT $pid
+  wait $pid
+  tr '\n' '|' < brk.out | grep -q 'r(1);|.*next|' || fail "Break in '$cmd': $(cat brk.out)"
+  grep -q 'not found\|could not be opened' brk.out && fail "Break in '$cmd': $(cat brk.out)"
+done
+printf 'confirm file ffc\ndisplay "confirmed"\n' | "$nexum" -q > out.txt 2>&1
+grep -qx confirmed out.txt || fail "confirm file of a FIFO: $(cat out.txt)"
 
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails

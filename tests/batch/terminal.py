@@ -779,6 +779,43 @@ def case_wide_wrap():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def waits_for_writer(pid):
+    """Until the process waits in the open of a FIFO for its writer (or gives up after WAIT s)."""
+    for _ in range(WAIT * 10):
+        try:
+            with open("/proc/%d/wchan" % pid) as f:
+                if f.read().strip() == "wait_for_partner":
+                    return
+        except OSError:
+            return
+        select.select([], [], [], 0.1)
+
+
+def case_fifo_break():
+    # Ctrl-C ends a wait for a FIFO's writer that never comes, in the commands that search for
+    # their file too: "--Break--", r(1), and the session goes on.
+    work = tempfile.mkdtemp()
+    os.mkfifo(work + "/ffc")
+    s = Session(work)
+    try:
+        for command in ('filefilter ffc out.txt, from("a") to("b")', "do ffc.", "type ffc"):
+            prompt_then(s, command + "\r")
+            s.expect_bytes(b"\x1b[J. " + command.encode() + b"\r\n")
+            waits_for_writer(s.pid)
+            s.send("\x03")
+            s.expect("--Break--")
+            s.expect("r(1);")
+            prompt_then(s, 'display "after %s"\r' % command.split()[0])
+            s.expect("after %s" % command.split()[0])
+        if "not found" in plain(s.out):
+            fail("Ctrl-C in a FIFO's wait: said not found: %r" % plain(s.out))
+        prompt_then(s, "exit, clear\r")
+        s.wait_exit()
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 if LATE:
     # strace missing, or not allowed to trace here: skipped.
     try:
@@ -814,6 +851,7 @@ case_batch_width()
 case_tab()
 case_block_command_break()
 case_wide_wrap()
+case_fifo_break()
 if fails == 0:
     print("all terminal cases passed")
 sys.exit(1 if fails else 0)

@@ -1,12 +1,16 @@
-* A text file saved as UTF-16 ("Unicode text", with its byte-order mark, in either byte order)
-* is read as the UTF-8 text it holds by every text reader: insheet, infile, infix and a
-* dictionary, and the do-file reader.
+* A text file saved as UTF-16 ("Unicode text", with its byte-order mark or without, in either
+* byte order) is read as the UTF-8 text it holds by every text reader: insheet, infile, infix
+* and a dictionary, and the do-file reader.
 program define u16file
-    * u16file name le|be unit...: the mark, then each code unit in that byte order
+    * u16file name le|be|le0|be0 unit...: the mark (none for le0 and be0), then each code unit
+    * in that byte order
     gettoken name 0 : 0
     gettoken order 0 : 0
+    local mark 65279
+    if inlist("`order'", "le0", "be0") local mark
+    local order = substr("`order'", 1, 2)
     file open h using `name', write binary replace
-    foreach u in 65279 `0' {
+    foreach u in `mark' `0' {
         local hi = floor(`u' / 256)
         local lo = mod(`u', 256)
         if "`order'" == "le" file write h %1bu (`lo') %1bu (`hi')
@@ -20,7 +24,7 @@ local r1 90 252 114 105 99 104 32 8364 9 53 13 10
 local r2 120 55357 56832 9 54 13 10
 local r3 90 252 114 105 99 104 32 53 10
 local r4 90 252 114 105 99 104 32 8364 32 53 10
-foreach order in le be {
+foreach order in le be le0 be0 {
     u16file sheet.txt `order' `head' `r1' `r2'
     insheet using sheet.txt, clear
     assert _N == 2 & c(k) == 2
@@ -40,7 +44,7 @@ foreach order in le be {
     assert _N == 2 & city[1] == "Zürich €" & city[2] == "Zürich 5"
 }
 * a do-file saved as UTF-16 runs as the text it holds: global u16 "ü"
-foreach order in le be {
+foreach order in le be le0 be0 {
     global u16
     u16file u16.do `order' 103 108 111 98 97 108 32 117 49 54 32 34 252 34 13 10
     run u16.do
