@@ -833,18 +833,24 @@ struct my_server : db_server {
         if (geteuid() == 0) std::system(("chown mysql '" + dir->path() + "'").c_str());
         const std::string data = dir->path() + "/data";
         pidfile = dir->path() + "/pid";
+        // Its scratch files in its own folder, for the installer's server and the server alike: a
+        // MariaDB server that starts removes every temporary table file it finds in its tmpdir,
+        // and in a shared /tmp those are the ones another test's installer is building the
+        // system tables with; that install then ends halfway, without the root user.
+        const std::string tmp = dir->path() + "/tmp";
+        std::system(("mkdir -p '" + tmp + "'" + (geteuid() == 0 ? " && chown mysql '" + tmp + "'" : std::string())).c_str());
         const std::string small = " --innodb-buffer-pool-size=16M --innodb-log-file-size=4M --innodb-use-native-aio=0"
-                                  " --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci";
+                                  " --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci --tmpdir=" + tmp;
         std::string out = shell_output("'" + installer + "' --no-defaults --datadir='" + data + "'" + user + small +
                                        " --auth-root-authentication-method=normal --skip-test-db 2>&1");
-        if (!nxtest::exists(data + "/mysql")) {
+        // The installer writes this file only when all of the system tables were made.
+        if (!nxtest::exists(data + "/mysql_upgrade_info")) {
             skip = "mariadb-install-db failed: " + out;
             return;
         }
-        // Its scratch files in its own folder: /tmp is shared with the rest of the suite.
-        std::system(("mkdir -p '" + dir->path() + "/tmp'" + (geteuid() == 0 ? " && chown mysql '" + dir->path() + "/tmp'" : std::string())).c_str());
-        const std::string run = "'" + daemon + "' --no-defaults --datadir='" + data + "' --tmpdir='" + dir->path() + "/tmp' --socket='" + socket +
-                                "' --skip-networking --pid-file='" + pidfile + "' --log-error='" + dir->path() + "/log'" +
+        // The log is named with its .err, which the server would add to a name without one.
+        const std::string run = "'" + daemon + "' --no-defaults --datadir='" + data + "' --socket='" + socket +
+                                "' --skip-networking --pid-file='" + pidfile + "' --log-error='" + dir->path() + "/log.err'" +
                                 user + small + " >>'" + dir->path() + "/out' 2>&1 &";
         // Up when its client answers (at most a minute); on a machine busy with the rest of the
         // suite a server that never came up is started once more before the tests give up on it.
@@ -858,7 +864,7 @@ struct my_server : db_server {
             for (int k = 0; k < 600 && trimmed(query("select 1")) != "1"; ++k) usleep(100000);
         }
         if (trimmed(query("select 1")) != "1") {
-            skip = "the MariaDB server did not start: " + nxtest::slurp(dir->path() + "/log") +
+            skip = "the MariaDB server did not start: " + nxtest::slurp(dir->path() + "/log.err") +
                    nxtest::slurp(dir->path() + "/out");
             return;
         }
@@ -894,7 +900,7 @@ struct my_server : db_server {
     }
     std::string query(const std::string& sql) const override
     {
-        std::string out = shell_output("'" + client + "' --no-defaults -S '" + socket + "' -u root -N -B -e " +
+        std::string out = shell_output("'" + client + "' --no-defaults --connect-timeout=10 -S '" + socket + "' -u root -N -B -e " +
                                        shq("create database if not exists nx; use nx; " + sql) + " 2>&1");
         for (char& ch : out)
             if (ch == '\t') ch = '|';
