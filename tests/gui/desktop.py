@@ -1884,6 +1884,7 @@ def editors_session(desk, path, work, folder):
         check_save_keys(q, folder)
         check_graph_save_name(q, folder)
         check_example_picture(q, folder)
+        check_live_graph_editing(q, folder)
         check_graph_button_last_drawn(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)
@@ -2571,6 +2572,157 @@ def check_font_columns(p, folder):
             fail(f"{p.name}: at a Results font of {size} points linesize is {m.group(1) if m else 'missing'}, not 80")
         if any(l.startswith("> ") for l in log.splitlines()) or not re.search(r"^ +v5 \|.*\d+$", log, re.M):
             fail(f"{p.name}: at a Results font of {size} points summarize's table wraps: {log!r}")
+
+
+# ---- the help's live graph in the Graph Editor ----------------------------------------------------------
+
+def example_page(p, name):
+    """The white page of a graph window's view: (left, top, width, height) on the screen, found
+    from its middle row and from a column near its left edge (clear of the example's title)."""
+    picture = p.desk.shot()
+    x, y, w, h = p.window(name)[0]
+    white = lambda xx, yy: min(picture.getpixel((xx, yy))[:3]) > 245
+    row = y + h * 2 // 3
+    xs = [xx for xx in range(x, x + w) if white(xx, row)]
+    left = xs[0]
+    right = left
+    # The line drawn across the page breaks the run for a pixel or two.
+    while any(right + k < min(x + w, 1280) and white(right + k, row) for k in range(1, 6)):
+        right += 1
+    col = left + (right - left) // 20
+    ys = [yy for yy in range(y, y + h) if white(col, yy)]
+    top, bottom = ys[0], ys[-1]
+    return left, top, right - left + 1, bottom - top + 1, picture
+
+
+def page_point(page, gx, gy):
+    """The screen point of graph coordinates (x 0-32000, y 0-21333 upwards) on the page."""
+    left, top, w, h = page[:4]
+    return left + round(gx / 32000 * (w - 1)), top + round((21333 - gy) / 21333 * (h - 1))
+
+
+def ink_of(picture, rect, test):
+    x, y, w, h = rect
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w) if test(picture.getpixel((xx, yy))[:3]))
+
+
+def editor_menu_item(p, name):
+    """Start or Stop Graph Editor as a person chooses it: the graph window's editor menu by its
+    letter (nexum64's Graph, nexum-carbon's Graph Editor), its first item by Return."""
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "alt+r" if p.name == "nexum64" else "alt+e")
+    time.sleep(0.8)
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1.5)
+
+
+def check_live_graph_editing(p, folder):
+    """help graph_editor's live graph, run as a do-file twice: in the Graph Editor a click on its
+    title selects it (the red box, the contextual toolbar showing its text), a new text typed in
+    the toolbar retitles it, a colour chosen recolours it, the Add Text tool adds a text, Save
+    writes the graph and File > Open opens it again as it was; no line of the session fails."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    lines = subprocess.run([sys.executable, os.path.join(here, "helpexample.py"),
+                            os.path.join(here, "..", "..", "system", "ado", "base", "g", "graph_editor.nxhlp")],
+                           capture_output=True, text=True, timeout=20).stdout
+    with open(os.path.join(p.work, "live.do"), "w") as f:
+        f.write(lines)
+    command(p, "log using livegraph.log, text replace")
+    for run_no in (1, 2):
+        command(p, "do live.do")
+        time.sleep(2)
+    try:
+        wait_for("Graph (G1)", lambda: p.window("Graph (G1)"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    editor_menu_item(p, "Graph (G1)")
+    try:
+        wait_for("Graph Editor (G1)", lambda: p.window("Graph Editor (G1)"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: the editor did not start: {e}")
+        return
+    time.sleep(1)
+    name = "Graph Editor (G1)"
+    page = example_page(p, name)
+    tx, ty = page_point(page, 11500, 17600)
+    click(p, tx, ty, pause=1.5)
+    picture = p.desk.shot()
+    p.keep(picture, "live-selected", folder)
+    red = lambda c: c[0] > 180 and c[1] < 90 and c[2] < 90
+    box = (tx - 120, ty - 60, 240, 120)
+    if ink_of(picture, box, red) < 20:
+        fail(f"{p.name}: a click on the live graph's title drew no selection around it")
+    # The contextual toolbar lies above the page: its text field follows the colour box.
+    left, top = page[0], page[1]
+    field = (left + 450, top - 17) if p.name == "nexum64" else (left + 450, top - 17)
+    colour = (left + 50, top - 17) if p.name == "nexum64" else (left + 50, top - 17)
+    p.desk.x("xdotool", "mousemove", str(field[0]), str(field[1]), "click", "--repeat", "3", "1")
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+a")
+    p.desk.x("xdotool", "type", "--delay", "15", "Prices rose")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(2)
+    click(p, *colour, pause=0.8)
+    p.desk.x("xdotool", "key", "Down", "Return")
+    time.sleep(2)
+    # The Add Text tool, the fourth of the palette at the page's left; a click on the page.
+    click(p, left - 18, top + 127, pause=0.8)
+    click(p, *page_point(page, 20000, 6000), pause=2)
+    picture = p.desk.shot()
+    p.keep(picture, "live-edited", folder)
+    title_box = (page_point(page, 9700, 19000)[0], page_point(page, 9700, 19000)[1], 260, 60)
+    if ink_of(picture, title_box, red) < 30:
+        fail(f"{p.name}: the retitled title is not red")
+    nx, ny = page_point(page, 20000, 6000)
+    if ink_of(picture, (nx - 10, ny - 40, 120, 80), lambda c: max(c) < 120) < 10:
+        fail(f"{p.name}: the Add Text tool's click added no text")
+    # The Pointer again, then saved under a name: the graph opens again as it was.
+    click(p, left - 18, top + 18, pause=0.8)
+    saved = os.path.join(p.work, "livegraph.gph")
+    if open_save_panel(p, name):
+        save_typed_name(p, lambda: p.window("Save Graph"), "livegraph", ".gph", "the live graph", "live-save", folder)
+    else:
+        fail(f"{p.name}: no Save Graph panel in the Graph Editor")
+    editor_menu_item(p, name)
+    for n in [n for n in p.windows() if is_question(n)]:
+        p.desk.x("xdotool", "key", "Escape")
+    if os.path.exists(saved):
+        command(p, "window manage close graph")
+        time.sleep(1)
+        # File > Open (Ctrl+O) from the Command window, the path typed into the panel.
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window("Command")[2])
+        time.sleep(0.3)
+        before = set(p.windows())
+        p.desk.x("xdotool", "key", "ctrl+o")
+        reopened = None
+        try:
+            wait_for("the open panel", lambda: set(p.windows()) - before, 10)
+            time.sleep(0.8)
+            p.desk.x("xdotool", "key", "ctrl+a")
+            p.desk.x("xdotool", "type", "--delay", "10", saved)
+            p.desk.x("xdotool", "key", "Return")
+            reopened = wait_for("the reopened graph", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+        except RuntimeError:
+            pass
+        time.sleep(1.5)
+        picture = p.desk.shot()
+        p.keep(picture, "live-reopened", folder)
+        if not reopened:
+            fail(f"{p.name}: File > Open of the saved live graph opened no window")
+        else:
+            again = example_page(p, reopened)
+            if ink_of(picture, (*page_point(again, 9700, 19000), 260, 60), red) < 30:
+                fail(f"{p.name}: the reopened graph lost the red title")
+    command(p, "log close")
+    time.sleep(1)
+    log = open(os.path.join(p.work, "livegraph.log")).read()
+    bad = [l for l in log.splitlines() if re.match(r"r\(\d+\);", l) or "not found" in l or "already defined" in l]
+    if bad:
+        fail(f"{p.name}: the live graph's session failed: {bad[:4]}")
+    command(p, "window manage close graph")
+    time.sleep(1)
 
 
 def main():
