@@ -2581,6 +2581,7 @@ def example_page(p, name):
     from its middle row and from a column near its left edge (clear of the example's title)."""
     picture = p.desk.shot()
     x, y, w, h = p.window(name)[0]
+    w, h = min(w, picture.width - x), min(h, picture.height - y)   # what the screen shows of it
     white = lambda xx, yy: min(picture.getpixel((xx, yy))[:3]) > 245
     row = y + h * 2 // 3
     xs = [xx for xx in range(x, x + w) if white(xx, row)]
@@ -2607,13 +2608,18 @@ def ink_of(picture, rect, test):
 
 
 def editor_menu_item(p, name):
-    """Start or Stop Graph Editor as a person chooses it: the graph window's editor menu by its
-    letter (nexum64's Graph, nexum-carbon's Graph Editor), its first item by Return."""
+    """Start or Stop Graph Editor as a person chooses it: in nexum64 the Graph menu by its letter
+    and its first item by Return; in nexum-carbon (whose Graph Editor menu is on only while the
+    editor runs) the graph window's Start Graph Editor button, the sixth of its toolbar."""
     p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
     time.sleep(0.4)
-    p.desk.x("xdotool", "key", "alt+r" if p.name == "nexum64" else "alt+e")
-    time.sleep(0.8)
-    p.desk.x("xdotool", "key", "Return")
+    if p.name == "nexum64":
+        p.desk.x("xdotool", "key", "alt+r")
+        time.sleep(0.8)
+        p.desk.x("xdotool", "key", "Return")
+    else:
+        x, y = p.window(name)[0][:2]
+        click(p, x + 218, y + 37)
     time.sleep(1.5)
 
 
