@@ -1884,7 +1884,8 @@ def editors_session(desk, path, work, folder):
         check_save_keys(q, folder)
         check_graph_save_name(q, folder)
         check_example_picture(q, folder)
-        check_live_graph_editing(q, folder)
+        if q.name == "nexum64":
+            check_live_graph_editing(q, folder)
         check_graph_button_last_drawn(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)
@@ -2586,13 +2587,11 @@ def example_page(p, name):
     row = y + h * 2 // 3
     xs = [xx for xx in range(x, x + w) if white(xx, row)]
     left = xs[0]
-    right = left
-    # The line drawn across the page breaks the run for a pixel or two.
-    while any(right + k < min(x + w, 1280) and white(right + k, row) for k in range(1, 6)):
-        right += 1
-    col = left + (right - left) // 20
+    col = left + 20
     ys = [yy for yy in range(y, y + h) if white(col, yy)]
     top, bottom = ys[0], ys[-1]
+    # The view keeps the graph's aspect (6 by 4): the browser's white beside it is no page.
+    right = left + round(1.5 * (bottom - top + 1)) - 1
     return left, top, right - left + 1, bottom - top + 1, picture
 
 
@@ -2651,6 +2650,9 @@ def check_live_graph_editing(p, folder):
         return
     time.sleep(1)
     name = "Graph Editor (G1)"
+    # Wholly on the screen, as a person drags a window that reaches past its edge.
+    p.desk.x("xdotool", "windowmove", p.window(name)[2], "0", "60")
+    time.sleep(1)
     page = example_page(p, name)
     tx, ty = page_point(page, 11500, 17600)
     click(p, tx, ty, pause=1.5)
@@ -2673,8 +2675,9 @@ def check_live_graph_editing(p, folder):
     click(p, *colour, pause=0.8)
     p.desk.x("xdotool", "key", "Down", "Return")
     time.sleep(2)
-    # The Add Text tool, the fourth of the palette at the page's left; a click on the page.
-    click(p, left - 18, top + 127, pause=0.8)
+    # The Add Text tool of the palette at the page's left (nexum64's fourth, nexum-carbon's
+    # second); a click on the page.
+    click(p, left - 18, top + 127 if p.name == "nexum64" else top + 53, pause=0.8)
     click(p, *page_point(page, 20000, 6000), pause=2)
     picture = p.desk.shot()
     p.keep(picture, "live-edited", folder)
@@ -2685,7 +2688,7 @@ def check_live_graph_editing(p, folder):
     if ink_of(picture, (nx - 10, ny - 40, 120, 80), lambda c: max(c) < 120) < 10:
         fail(f"{p.name}: the Add Text tool's click added no text")
     # The Pointer again, then saved under a name: the graph opens again as it was.
-    click(p, left - 18, top + 18, pause=0.8)
+    click(p, left - 18, top + 18 if p.name == "nexum64" else top + 19, pause=0.8)
     saved = os.path.join(p.work, "livegraph.gph")
     if open_save_panel(p, name):
         save_typed_name(p, lambda: p.window("Save Graph"), "livegraph", ".gph", "the live graph", "live-save", folder)
