@@ -732,7 +732,9 @@ void gwin_show(ginfo* gi, const char* title)
         w = make_window(gi, title);
         gi->window = w->wi.window;
     }
-    w->wi.window->setWindowTitle(QString::fromUtf8(title));
+    // A graph the editor redraws keeps the editor's title.
+    if (gi->editor_on) w->wi.window->setWindowTitle(QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name)));
+    else w->wi.window->setWindowTitle(QString::fromUtf8(title));
     w->menu_command = carbon_graph_menu().add(w->menu_command, title);
     sync_graph_submenu();
     if (made) {

@@ -1884,8 +1884,7 @@ def editors_session(desk, path, work, folder):
         check_save_keys(q, folder)
         check_graph_save_name(q, folder)
         check_example_picture(q, folder)
-        if q.name == "nexum64":
-            check_live_graph_editing(q, folder)
+        check_live_graph_editing(q, folder)
         check_graph_button_last_drawn(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)
@@ -2584,12 +2583,20 @@ def example_page(p, name):
     x, y, w, h = p.window(name)[0]
     w, h = min(w, picture.width - x), min(h, picture.height - y)   # what the screen shows of it
     white = lambda xx, yy: min(picture.getpixel((xx, yy))[:3]) > 245
+    def runs(points):
+        out = []
+        for v in points:
+            if out and v == out[-1][1] + 1:
+                out[-1][1] = v
+            else:
+                out.append([v, v])
+        return out
+    # Across: the first long run (the line drawn over the page splits the row); down: the
+    # longest (not a white menu bar or field above the page).
     row = y + h * 2 // 3
-    xs = [xx for xx in range(x, x + w) if white(xx, row)]
-    left = xs[0]
+    left = next(r for r in runs([xx for xx in range(x, x + w) if white(xx, row)]) if r[1] - r[0] > 40)[0]
     col = left + 20
-    ys = [yy for yy in range(y, y + h) if white(col, yy)]
-    top, bottom = ys[0], ys[-1]
+    top, bottom = max(runs([yy for yy in range(y, y + h) if white(col, yy)]), key=lambda r: r[1] - r[0])
     # The view keeps the graph's aspect (6 by 4): the browser's white beside it is no page.
     right = left + round(1.5 * (bottom - top + 1)) - 1
     return left, top, right - left + 1, bottom - top + 1, picture
@@ -2664,8 +2671,8 @@ def check_live_graph_editing(p, folder):
         fail(f"{p.name}: a click on the live graph's title drew no selection around it")
     # The contextual toolbar lies above the page: its text field follows the colour box.
     left, top = page[0], page[1]
-    field = (left + 450, top - 17) if p.name == "nexum64" else (left + 450, top - 17)
-    colour = (left + 50, top - 17) if p.name == "nexum64" else (left + 50, top - 17)
+    field = (left + 450, top - 17) if p.name == "nexum64" else (left + 659, top - 18)
+    colour = (left + 50, top - 17) if p.name == "nexum64" else (left + 168, top - 18)
     p.desk.x("xdotool", "mousemove", str(field[0]), str(field[1]), "click", "--repeat", "3", "1")
     time.sleep(0.4)
     p.desk.x("xdotool", "key", "ctrl+a")
