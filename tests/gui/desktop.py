@@ -1885,6 +1885,7 @@ def editors_session(desk, path, work, folder):
         check_graph_save_name(q, folder)
         check_example_picture(q, folder)
         check_live_graph_editing(q, folder)
+        check_data_editor_items(q, folder)
         check_graph_button_last_drawn(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)
@@ -2739,6 +2740,81 @@ def check_live_graph_editing(p, folder):
         fail(f"{p.name}: the live graph's session failed: {bad[:4]}")
     command(p, "window manage close graph")
     time.sleep(1)
+
+
+# ---- the Data Editor's labelled cells, its last row, Copy Table of tabulate -------------------------------
+
+def check_data_editor_items(p, folder):
+    """A value label's text typed into a labelled numeric cell brings the alert (saying the code to
+    type, the picture kept) and leaves the cell as it was; after Ctrl+End the last row lies whole
+    above the grid's foot, its bottom line in sight; Copy Table of tabulate's table ends no cell
+    with a blank."""
+    cell = open_data_editor(p, ("clear", "set obs 200", "gen heavy = _n > 100", "gen g = mod(_n, 2)",
+                                'label define yn 0 "no" 1 "yes"', "label values heavy yn"))
+    if not cell:
+        return
+    before = set(p.windows())
+    click(p, cell[0], cell[1], pause=0.5)
+    p.desk.x("xdotool", "type", "--delay", "20", "yes")
+    p.desk.x("xdotool", "key", "Return")
+    try:
+        alert = wait_for("the alert", lambda: next(iter(set(p.windows()) - before), None), 10)
+        time.sleep(0.8)
+        p.keep(p.desk.shot(), "labelcode", folder)
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(alert)[2])
+        p.desk.x("xdotool", "key", "Return")
+        time.sleep(0.8)
+    except RuntimeError:
+        fail(f"{p.name}: a label's text typed into a labelled cell brought no alert")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Data Editor")[2])
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "Escape", "ctrl+End")
+    time.sleep(1.2)
+    picture = p.desk.shot()
+    p.keep(picture, "ctrlend", folder)
+    x, y, w, h = p.window("Data Editor")[0]
+    stub = range(x + 40, x + 100)   # the row numbers, right-aligned in the stub
+    dark = [yy for yy in range(y + h // 2, y + h) if any(max(picture.getpixel((xx, yy))[:3]) < 90 for xx in stub)]
+    if not dark:
+        fail(f"{p.name}: no row numbers at the Data Editor's foot after Ctrl+End")
+    else:
+        # Below the last number, its row's bottom line (grey, across the stub) before the grid ends.
+        line = next((yy for yy in range(dark[-1] + 1, min(y + h, dark[-1] + 16))
+                     if all(90 <= max(picture.getpixel((xx, yy))[:3]) <= 215 for xx in range(x + 10, x + 40, 3))), None)
+        if line is None:
+            fail(f"{p.name}: after Ctrl+End the last row's foot (below y {dark[-1]}) is hidden")
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1.2)
+    if p.window("Data Editor"):
+        p.desk.x("xdotool", "key", "Return")
+        time.sleep(1)
+    # Copy Table of a two-way table dragged over in Results, from its contextual menu.
+    command(p, "tabulate heavy g")
+    time.sleep(2.5)
+    picture = p.desk.shot()
+    p.keep(picture, "tabulate", folder)
+    area = p.text_area(picture)
+    # Rows by the ink left of the table's bar, which would join them: the heading, a rule, no,
+    # yes, a rule, Total, then the prompt.
+    bands = bands_of(picture, (area[0] + 2, area[1], 106, area[3]), (0, 0, 0)) if area else []
+    if len(bands) < 7:
+        fail(f"{p.name}: tabulate's table is not in Results: {bands[-8:]}")
+        return
+    first, last = bands[-7], bands[-2]   # the heading rows to the Total row; the prompt is last
+    subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=p.desk.env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=20)
+    top, bottom = (first[0] + first[1]) // 2, (last[0] + last[1]) // 2
+    p.desk.x("xdotool", "mousemove", str(area[0] + 2), str(top), "mousedown", "1", "mousemove", str(area[0] + 200), str(bottom),
+             "mousemove", str(area[0] + area[2] - 10), str(bottom), "mouseup", "1")
+    time.sleep(0.4)
+    p.desk.x("xdotool", "mousemove", str(area[0] + 60), str(bottom), "click", "3")
+    time.sleep(0.6)
+    p.desk.x("xdotool", "key", "Down", "Down", "Return")
+    time.sleep(0.6)
+    got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
+    lines = got.splitlines()
+    if "no\t50\t50\t100" not in lines or any(l.endswith(" ") or "\t " in l or " \t" in l for l in lines):
+        fail(f"{p.name}: Copy Table of tabulate gave {got!r}")
 
 
 def main():
