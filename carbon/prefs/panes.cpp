@@ -132,7 +132,7 @@ int populategeneral(pref_window* w, qdpoint* icon)
     // With data in memory the field shows the size but takes no new one: OK could only fail.
     if (const char* refused = memory_change_refused(); refused[0]) {
         mem->setEnabled(false);
-        ControlRef note = addtext(pane, at(x, r.next(24), 380, 16), refused, false);
+        ControlRef note = addtext(pane, at(x, r.next(), 380, 44), refused, false);   // two lines at most
         if (!note) return 1;
         note->setObjectName(QStringLiteral("memoryNote"));
     }
