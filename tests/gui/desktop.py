@@ -51,12 +51,15 @@ the Results window above it; in nexum64 a help word without a page leaves the
 Viewer showing the page its title names. A long string typed into the Data Editor widens its
 column and keeps off the row numbers, and the Variables window shows a variable the editor makes
 while it is still open; a graph saved as a name without an extension gets its type's; help
-graph_editor's example, typed line by line, draws a picture that shows; a second graph window stands
+graph_editor's example, run as a do-file, draws a picture that shows, and run twice, in the Graph Editor its title
+is selected, retitled and recoloured, a text is added with the Add Text tool, and the graph saved opens
+again as it was; a second graph window stands
 clear of the toolbar, Review, Variables and the Command window with the first one's title bar in
 sight; a graph drawn
 again comes to the front and the toolbar's Graph button brings forward the one drawn last; the
 first graph window keeps clear of the Command window (in nexum-carbon of the Results window's title
-bar too). Quit with two changed do-files and a
+bar too). A label's text typed into a labelled cell of the Data Editor brings the alert and leaves the
+cell, Ctrl+End shows the last row whole, and Copy Table of tabulate ends no cell with a blank. Quit with two changed do-files and a
 graph window in front asks about each, naming it, with its window in front. No key sequence
 meets two owners in either run. The Results font made larger and then the default again in Preferences (80 columns after a font
 change): the Results window widens and narrows on the screen to hold c(linesize) 80, as tall as
@@ -1563,8 +1566,8 @@ def check_graph_save_name(p, folder):
 
 
 def check_example_picture(p, folder):
-    """help graph_editor's example, typed line by line as a person copies it, draws a picture that
-    shows: the graph window's view holds dark ink (the line and the text) on its white page."""
+    """help graph_editor's example, copied into a do-file and run as the page says, draws a picture
+    that shows: the graph window's view holds dark ink (the line and the text) on its white page."""
     here = os.path.dirname(os.path.abspath(__file__))
     lines = subprocess.run([sys.executable, os.path.join(here, "helpexample.py"),
                             os.path.join(here, "..", "..", "system", "ado", "base", "g", "graph_editor.nxhlp")],
@@ -1572,9 +1575,9 @@ def check_example_picture(p, folder):
     if not lines or any(l.startswith((". ", "  2.")) for l in lines):
         fail(f"{p.name}: the example's lines are no lines to type: {lines[:3]}")
         return
-    for line in lines:
-        command(p, line)
-        time.sleep(0.4)
+    with open(os.path.join(p.work, "example.do"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    command(p, "do example.do")
     try:
         name = wait_for("Graph (G1)", lambda: next((n for n in p.windows() if n == "Graph (G1)"), None), 20)
     except RuntimeError as e:
@@ -2790,7 +2793,9 @@ def check_data_editor_items(p, folder):
         time.sleep(1)
     # Copy Table of a two-way table dragged over in Results, from its contextual menu.
     command(p, "tabulate heavy g")
-    time.sleep(2.5)
+    time.sleep(1.5)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Results")[2])   # in front of the rest
+    time.sleep(1)
     picture = p.desk.shot()
     p.keep(picture, "tabulate", folder)
     area = p.text_area(picture)
