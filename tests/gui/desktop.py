@@ -2661,9 +2661,6 @@ def check_live_graph_editing(p, folder):
         return
     time.sleep(1)
     name = "Graph Editor (G1)"
-    # Wholly on the screen, as a person drags a window that reaches past its edge.
-    p.desk.x("xdotool", "windowmove", p.window(name)[2], "0", "60")
-    time.sleep(1)
     page = example_page(p, name)
     tx, ty = page_point(page, 11500, 17600)
     click(p, tx, ty, pause=1.5)
