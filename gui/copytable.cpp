@@ -29,6 +29,9 @@ void tablebuildtabs(const char* mask, char* tabs)
 
 int tablemaketabs(const char* tabs, char* text, int len, int barflag)
 {
+    // Blanks that end the line are no part of its last field (a spreadsheet would read a
+    // number followed by one as text), nor make empty fields after it.
+    while (len > 0 && text[len - 1] == ' ') --len;
     std::string in(text, static_cast<size_t>(len));
     bool field_start = true, in_blanks = true;
     int run = -1;   // where the pending run of blanks began

@@ -54,6 +54,9 @@ TEST(CopyText, TablesByTheBarOption)
         {"{txt}  x | y   z\n{txt}  1 | 2   3\n", 3, "x\ty\tz\n1\t2\t3\n"},
         // A rule line of "-" and "+" keeps only its tabs.
         {"{txt}  x | y   z\n{txt}----+--------\n{txt}  1 | 2   3\n", 1, "x\ty\tz\n\t\t\t\n1\t2\t3\n"},
+        // Blanks that end a line end no field: the last cell is the number alone.
+        {"{txt}  yes |   20 \n{txt}   no |    5 \n", 1, "yes\t20\nno\t5\n"},
+        {"{txt}a  1   \n{txt}   \n{txt}bb 22\n", 1, "a\t1\n\nbb\t22\n"},
         // Box-drawing characters copy as plain ones.
         {"{txt}  x {c |} y\n{txt}  1 {c |} 2\n", 2, "x\t|\ty\n1\t|\t2\n"},
     };

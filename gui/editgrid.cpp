@@ -196,6 +196,11 @@ int edit_grid::lvarAofcolR(int a, int b) const
     return col;
 }
 
+int edit_grid::full_rows() const
+{
+    return std::clamp((static_cast<int>(view_h) - pr.header_bottom) / std::max(1, pr.row_pitch), 1, std::max(1, pr.rows));
+}
+
 void edit_grid::fixup(int mode)
 {
     if (mode == 1 && pr.cur_row > pr.rows && pr.rows > 0) ++pr.tobsA;
@@ -440,7 +445,10 @@ void edit_grid::move(move_key k, bool ctrl)
             --pr.tobsA;
         }
         break;
-    case k_down: ++pr.cur_row; break;
+    case k_down:
+        // The view follows the cursor onto the row the foot cuts, so the cell shows whole.
+        if (++pr.cur_row > full_rows() && pr.cur_row <= pr.rows) ++pr.tobsA;
+        break;
     case k_left:
         if (--pr.cur_col < 1) {
             pr.cur_col = 1;
@@ -465,7 +473,7 @@ void edit_grid::move(move_key k, bool ctrl)
             pr.lvarA = lvarAofcolR(std::max(1, lnvar), 1);
             pr.cur_col = std::max(1, lnvar) - pr.lvarA + 1;
             if (ctrl) {
-                pr.tobsA = std::max(1, pr.row_count - std::max(1, pr.rows) + 1);
+                pr.tobsA = std::max(1, pr.row_count - full_rows() + 1);
                 pr.cur_row = std::max(1, pr.row_count) - pr.tobsA + 1;
             }
         }

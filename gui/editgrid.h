@@ -68,6 +68,8 @@ public:
     int cellrline(int a, int b) const;
     int lvarAofcolR(int a, int b) const;
     void fixup(int mode);
+    // The rows wholly in view below the header (pr.rows counts the one the foot cuts too).
+    int full_rows() const;
 
     // ---- the filtered view ----
     int setindex();

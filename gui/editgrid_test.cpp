@@ -186,11 +186,21 @@ TEST(EditGrid, CtrlEndShowsAFullPageEndingAtTheLastCell)
     ASSERT_TRUE(g.move_by_key(Qt::Key_End, true));
     EXPECT_EQ(g.abs_row(), 200);
     EXPECT_EQ(g.abs_col(), 3);
-    EXPECT_EQ(g.pr.tobsA, 200 - g.pr.rows + 1);
+    // The last row lies wholly above the grid's foot, which cuts the row below it.
+    const auto foot = [&] { return g.pr.header_bottom + g.pr.cur_row * g.pr.row_pitch; };
+    ASSERT_LT(g.full_rows(), g.pr.rows);
+    EXPECT_EQ(g.pr.tobsA, 200 - g.full_rows() + 1);
+    EXPECT_LE(foot(), g.view_h);
     EXPECT_EQ(g.pr.lvarA, 1);
     ASSERT_TRUE(g.move_by_key(Qt::Key_Home, true));
     EXPECT_EQ(g.abs_row(), 1);
     EXPECT_EQ(g.abs_col(), 1);
+    // Down past the last whole row moves the view, not the cursor onto the cut row.
+    for (int k = 1; k <= g.full_rows() + 2; ++k) {
+        ASSERT_TRUE(g.move_by_key(Qt::Key_Down, false));
+        EXPECT_EQ(g.abs_row(), 1 + k) << k;
+        EXPECT_LE(foot(), g.view_h) << k;
+    }
     g.teardown();
 }
 

@@ -1047,7 +1047,7 @@ int edit_graph_cb(ginfo* gi, int on)
         if (object_menu)
             e->menu_handler = QObject::connect(object_menu, &QMenu::aboutToShow, win, [e] { object_menu_opening(e); });
         driver_set_context_menu(e->overlay, [w](QPoint) { return overlay_menu(w); });
-        win->setWindowTitle(QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name)));
+        win->setWindowTitle(editor_window_title(gi));
         rightmenu_clear(e);
         carbon_editor_layout(w);
         e->overlay->setFocus();

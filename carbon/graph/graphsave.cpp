@@ -16,6 +16,7 @@
 #include "engine/files/files.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/editor/gedi.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gio.h"
@@ -128,7 +129,10 @@ bool gph_save_with_filename(graph_window* w, const std::string& chosen, int type
                                      : t == 6 ? graph_save_kind::eps_preview
                                               : graph_save_kind::eps;
         if (!submit_graph_save(gi, kind, path, had)) return false;
-        if (t == 0) w->save_path = path;
+        if (t == 0) {
+            w->save_path = path;
+            gedi_graph_saved(gi);
+        }
         return true;
     }
     switch (t) {

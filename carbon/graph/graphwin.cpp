@@ -724,6 +724,8 @@ ginfo* gi_inval_win_proc(ginfo* gi, void*)
 
 // ---- the engine's hooks ---------------------------------------------------------------------------
 
+QString editor_window_title(const ginfo* gi) { return QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name)); }
+
 void gwin_show(ginfo* gi, const char* title)
 {
     graph_window* w = carbon_graph_window(gi);
@@ -732,7 +734,8 @@ void gwin_show(ginfo* gi, const char* title)
         w = make_window(gi, title);
         gi->window = w->wi.window;
     }
-    w->wi.window->setWindowTitle(QString::fromUtf8(title));
+    // A graph the editor redraws keeps the editor's title.
+    w->wi.window->setWindowTitle(gi->editor_on ? editor_window_title(gi) : QString::fromUtf8(title));
     w->menu_command = carbon_graph_menu().add(w->menu_command, title);
     sync_graph_submenu();
     if (made) {

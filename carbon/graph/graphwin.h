@@ -58,6 +58,8 @@ void graph_context_menu(QWidget* control, std::function<QMenu*(QPoint at)> build
 
 // The window of an instance, or null; the graph windows front to back.
 graph_window* carbon_graph_window(const ginfo* gi);
+// The title of a graph window running the editor.
+QString editor_window_title(const ginfo* gi);
 std::vector<graph_window*> carbon_graph_windows();
 // The Window menu's Graph submenu (its items and the "GphW"/"CGph" state).
 carbon_graph::graph_menu& carbon_graph_menu();

@@ -13,6 +13,7 @@
 #include "carbon/prefs/prefs_state.h"
 #include "carbon/textwin/draw.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/sprefs.h"
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list_state.h"
 #include "net/net_state.h"
@@ -125,9 +126,16 @@ int populategeneral(pref_window* w, qdpoint* icon)
     int my = r.next();
     // Wide enough for seven digits (307200 and more) in the field's font, with its margins.
     qdrect m = labelled(pane, x, my, 120, "Set data memory to", std::max(50, text_width("0000000", false) + 16));
-    if (!addupintentry(pane, m, &work.memory_kb, "memory") ||
-        !addtext(pane, at(m.right + 10, my + 2, 40, 16), "KB", false))
+    ControlRef mem = addupintentry(pane, m, &work.memory_kb, "memory");
+    if (!mem || !addtext(pane, at(m.right + 10, my + 2, 40, 16), "KB", false))
         return 1;
+    // With data in memory the field shows the size but takes no new one: OK could only fail.
+    if (const char* refused = memory_change_refused(); refused[0]) {
+        mem->setEnabled(false);
+        ControlRef note = addtext(pane, at(x, r.next(), 380, 44), refused, false);   // two lines at most
+        if (!note) return 1;
+        note->setObjectName(QStringLiteral("memoryNote"));
+    }
     fit_to_contents(pane, 0, 410);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "carbon/prefs/prefs_internal.h"
 #include "carbon/prefs/prefs_state.h"
 #include "carbon/textwin/draw.h"
+#include "engine/data/data_state.h"
 #include "engine/interp/settings.h"
 #include "gui/winrec.h"
 
@@ -321,4 +322,30 @@ TEST(PrefsDialog, RestoreClearsTheDontAskFlagsAndTicksNothing)
         EXPECT_EQ(gPrefs.autoOverwrite + gPrefs.helpSearchDontAsk + gPrefs.teDontWarn + gPrefs.teChangesMade, 0);
     }
     gPrefs = saved;
+}
+
+// With data in memory the data area cannot change size: the field takes none and a note says why.
+TEST(PrefsDialog, WithDataInMemoryTheMemoryFieldTakesNoSizeAndSaysWhy)
+{
+    scratch_store store;
+    const int saved = nobs;
+    for (bool loaded : {false, true}) {
+        nobs = loaded ? 3 : 0;
+        initprefs();
+        pref_window w;
+        ASSERT_EQ(populatedlg(&w), 0);
+        ASSERT_EQ(swappanes(&w, pane_general), 0);
+        auto* memory = control<QWidget>(&w, "memory");
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(memory->isEnabled(), !loaded);
+        auto* note = control<QLabel>(&w, "memoryNote");
+        if (loaded) {
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->text().toStdString(), "Data are in memory: clear them first to change the memory.");
+            EXPECT_LE(note->heightForWidth(note->width()), note->height()) << "the note shows whole";
+        } else {
+            EXPECT_EQ(note, nullptr);
+        }
+    }
+    nobs = saved;
 }

@@ -21,6 +21,7 @@
 #include "engine/output/output.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/editor/gedi.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gio.h"
@@ -126,7 +127,10 @@ bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int
                                      : type == L + 8 ? graph_save_kind::eps_preview
                                                      : graph_save_kind::eps;
         if (!submit_graph_save(gi, kind, path, had)) return false;
-        if (own) save_paths()[gi] = path;
+        if (own) {
+            save_paths()[gi] = path;
+            gedi_graph_saved(gi);
+        }
         return true;
     }
     if (type == L + 1) {

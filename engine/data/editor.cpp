@@ -37,6 +37,7 @@ struct edit_record {
     unsigned char s_outlev = 0;
     int32_t nobs = 0, nvar = 0, ncols = 0;
     std::string msgname;
+    std::string msgcode;   // code 104: the code of the value label whose text was typed
     unsigned char paste = 0;
     int32_t nmsg = 0;
     edit_msg msgs[20] = {};
@@ -115,14 +116,16 @@ void print_msgs(const edit_record& r)
 
 void alert(const edit_record& r)
 {
-    char b[400];
+    char b[700];
     const char* names = "Names are 1-32 characters long and start with\na letter or underscore";
     switch (r.code) {
     case 100: bigalert(0, "data full; unable to drop variable"); return;
     case 101: bigalert(0, "data full; no room to add more variables"); return;
     case 102: bigalert(0, "data full; no room to add more observations"); return;
     case 103: bigalert(0, "data full; unable to drop observation"); return;
-    case 104: std::snprintf(b, sizeof b, "No; %s is a numeric variable", r.msgname.c_str()); break;
+    case 104:
+        std::snprintf(b, sizeof b, "No; %s is a numeric variable%s", r.msgname.c_str(), r.msgcode.c_str());
+        break;
     case 105: std::snprintf(b, sizeof b, "%s is not a valid name\n%s", r.msgname.c_str(), names); break;
     case 106: std::snprintf(b, sizeof b, "Another variable is already named %s", r.msgname.c_str()); break;
     case 107: std::snprintf(b, sizeof b, "The new name is too long.\n%s", names); break;
@@ -234,6 +237,19 @@ int replace_type(int v, int t)
     return 0;
 }
 
+// A labelled cell shows its label's text but holds the code: typing a label's text into it says
+// which code to type instead.
+std::string label_code_hint(int v, const std::string& text)
+{
+    double code;
+    const char* name = lbllist[v - 1];
+    if (!name[0] || vlfindtxt(vlfind(name), text.c_str(), &code)) return "";
+    sreforms("%12.0g", code);
+    std::string c = outbuf;
+    c.erase(0, c.find_first_not_of(' '));
+    return "\nIts cells hold codes: type " + c + ", the code of \"" + text + "\" in value label " + name + ".";
+}
+
 bool classify(const char* text, double* value, std::string* s)
 {
     std::string t = trimmed(text);
@@ -292,6 +308,7 @@ int my_edit_field(edit_record& r, int c, int o, const char* oldtext, const char*
             for (int j = 1; j <= nobs; ++j)
                 if (nexum_data(v, j) < misval) {
                     r.msgname = varlist[v - 1];
+                    r.msgcode = label_code_hint(v, s);
                     return fail(r, 104);
                 }
             addmsg(r, 8, v, v, 0);

@@ -2,12 +2,14 @@
 // renames, deletions, sorting, permissions, echo lines, alerts and snapshots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/data/data.h"
 #include "engine/data/testdata.h"
 #include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/store.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -149,6 +151,31 @@ TEST_F(Editor, TextIntoNumericColumns)
     EXPECT_EQ(o.flags, 1);
     EXPECT_EQ(o.echo, "");
     EXPECT_EQ(cell(2, 1), "11");
+}
+
+// A labelled column shows its label's texts but holds codes: a label's text typed into it is
+// refused with the code to type; another text gets the plain refusal.
+TEST_F(Editor, ALabelsTextTypedIntoALabelledColumnNamesItsCode)
+{
+    vlentry yn[] = {{0, "no"}, {1, "yes"}, {2, "yes"}};
+    ASSERT_NE(vlbuild("yn", nullptr, yn, 3), nullptr);
+    std::snprintf(lbllist[0], sizeof lbllist[0], "%s", "yn");
+    struct {
+        const char* typed;
+        const char* alert;
+    } cases[] = {
+        {"yes", "No; a is a numeric variable\nIts cells hold codes: type 1, the code of \"yes\" in value label yn.\n"},
+        {" \"no\" ", "No; a is a numeric variable\nIts cells hold codes: type 0, the code of \"no\" in value label yn.\n"},
+        {"maybe", "No; a is a numeric variable\n"},
+    };
+    for (const auto& c : cases) {
+        outcome o = capture([&] { return edit_field(1, 1, "3", c.typed); });
+        EXPECT_EQ(o.flags, 0) << c.typed;
+        EXPECT_EQ(o.alert, c.alert) << c.typed;
+        EXPECT_EQ(cell(1, 1), "3") << c.typed;
+    }
+    lbllist[0][0] = '\0';
+    dmzap(1);
 }
 
 TEST_F(Editor, LongTextAndRepeatedText)

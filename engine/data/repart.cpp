@@ -372,6 +372,8 @@ int set_obs_u(double n)
         std::snprintf(buf, sizeof buf, "obs must be between %d and %d", nobs, most);
         spout21(buf);
         newline();
+        // Past the top, the way on is a larger data area.
+        if (n > most) spoutvml("(more observations need more memory: see {help memory:set memory})\n");
         return 198;
     }
     int newn = static_cast<int>(n);

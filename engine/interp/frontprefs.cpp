@@ -47,8 +47,14 @@ void save_frontend_settings()
     run_hooks(&subsystem_hooks::frontend_save);
 }
 
+const char* memory_change_refused()
+{
+    return nobs || nvar ? "Data are in memory: clear them first to change the memory." : "";
+}
+
 bool memory_change_command(long long kb, std::string* line)
 {
+    if (memory_change_refused()[0]) return false;
     if (kb < 0 || static_cast<unsigned long long>(kb) * 1024 == totalmemory) return false;
     *line = "set memory " + std::to_string(kb) + ", permanently";
     return true;

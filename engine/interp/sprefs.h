@@ -40,6 +40,9 @@ void save_frontend_settings();
 // data memory to kb kilobytes for good (false, nothing to run, when that is the memory now), and
 // the graph scheme in force stored as the one to start with.
 bool memory_change_command(long long kb, std::string* line);
+// Why the memory cannot change now, as the window says it beside its memory field ("" when it
+// can): the data area changes size only with no data in memory.
+const char* memory_change_refused();
 void store_graph_scheme();
 // A named set of preferences, "<folder><name>.rc" (null folder: the preferences folder): a copy
 // of the whole store after fe_save_prefs, or read back with every group reloaded; 0 or 1.

@@ -617,6 +617,13 @@ void set_dirty(const ginfo* gi, int flag)
     if (cls_key k = dirty_key(gi)) cls_set_num(k, flag ? 1 : 0);
 }
 
+void gedi_graph_saved(ginfo* gi)
+{
+    if (!gi || !has_live_graph(gi)) return;
+    set_dirty(gi, 0);
+    if (gedi_fe && gedi_fe->dirtychanged) gedi_fe->dirtychanged(gi, 0);
+}
+
 bool isUnsignedInteger(const char* text)
 {
     if (!text) return false;

@@ -51,6 +51,8 @@ bool has_live_graph(const ginfo* gi);
 void ge_not_live_alert();
 bool is_dirty(const ginfo* gi);
 void set_dirty(const ginfo* gi, int flag);
+// A live graph saved in its own form is no longer changed: the object's mark and the window's.
+void gedi_graph_saved(ginfo* gi);
 bool isUnsignedInteger(const char* text);
 void gedicursor(ginfo* gi, int on);
 int gedishowdialog(ginfo* gi, const char* dialog, const char* text);

@@ -51,12 +51,15 @@ the Results window above it; in nexum64 a help word without a page leaves the
 Viewer showing the page its title names. A long string typed into the Data Editor widens its
 column and keeps off the row numbers, and the Variables window shows a variable the editor makes
 while it is still open; a graph saved as a name without an extension gets its type's; help
-graph_editor's example, typed line by line, draws a picture that shows; a second graph window stands
+graph_editor's example, run as a do-file, draws a picture that shows, and run twice, in the Graph Editor its title
+is selected, retitled and recoloured, a text is added with the Add Text tool, and the graph saved opens
+again as it was; a second graph window stands
 clear of the toolbar, Review, Variables and the Command window with the first one's title bar in
 sight; a graph drawn
 again comes to the front and the toolbar's Graph button brings forward the one drawn last; the
 first graph window keeps clear of the Command window (in nexum-carbon of the Results window's title
-bar too). Quit with two changed do-files and a
+bar too). A label's text typed into a labelled cell of the Data Editor brings the alert and leaves the
+cell, Ctrl+End shows the last row whole, and Copy Table of tabulate ends no cell with a blank. Quit with two changed do-files and a
 graph window in front asks about each, naming it, with its window in front. No key sequence
 meets two owners in either run. The Results font made larger and then the default again in Preferences (80 columns after a font
 change): the Results window widens and narrows on the screen to hold c(linesize) 80, as tall as
@@ -1563,8 +1566,8 @@ def check_graph_save_name(p, folder):
 
 
 def check_example_picture(p, folder):
-    """help graph_editor's example, typed line by line as a person copies it, draws a picture that
-    shows: the graph window's view holds dark ink (the line and the text) on its white page."""
+    """help graph_editor's example, copied into a do-file and run as the page says, draws a picture
+    that shows: the graph window's view holds dark ink (the line and the text) on its white page."""
     here = os.path.dirname(os.path.abspath(__file__))
     lines = subprocess.run([sys.executable, os.path.join(here, "helpexample.py"),
                             os.path.join(here, "..", "..", "system", "ado", "base", "g", "graph_editor.nxhlp")],
@@ -1572,9 +1575,9 @@ def check_example_picture(p, folder):
     if not lines or any(l.startswith((". ", "  2.")) for l in lines):
         fail(f"{p.name}: the example's lines are no lines to type: {lines[:3]}")
         return
-    for line in lines:
-        command(p, line)
-        time.sleep(0.4)
+    with open(os.path.join(p.work, "example.do"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    command(p, "do example.do")
     try:
         name = wait_for("Graph (G1)", lambda: next((n for n in p.windows() if n == "Graph (G1)"), None), 20)
     except RuntimeError as e:
@@ -1884,6 +1887,8 @@ def editors_session(desk, path, work, folder):
         check_save_keys(q, folder)
         check_graph_save_name(q, folder)
         check_example_picture(q, folder)
+        check_live_graph_editing(q, folder)
+        check_data_editor_items(q, folder)
         check_graph_button_last_drawn(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)
@@ -2917,6 +2922,247 @@ def dead_ends_session(desk, path, work, folder):
         if q:
             q.close()
     ambiguous_keys(path, work)
+
+
+# ---- the help's live graph in the Graph Editor ----------------------------------------------------------
+
+def example_page(p, name):
+    """The white page of a graph window's view: (left, top, width, height) on the screen, found
+    from its middle row and from a column near its left edge (clear of the example's title)."""
+    picture = p.desk.shot()
+    x, y, w, h = p.window(name)[0]
+    w, h = min(w, picture.width - x), min(h, picture.height - y)   # what the screen shows of it
+    white = lambda xx, yy: min(picture.getpixel((xx, yy))[:3]) > 245
+    def runs(points):
+        out = []
+        for v in points:
+            if out and v == out[-1][1] + 1:
+                out[-1][1] = v
+            else:
+                out.append([v, v])
+        return out
+    # Across: the first long run (the line drawn over the page splits the row); down: the
+    # longest (not a white menu bar or field above the page).
+    row = y + h * 2 // 3
+    left = next(r for r in runs([xx for xx in range(x, x + w) if white(xx, row)]) if r[1] - r[0] > 40)[0]
+    col = left + 20
+    top, bottom = max(runs([yy for yy in range(y, y + h) if white(col, yy)]), key=lambda r: r[1] - r[0])
+    # The view keeps the graph's aspect (6 by 4): the browser's white beside it is no page.
+    right = left + round(1.5 * (bottom - top + 1)) - 1
+    return left, top, right - left + 1, bottom - top + 1, picture
+
+
+def page_point(page, gx, gy):
+    """The screen point of graph coordinates (x 0-32000, y 0-21333 upwards) on the page."""
+    left, top, w, h = page[:4]
+    return left + round(gx / 32000 * (w - 1)), top + round((21333 - gy) / 21333 * (h - 1))
+
+
+def ink_of(picture, rect, test):
+    x, y, w, h = rect
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w) if test(picture.getpixel((xx, yy))[:3]))
+
+
+def editor_menu_item(p, name):
+    """Start or Stop Graph Editor as a person chooses it: in nexum64 the Graph menu by its letter
+    and its first item by Return; in nexum-carbon (whose Graph Editor menu is on only while the
+    editor runs) the graph window's Start Graph Editor button, the sixth of its toolbar."""
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+    time.sleep(0.4)
+    if p.name == "nexum64":
+        p.desk.x("xdotool", "key", "alt+r")
+        time.sleep(0.8)
+        p.desk.x("xdotool", "key", "Return")
+    else:
+        x, y = p.window(name)[0][:2]
+        click(p, x + 218, y + 37)
+    time.sleep(1.5)
+
+
+def check_live_graph_editing(p, folder):
+    """help graph_editor's live graph, run as a do-file twice: in the Graph Editor a click on its
+    title selects it (the red box, the contextual toolbar showing its text), a new text typed in
+    the toolbar retitles it, a colour chosen recolours it, the Add Text tool adds a text, Save
+    writes the graph and File > Open opens it again as it was; no line of the session fails."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    lines = subprocess.run([sys.executable, os.path.join(here, "helpexample.py"),
+                            os.path.join(here, "..", "..", "system", "ado", "base", "g", "graph_editor.nxhlp")],
+                           capture_output=True, text=True, timeout=20).stdout
+    with open(os.path.join(p.work, "live.do"), "w") as f:
+        f.write(lines)
+    command(p, "log using livegraph.log, text replace")
+    for run_no in (1, 2):
+        command(p, "do live.do")
+        time.sleep(2)
+    try:
+        wait_for("Graph (G1)", lambda: p.window("Graph (G1)"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    editor_menu_item(p, "Graph (G1)")
+    try:
+        wait_for("Graph Editor (G1)", lambda: p.window("Graph Editor (G1)"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: the editor did not start: {e}")
+        return
+    time.sleep(1)
+    name = "Graph Editor (G1)"
+    page = example_page(p, name)
+    tx, ty = page_point(page, 11500, 17600)
+    click(p, tx, ty, pause=1.5)
+    picture = p.desk.shot()
+    p.keep(picture, "live-selected", folder)
+    red = lambda c: c[0] > 180 and c[1] < 90 and c[2] < 90
+    box = (tx - 120, ty - 60, 240, 120)
+    if ink_of(picture, box, red) < 20:
+        fail(f"{p.name}: a click on the live graph's title drew no selection around it")
+    # The contextual toolbar lies above the page: its text field follows the colour box.
+    left, top = page[0], page[1]
+    field = (left + 450, top - 17) if p.name == "nexum64" else (left + 659, top - 18)
+    colour = (left + 50, top - 17) if p.name == "nexum64" else (left + 168, top - 18)
+    p.desk.x("xdotool", "mousemove", str(field[0]), str(field[1]), "click", "--repeat", "3", "1")
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+a")
+    p.desk.x("xdotool", "type", "--delay", "15", "Prices rose")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(2)
+    click(p, *colour, pause=0.8)
+    p.desk.x("xdotool", "key", "Down", "Return")
+    time.sleep(2)
+    # The Add Text tool of the palette at the page's left (nexum64's fourth, nexum-carbon's
+    # second); a click on the page.
+    click(p, left - 18, top + 127 if p.name == "nexum64" else top + 53, pause=0.8)
+    click(p, *page_point(page, 20000, 6000), pause=2)
+    picture = p.desk.shot()
+    p.keep(picture, "live-edited", folder)
+    title_box = (page_point(page, 9700, 19000)[0], page_point(page, 9700, 19000)[1], 260, 60)
+    if ink_of(picture, title_box, red) < 30:
+        fail(f"{p.name}: the retitled title is not red")
+    nx, ny = page_point(page, 20000, 6000)
+    if ink_of(picture, (nx - 10, ny - 40, 120, 80), lambda c: max(c) < 120) < 10:
+        fail(f"{p.name}: the Add Text tool's click added no text")
+    # The Pointer again, then saved under a name: the graph opens again as it was.
+    click(p, left - 18, top + 18 if p.name == "nexum64" else top + 19, pause=0.8)
+    saved = os.path.join(p.work, "livegraph.gph")
+    if open_save_panel(p, name):
+        save_typed_name(p, lambda: p.window("Save Graph"), "livegraph", ".gph", "the live graph", "live-save", folder)
+    else:
+        fail(f"{p.name}: no Save Graph panel in the Graph Editor")
+    editor_menu_item(p, name)
+    for n in [n for n in p.windows() if is_question(n)]:
+        p.desk.x("xdotool", "key", "Escape")
+    if os.path.exists(saved):
+        command(p, "window manage close graph")
+        time.sleep(1)
+        # File > Open (Ctrl+O) from the Command window, the path typed into the panel.
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window("Command")[2])
+        time.sleep(0.3)
+        before = set(p.windows())
+        p.desk.x("xdotool", "key", "ctrl+o")
+        reopened = None
+        try:
+            wait_for("the open panel", lambda: set(p.windows()) - before, 10)
+            time.sleep(0.8)
+            p.desk.x("xdotool", "key", "ctrl+a")
+            p.desk.x("xdotool", "type", "--delay", "10", saved)
+            p.desk.x("xdotool", "key", "Return")
+            reopened = wait_for("the reopened graph", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+        except RuntimeError:
+            pass
+        time.sleep(1.5)
+        picture = p.desk.shot()
+        p.keep(picture, "live-reopened", folder)
+        if not reopened:
+            fail(f"{p.name}: File > Open of the saved live graph opened no window")
+        else:
+            again = example_page(p, reopened)
+            if ink_of(picture, (*page_point(again, 9700, 19000), 260, 60), red) < 30:
+                fail(f"{p.name}: the reopened graph lost the red title")
+    command(p, "log close")
+    time.sleep(1)
+    log = open(os.path.join(p.work, "livegraph.log")).read()
+    bad = [l for l in log.splitlines() if re.match(r"r\(\d+\);", l) or "not found" in l or "already defined" in l]
+    if bad:
+        fail(f"{p.name}: the live graph's session failed: {bad[:4]}")
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+# ---- the Data Editor's labelled cells, its last row, Copy Table of tabulate -------------------------------
+
+def check_data_editor_items(p, folder):
+    """A value label's text typed into a labelled numeric cell brings the alert (saying the code to
+    type, the picture kept) and leaves the cell as it was; after Ctrl+End the last row lies whole
+    above the grid's foot, its bottom line in sight; Copy Table of tabulate's table ends no cell
+    with a blank."""
+    cell = open_data_editor(p, ("clear", "set obs 200", "gen heavy = _n > 100", "gen g = mod(_n, 2)",
+                                'label define yn 0 "no" 1 "yes"', "label values heavy yn"))
+    if not cell:
+        return
+    before = set(p.windows())
+    click(p, cell[0], cell[1], pause=0.5)
+    p.desk.x("xdotool", "type", "--delay", "20", "yes")
+    p.desk.x("xdotool", "key", "Return")
+    try:
+        alert = wait_for("the alert", lambda: next(iter(set(p.windows()) - before), None), 10)
+        time.sleep(0.8)
+        p.keep(p.desk.shot(), "labelcode", folder)
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(alert)[2])
+        p.desk.x("xdotool", "key", "Return")
+        time.sleep(0.8)
+    except RuntimeError:
+        fail(f"{p.name}: a label's text typed into a labelled cell brought no alert")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Data Editor")[2])
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "Escape", "ctrl+End")
+    time.sleep(1.2)
+    picture = p.desk.shot()
+    p.keep(picture, "ctrlend", folder)
+    x, y, w, h = p.window("Data Editor")[0]
+    stub = range(x + 40, x + 100)   # the row numbers, right-aligned in the stub
+    dark = [yy for yy in range(y + h // 2, y + h) if any(max(picture.getpixel((xx, yy))[:3]) < 90 for xx in stub)]
+    if not dark:
+        fail(f"{p.name}: no row numbers at the Data Editor's foot after Ctrl+End")
+    else:
+        # Below the last number, its row's bottom line (grey, across the stub) before the grid ends.
+        line = next((yy for yy in range(dark[-1] + 1, min(y + h, dark[-1] + 16))
+                     if all(90 <= max(picture.getpixel((xx, yy))[:3]) <= 215 for xx in range(x + 10, x + 40, 3))), None)
+        if line is None:
+            fail(f"{p.name}: after Ctrl+End the last row's foot (below y {dark[-1]}) is hidden")
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1.2)
+    if p.window("Data Editor"):
+        p.desk.x("xdotool", "key", "Return")
+        time.sleep(1)
+    # Copy Table of a two-way table dragged over in Results, from its contextual menu.
+    command(p, "tabulate heavy g")
+    time.sleep(1.5)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Results")[2])   # in front of the rest
+    time.sleep(1)
+    picture = p.desk.shot()
+    p.keep(picture, "tabulate", folder)
+    area = p.text_area(picture)
+    # Rows by the ink left of the table's bar, which would join them: the heading, a rule, no,
+    # yes, a rule, Total, then the prompt.
+    bands = bands_of(picture, (area[0] + 2, area[1], 106, area[3]), (0, 0, 0)) if area else []
+    if len(bands) < 7:
+        fail(f"{p.name}: tabulate's table is not in Results: {bands[-8:]}")
+        return
+    first, last = bands[-7], bands[-2]   # the heading rows to the Total row; the prompt is last
+    subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=p.desk.env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=20)
+    top, bottom = (first[0] + first[1]) // 2, (last[0] + last[1]) // 2
+    p.desk.x("xdotool", "mousemove", str(area[0] + 2), str(top), "mousedown", "1", "mousemove", str(area[0] + 200), str(bottom),
+             "mousemove", str(area[0] + area[2] - 10), str(bottom), "mouseup", "1")
+    time.sleep(0.4)
+    p.desk.x("xdotool", "mousemove", str(area[0] + 60), str(bottom), "click", "3")
+    time.sleep(0.6)
+    p.desk.x("xdotool", "key", "Down", "Down", "Return")
+    time.sleep(0.6)
+    got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
+    lines = got.splitlines()
+    if "no\t50\t50\t100" not in lines or any(l.endswith(" ") or "\t " in l or " \t" in l for l in lines):
+        fail(f"{p.name}: Copy Table of tabulate gave {got!r}")
 
 
 def main():

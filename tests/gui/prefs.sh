@@ -137,6 +137,15 @@ run '@@ action openPreferences: 0' "@@ set prefs memory $((kb * 2))" '@@ click p
     '@@ action openPreferences: 0' '@@ click prefs "OK"' 'display 2'
 has ". set memory $((kb * 2)), permanently" "memory change submitted"
 [ "$(grep -c '^\. set memory' out.txt)" -eq 1 ] || fail "an unchanged memory submits nothing"
+# With data in memory the field takes no size and says why; OK submits nothing.
+run 'set obs 3' '@@ action openPreferences: 0' '@@ dump prefs' '@@ click prefs "OK"' 'display "end"'
+grep -q '^@@ memory: disabled ' out.txt || fail "the memory field with data loaded: $(grep '^@@ memory:' out.txt)"
+grep -q '^@@ memoryNote: "Data are in memory: clear them first to change the memory." ' out.txt ||
+    fail "the note with data loaded: $(grep '^@@ memoryNote' out.txt)"
+lacks '. set memory' "a memory change with data loaded"
+run '@@ action openPreferences: 0' '@@ dump prefs' '@@ click prefs "OK"'
+grep -q '^@@ memory: disabled' out.txt && fail "the memory field without data: $(grep '^@@ memory:' out.txt)"
+grep -q '^@@ memoryNote: hidden ""' out.txt || fail "the note without data: $(grep '^@@ memoryNote' out.txt)"
 run 'set eolchar mac' '@@ action openPreferences: 0' '@@ click prefs eolcharRadio.1' '@@ click prefs "OK"' 'display c(eolchar)' \
     '@@ action openPreferences: 0' '@@ click prefs autoOverwrite' '@@ click prefs "OK"' \
     '@@ action openPreferences: 0' '@@ click prefs restoreWarnings' '@@ click prefs "Cancel"' \

@@ -203,6 +203,10 @@ NXPrefsGeneralView::NXPrefsGeneralView(QWidget* parent) : NXPrefsView(parent)
     memory = number_field(QStringLiteral("memory"), memoryBox);
     memory->setValidator(new QIntValidator(0, 2147483647, memory));
     mf->addRow(QStringLiteral("Data area (KB):"), memory);
+    memoryNote = new QLabel(memoryBox);
+    memoryNote->setObjectName(QStringLiteral("memoryNote"));
+    memoryNote->setWordWrap(true);
+    mf->addRow(memoryNote);
     v->addWidget(memoryBox);
     connect(restoreWarnings, &QPushButton::clicked, this, [this] { restoreWarningsAction(); });
 }
@@ -216,6 +220,11 @@ void NXPrefsGeneralView::fill()
     playsnd->setChecked(nexum_playsnd);
     eolRows[eolchar == '\n' ? 1 : 0]->setChecked(true);
     memory->setText(QString::number(totalmemory >> 10));
+    // With data in memory the field shows the size but takes no new one: OK could only fail.
+    const char* refused = memory_change_refused();
+    memory->setEnabled(!refused[0]);
+    memoryNote->setText(QString::fromUtf8(refused));
+    memoryNote->setVisible(refused[0] != '\0');
 }
 
 void NXPrefsGeneralView::acceptPrefs()

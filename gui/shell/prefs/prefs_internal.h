@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -67,6 +68,7 @@ private:
     QPushButton* restoreWarnings;
     QRadioButton* eolRows[2];
     QLineEdit* memory;
+    QLabel* memoryNote;   // why the memory cannot change now, shown only then
     std::string pending_;
 };
 
