@@ -85,7 +85,8 @@ done
 # preferences folder, which the first copy makes before it listens.
 (
     unset XDG_RUNTIME_DIR
-    export XDG_CONFIG_HOME=$work/first HOME=$work/firsthome
+    # Qt makes a runtime folder of its own in the temporary folder then: this run's.
+    export XDG_CONFIG_HOME=$work/first HOME=$work/firsthome TMPDIR=$work
     mkdir -p "$HOME"
     timeout 60 "$nx64" -q < hold > first.txt 2>&1 &
     first=$!
