@@ -177,7 +177,8 @@ class Program:
         self.proc = subprocess.Popen([path, "-q"], cwd=work, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "a"),
                                      preexec_fn=die_with_parent)
-        wait_for(self.name + "'s Command window", lambda: self.window("Command"))
+        # A first start may build the font cache first (as an ordinary user, when the system's is stale).
+        wait_for(self.name + "'s Command window", lambda: self.window("Command"), 60)
         wait_for(self.name + "'s Results window", lambda: self.window("Results"))
         time.sleep(1.5)   # the start-up layout waits for the window manager's frames
 
