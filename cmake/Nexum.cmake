@@ -74,16 +74,22 @@ endfunction()
 # The home every test runs with (tests/home.sh): ctest reads test-home.cmake before any test of
 # the tree is listed or run, so the tests, the programs they start and the listing of the unit
 # tests see that folder as HOME and its subfolders as the XDG folders, never the user's own.
-# A test that gives its programs folders of their own overrides these.
+# A test that gives its programs folders of their own overrides these. The caches (fontconfig
+# writes one of its own when it finds the system's stale and may not rewrite it, as an ordinary
+# user) and the runtime folder (without one Qt makes runtime-USER in the temporary folder) are
+# the suite's own, beside the home: what tools keep there is no test's writing.
 function(nexum_test_home)
   set(home ${PROJECT_BINARY_DIR}/test-home/home)
+  set(runtime ${PROJECT_BINARY_DIR}/test-home/runtime)
   file(WRITE ${PROJECT_BINARY_DIR}/test-home.cmake
-    "file(MAKE_DIRECTORY \"${home}\")\n"
+    "file(MAKE_DIRECTORY \"${home}\" \"${runtime}\")\n"
+    "file(CHMOD \"${runtime}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n"
     "set(ENV{HOME} \"${home}\")\n"
     "set(ENV{XDG_CONFIG_HOME} \"${home}/.config\")\n"
     "set(ENV{XDG_DATA_HOME} \"${home}/.local/share\")\n"
-    "set(ENV{XDG_CACHE_HOME} \"${home}/.cache\")\n"
+    "set(ENV{XDG_CACHE_HOME} \"${PROJECT_BINARY_DIR}/test-home/cache\")\n"
     "set(ENV{XDG_STATE_HOME} \"${home}/.local/state\")\n"
+    "set(ENV{XDG_RUNTIME_DIR} \"${runtime}\")\n"
     # The ODBC library finds the user's data sources through the passwd entry, not HOME.
     "set(ENV{ODBCINI} \"${PROJECT_BINARY_DIR}/test-home/odbc.ini\")\n")
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/test-home.cmake)

@@ -36,6 +36,7 @@
 #include "engine/parse/parse.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
+#include "gui/instance.h"
 #include "gui/recovery.h"
 
 NXApplication* NXApp = nullptr;
@@ -63,6 +64,7 @@ constexpr unsigned term_grace_s = 5;
 
 void end_at_once(int)
 {
+    remove_instance_socket();
     rmtmpdir_on_signal();
     std::signal(term_sig, SIG_DFL);
     std::raise(term_sig);
@@ -83,6 +85,8 @@ void on_terminate(int sig)
 void end_for_signal()
 {
     keep_unsaved_texts(unsaved_editor_texts());
+    // Later starts would knock at a socket nobody answers.
+    remove_instance_socket();
     sexit_on_signal(term_sig);
 }
 

@@ -3,13 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "engine/interp/interp_state.h"
+#include "gui/driver.h"
 
 namespace {
 
@@ -39,6 +44,50 @@ bool frameless_platform()
 }
 bool nothing_frames = false;
 bool settled = false;
+
+// A window the manager frames: shown, and neither a tooltip nor a menu, which it never frames.
+bool frameable(const QWidget* w)
+{
+    return w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup &&
+           !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+}
+
+// Frames that come after the start-up stopped waiting for them: watched until every shown window
+// has its frame (or a second after the first came), then the program lays its windows out again.
+std::function<void()> late_relayout;
+QTimer* late_watch = nullptr;
+QElapsedTimer late_clock;
+qint64 first_framed_at = -1;
+
+void watch_late_frames()
+{
+    int shown = 0, framed_now = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (frameable(w)) {
+            ++shown;
+            if (framed(w)) ++framed_now;
+        }
+    if (framed_now == 0) {
+        // A desktop that never frames windows is looked at less often as time goes by.
+        if (late_clock.elapsed() > 60000) late_watch->setInterval(1000);
+        return;
+    }
+    if (first_framed_at < 0) first_framed_at = late_clock.elapsed();
+    if (framed_now < shown && late_clock.elapsed() - first_framed_at < 1000) return;
+    late_watch->stop();
+    nothing_frames = false;
+    if (late_relayout) late_relayout();
+}
+
+void start_late_watch()
+{
+    if (!qApp || late_watch) return;
+    late_watch = new QTimer(qApp);
+    late_watch->setInterval(100);
+    QObject::connect(late_watch, &QTimer::timeout, watch_late_frames);
+    late_clock.start();
+    late_watch->start();
+}
 
 }  // namespace
 
@@ -160,16 +209,27 @@ bool settle_window_frames(int max_ms)
     for (;;) {
         bool all = true;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowType() != Qt::ToolTip && !framed(w)) all = false;
+            if (frameable(w) && !framed(w)) all = false;
         if (all) {
             nothing_frames = false;
             return true;
         }
         if (clock.elapsed() >= max_ms) {
+            // Laid out for no manager now; a manager slower than the wait, or started later, still
+            // gets the layout for its frames.
             nothing_frames = true;
+            start_late_watch();
             return false;
         }
         // The manager's answers arrive as events; what a person types waits for the engine's polls.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
+}
+
+void on_late_frames(std::function<void()> relayout) { late_relayout = std::move(relayout); }
+
+bool window_places_kept()
+{
+    if (batchmode) return false;
+    return driver_on() || !frameless_platform();
 }

@@ -3,6 +3,8 @@
 // title bar and borders included.
 #pragma once
 
+#include <functional>
+
 #include <QMargins>
 #include <QRect>
 #include <QRectF>
@@ -46,6 +48,14 @@ bool window_frame_known(const QWidget* window);
 bool settle_window_frames(int max_ms = 500);
 // Whether the start-up windows have been framed (settle_window_frames ran).
 bool window_frames_settled();
+// When settle_window_frames ran out of time, frames may still come (a start slowed down, a window
+// manager started after the program): once every shown window has its frame, `relayout` runs, so
+// that the program lays its windows out again for them.
+void on_late_frames(std::function<void()> relayout);
+// Whether the places of this run's windows are remembered for the next start: only windows a
+// person sees, so neither a batch run's nor those on a platform that shows nothing (offscreen),
+// unless the test driver places them as a person would.
+bool window_places_kept();
 // The program asks a window for a size (place_window_frame does): a resize to it that the
 // window system reports is that answer, not the user's.
 void note_requested_size(QWidget* window, const QSize& size);

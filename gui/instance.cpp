@@ -2,6 +2,9 @@
 // NUL-separated UTF-8 texts; the receiver runs inside an event pass like every other action.
 #include "gui/instance.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +20,8 @@
 namespace {
 std::function<void(const std::vector<std::string>&)> the_receiver;
 QLocalServer* server = nullptr;
+// The socket this copy listens on, for an end by a signal, which runs no exit handlers.
+char listening_at[4096] = "";
 }  // namespace
 
 namespace {
@@ -106,6 +111,7 @@ void listen_for_instances(const std::string& program, std::function<void(const s
         QLocalServer::removeServer(path);
         if (!server->listen(path)) return;
     }
+    std::snprintf(listening_at, sizeof listening_at, "%s", server->fullServerName().toLocal8Bit().constData());
     QObject::connect(server, &QLocalServer::newConnection, [] {
         while (QLocalSocket* c = server->nextPendingConnection()) {
             QObject::connect(c, &QLocalSocket::readyRead, c, [c] {
@@ -121,4 +127,10 @@ void listen_for_instances(const std::string& program, std::function<void(const s
             });
         }
     });
+}
+
+void remove_instance_socket()
+{
+    if (listening_at[0]) ::unlink(listening_at);
+    listening_at[0] = '\0';
 }

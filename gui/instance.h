@@ -18,5 +18,7 @@ std::vector<std::string> take_launch_documents(int& argc, char** argv);
 std::string instance_socket_path(const std::string& program);
 // True when a running copy took the arguments (the caller then exits 0).
 bool hand_to_running_instance(const std::string& program, const std::vector<std::string>& args);
+// Removes the socket this copy listens on (none: nothing); safe in a signal handler.
+void remove_instance_socket();
 // Listens for later starts; each hands its arguments to the receiver.
 void listen_for_instances(const std::string& program, std::function<void(const std::vector<std::string>&)> receiver);

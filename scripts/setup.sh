@@ -8,7 +8,8 @@ pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-
 # The odbc tests against a database server start a PostgreSQL and a MariaDB server of their own.
 pkgs="$pkgs postgresql odbc-postgresql mariadb-server odbc-mariadb"
 pkgs="$pkgs libtiff-tools"   # tiffinfo reads the EPS previews the graph tests write
-# Graph exports encode TIFF, JPEG and GIF; their tests read outputs with PIL and poppler.
+# Graph exports encode TIFF, JPEG and GIF; their tests read outputs with PIL and poppler (PIL also
+# draws the toolbar's icons and the done tone in scripts/mkicons.py, run by hand, output committed).
 pkgs="$pkgs libtiff-dev libjpeg-dev libgif-dev python3-pil poppler-utils"
 # The windowed front end (Qt 6 Widgets), its fixed font, and a display server for its picture test.
 pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
@@ -17,8 +18,6 @@ pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
 pkgs="$pkgs openbox xdotool xclip x11-utils imagemagick"
 # The console test that makes every write of the program return late, so keys come before its reads.
 pkgs="$pkgs strace"
-# The toolbar's icons and the done tone are drawn by scripts/mkicons.py (run by hand, output committed).
-pkgs="$pkgs python3-pil"
 # Installation and packaging: the desktop entries are validated and the file types read into a
 # MIME database (tests/install); the Debian package takes its dependencies from dpkg-shlibdeps.
 pkgs="$pkgs desktop-file-utils shared-mime-info dpkg-dev"

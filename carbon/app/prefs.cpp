@@ -300,10 +300,13 @@ void window_keys(int k, bool write)
     const bool points = qApp != nullptr;
     auto pt = [points](int px) { return points ? px_to_pt(px) : px; };
     if (write) {
-        prefsavenint(sec, "left", pt(w.bounds.left));
-        prefsavenint(sec, "top", pt(w.bounds.top));
-        prefsavenint(sec, "right", pt(w.bounds.right));
-        prefsavenint(sec, "bottom", pt(w.bounds.bottom));
+        // A run that shows its windows to nobody leaves the places the last one left.
+        if (window_places_kept()) {
+            prefsavenint(sec, "left", pt(w.bounds.left));
+            prefsavenint(sec, "top", pt(w.bounds.top));
+            prefsavenint(sec, "right", pt(w.bounds.right));
+            prefsavenint(sec, "bottom", pt(w.bounds.bottom));
+        }
     } else {
         // Read in doubles: no larger than the desktop, and one that shows nothing there keeps
         // the default place.
@@ -448,10 +451,12 @@ void GetPreferences()
         if (!from_store[k]) gPrefs.windows[k].bounds = GetWindowSizeDefaults(k, m);
 }
 
-void fit_default_layout()
+namespace {
+
+// The windows at their default places laid out for the manager's frames.
+void lay_out_for_frames()
 {
-    // Only a window manager's frame changes the layout: without one the classic frame stands.
-    if (!settle_window_frames() || wm_frame_margins(nullptr).isNull()) return;
+    if (wm_frame_margins(nullptr).isNull()) return;
     const layout_metrics m = current_metrics();
     for (int k = 0; k < wk_count; ++k) {
         if (from_store[k] || k == wk_toolbar || k == wk_graph || k == wk_dialog) continue;
@@ -461,6 +466,16 @@ void fit_default_layout()
         for (QWidget* w = MyGetFrontMostWindowOfKind(k); w; w = MyGetNextWindowOfKind(w, k))
             w->setGeometry(b.left, b.top, b.width(), b.height());
     }
+}
+
+}  // namespace
+
+void fit_default_layout()
+{
+    // Only a window manager's frame changes the layout: without one the classic frame stands,
+    // until frames come later than the start-up waits for them.
+    on_late_frames(lay_out_for_frames);
+    if (settle_window_frames()) lay_out_for_frames();
 }
 
 void restore_default_windowing(bool recompute)

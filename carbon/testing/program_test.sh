@@ -149,7 +149,8 @@ NEXUM_TEST_DRIVER=1 run "$carbon" -q < fw.in > fw.out
 # Preferences: what exit writes from an empty file, and the clamps when it is read back.
 prefhome=$work/prefs
 mkdir -p "$prefhome"
-prefrun() { HOME=$prefhome XDG_CONFIG_HOME=$prefhome/config NEXUM_SCREEN=$1 run "$carbon" -q > /dev/null; }
+# The test driver places the windows as a person would, so its runs keep their places.
+prefrun() { HOME=$prefhome XDG_CONFIG_HOME=$prefhome/config NEXUM_SCREEN=$1 NEXUM_TEST_DRIVER=1 run "$carbon" -q > /dev/null; }
 printf 'set httpproxyuser bob\nset httpproxypw secret77\nexit\n' | prefrun 1280x1024
 pf=$(find "$prefhome" -name 'Default Preferences' | head -1)
 [ -n "$pf" ] || { echo "FAIL no preferences file"; fails=$((fails + 1)); pf=/dev/null; }
@@ -176,6 +177,10 @@ for line in "general windowgap 20" "general tabcopy 1" "Data_Editor colstr_red 2
             "Results right 768"; do
     expect "prefs read back" "$pf" "$line"
 done
+# A run that shows its windows to nobody (offscreen, no driver) leaves the places as they were,
+# though its screen would clamp them.
+printf 'exit\n' | HOME=$prefhome XDG_CONFIG_HOME=$prefhome/config NEXUM_SCREEN=800x600 run "$carbon" -q > /dev/null
+expect "offscreen run" "$pf" "Results right 768"
 
 # A small screen's layout uses the small font.
 prefhome=$work/prefs2

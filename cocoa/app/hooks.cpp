@@ -65,10 +65,10 @@ namespace {
 // where the defaults put it, the whole frame counted; the Results window as wide as 80 columns of
 // its font (the Command window as wide below it), also of a font the other windowed program
 // stored, whose default size may not be this one's; and in each column a window below the one
-// above it, the toolbar's real height counted. Windows at a saved frame stay there.
-void fit_default_layout()
+// above it, the toolbar's real height counted. Windows at a saved frame stay there. Frames that
+// come later than the start-up waits for lay the windows out again.
+void lay_out_for_frames()
 {
-    settle_window_frames();
     NXMainToolbarController* tb = NXMainToolbarController::existing();
     NXReviewWindowController* rev = NXReviewWindowController::sharedInstance();
     NXVariablesWindowController* vars = NXVariablesWindowController::sharedInstance();
@@ -108,6 +108,13 @@ void fit_default_layout()
     below(res, cmd);
     for (NXWindowController* c : std::initializer_list<NXWindowController*>{tb, rev, vars, res, cmd})
         if (shown(c)) c->storeFrame();
+}
+
+void fit_default_layout()
+{
+    on_late_frames(lay_out_for_frames);
+    settle_window_frames();
+    lay_out_for_frames();
 }
 
 }  // namespace

@@ -211,7 +211,11 @@ int procopt(const char* opt, startup_options* o)
         matsize = static_cast<int>(v);
         return 0;
     case 'O': return whole(arg, &v) ? 0 : 1;
-    default: return 0;   // -x, -$ and anything else are accepted without effect
+    case 'X':
+    case '$': return 0;   // accepted without effect
+    default:
+        o->not_option = 1;   // ignored, and the caller says so
+        return 0;
     }
 }
 
@@ -562,8 +566,16 @@ int sinit0(int argc, char** argv)
     batchmodeexit = 0;
     get_user_mem_pref();
     int i = 1;
-    for (; i < argc && argv[i][0] == '-'; ++i)
+    for (; i < argc && argv[i][0] == '-'; ++i) {
         if (procopt(argv[i] + 1, &o)) return syndiag();
+        if (o.not_option) {
+            // Ignored, as before, but a mistyped option is not left to look taken.
+            const char* name = std::strrchr(argv[0], '/');
+            std::fprintf(stderr, "%s: %s is not an option; ignored\n", name ? name + 1 : argv[0], argv[i]);
+            std::fflush(stderr);
+            o.not_option = 0;
+        }
+    }
     sinit_state = 2;
     updatenexum = o.update_opt;
     if (updatenexum) {

@@ -23,6 +23,7 @@ struct startup_options {
     int markup_log = 0;             // -s: the batch log is a VEML log
     int update_opt = 0;             // -u
     unsigned char batch_exit = 0;   // batch mode ends without the completion alert
+    unsigned char not_option = 0;   // the last option read is none of the program's (ignored)
 };
 // Start-up: -1 failed (messages shown), 0 ready, 1 a first command waits in `console`.
 int sinit0(int argc, char** argv);

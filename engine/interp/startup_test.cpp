@@ -41,6 +41,17 @@ TEST(Procopt, Options)
     }
 }
 
+TEST(Procopt, NotAnOption)
+{
+    // Ignored either way; only what is no option of the program is marked, for the start-up to say so.
+    struct { const char* opt; int marked; } cases[] = {{"Z", 1}, {"zzz", 1}, {"", 1}, {"x", 0}, {"$", 0}, {"q", 0}, {"psn_0_1", 0}};
+    for (auto& c : cases) {
+        startup_options o;
+        ASSERT_EQ(procopt(c.opt, &o), 0) << c.opt;
+        EXPECT_EQ(o.not_option, c.marked) << c.opt;
+    }
+}
+
 TEST(Procopt, BatchFlags)
 {
     struct { const char* opt; int batch, markup, exit_, notes; } cases[] = {

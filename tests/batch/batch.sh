@@ -17,6 +17,15 @@ grep -qx '42' job.log || fail "job.do: the do-file's output is not in job.log"
 grep -qx 'batch UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE' job.log || fail "job.do: start-up macros"
 grep -q '^\. do sub/job.do' job.log && fail "job.do: -q echoes the first command"
 
+# An option the program does not have is ignored with a word on standard error; the run goes on.
+fresh
+printf 'display 6*7\n' > job.do
+"$nexum" -Z -q -e do job.do > out.txt 2> err.txt
+rc=$?
+[ $rc -eq 0 ] || fail "-Z: exit status $rc"
+grep -qx 'nexum: -Z is not an option; ignored' err.txt || fail "-Z: standard error: $(cat err.txt)"
+grep -qx '42' job.log || fail "-Z: the do-file did not run"
+
 # A failing do-file: its code as the exit status, the error in the log; -b's closing note
 # names the error.
 fresh

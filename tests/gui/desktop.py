@@ -114,9 +114,9 @@ def wait_for(what, test, seconds=30):
 
 
 class Desktop:
-    """An X server of its own with openbox on it."""
+    """An X server of its own with openbox on it (manager=False: started later, by start_manager)."""
 
-    def __init__(self, work):
+    def __init__(self, work, manager=True):
         read, write = os.pipe()
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -138,6 +138,11 @@ class Desktop:
                         XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
         for var in ("QT_QPA_PLATFORM", "NEXUM_TEST_DRIVER", "NEXUM_SCREEN", "WAYLAND_DISPLAY", "S_ADO"):
             self.env.pop(var, None)
+        self.wm = None
+        if manager:
+            self.start_manager()
+
+    def start_manager(self):
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    preexec_fn=die_with_parent)
         wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
@@ -145,6 +150,8 @@ class Desktop:
 
     def close(self):
         for p in (self.wm, self.server):
+            if not p:
+                continue
             p.terminate()
             try:
                 p.wait(10)
@@ -173,7 +180,8 @@ class Program:
         self.proc = subprocess.Popen([path, "-q"], cwd=work, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "a"),
                                      preexec_fn=die_with_parent)
-        wait_for(self.name + "'s Command window", lambda: self.window("Command"))
+        # A first start may build the font cache first (as an ordinary user, when the system's is stale).
+        wait_for(self.name + "'s Command window", lambda: self.window("Command"), 60)
         wait_for(self.name + "'s Results window", lambda: self.window("Results"))
         time.sleep(1.5)   # the start-up layout waits for the window manager's frames
 

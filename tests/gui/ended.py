@@ -23,22 +23,6 @@ import desktop
 from desktop import Desktop, Program, fail, wait_for
 
 
-class Restarted(Program):
-    """The program started again with the home the last run had."""
-
-    def __init__(self, desk, path, work):
-        self.desk = desk
-        self.name = os.path.basename(path)
-        self.work = work
-        home = os.path.join(work, "home")
-        env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
-                   XDG_RUNTIME_DIR=home, NEXUMTMP=work)
-        self.proc = subprocess.Popen([path, "-q"], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr2.txt"), "w"))
-        wait_for(self.name + "'s Results window", lambda: self.window("Results"))
-        time.sleep(2)
-
-
 def type_into(p, named, text):
     """Types text into the window whose title the test names, once it is up."""
     title = wait_for(f"{p.name}'s editor", lambda: next((n for n in p.windows() if named(n)), None), 20)
@@ -108,7 +92,7 @@ def check(path, nexum, sig, folder):
                 if not any(n.split("-", 4)[-1].startswith(ends) and t == text for n, t in kept.items()):
                     fail(f"{name}: no file of {ends} holding {text!r} in the recovery folder: {kept}")
 
-            p = Restarted(desk, path, work)
+            p = Program(desk, path, work, again=True)
             usual = {"Command", "Results", "Review", "Variables", "Toolbar"}
             question = wait_for(f"{name}'s question", lambda: next((n for n in p.windows() if n not in usual), None), 15)
             p.keep(desk.shot(), "next-start-question", folder)
@@ -143,7 +127,7 @@ def check(path, nexum, sig, folder):
                 if any(n.split("-", 4)[-1].startswith("mine.do") for n in left):
                     fail(f"{name}: the kept copy of mine.do stays after its save: {left}")
             p.close()
-            p = Restarted(desk, path, work)
+            p = Program(desk, path, work, again=True)
             if "left unsaved" in results_text(p):
                 fail(f"{name}: the start after the next names the kept files again")
         except (RuntimeError, subprocess.TimeoutExpired) as e:

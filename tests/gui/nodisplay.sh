@@ -24,6 +24,11 @@ CASES
         timeout 60 "$prog" $opt do t.do < /dev/null > out.txt 2> err.txt || fail "$name $opt: status $?: $(cat err.txt)"
         cat t.log t.veml 2> /dev/null | grep -q '^\({res}\)\?42$' || fail "$name $opt: no log with the answer"
     done
+    # An option the program does not have is ignored with a word, as the console says it.
+    rm -f t.log
+    timeout 60 "$prog" -Z -e do t.do < /dev/null > out.txt 2> err.txt || fail "$name -Z: status $?: $(cat err.txt)"
+    grep -qx "$name: -Z is not an option; ignored" err.txt || fail "$name -Z: standard error: $(cat err.txt)"
+    grep -q '^42$' t.log || fail "$name -Z: no log with the answer"
     # A do-file that opens a log on its own batch log is refused, naming the file: the batch log
     # keeps every line and the closing note names the refusal.
     for opt in -b -s; do

@@ -68,11 +68,25 @@ exec 9>&-
 wait "$first"
 [ ! -e "$XDG_RUNTIME_DIR/nexum64.socket" ] || fail "the socket outlived the run"
 
+# Ended by SIGTERM or SIGHUP (a desktop's logout), the run takes its socket along too.
+for sig in TERM HUP; do
+    timeout 60 "$nx64" -q < hold > first.txt 2>&1 &
+    first=$!
+    exec 9> hold
+    for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/nexum64.socket" ] && break; sleep 0.1; done
+    [ -S "$XDG_RUNTIME_DIR/nexum64.socket" ] || fail "SIG$sig: no socket to start with"
+    kill -s "$sig" "$first"
+    wait "$first"
+    exec 9>&-
+    [ ! -e "$XDG_RUNTIME_DIR/nexum64.socket" ] || fail "the socket outlived a run ended by SIG$sig"
+done
+
 # The same in a user's very first session without XDG_RUNTIME_DIR: the socket goes into the
 # preferences folder, which the first copy makes before it listens.
 (
     unset XDG_RUNTIME_DIR
-    export XDG_CONFIG_HOME=$work/first HOME=$work/firsthome
+    # Qt makes a runtime folder of its own in the temporary folder then: this run's.
+    export XDG_CONFIG_HOME=$work/first HOME=$work/firsthome TMPDIR=$work
     mkdir -p "$HOME"
     timeout 60 "$nx64" -q < hold > first.txt 2>&1 &
     first=$!

@@ -53,7 +53,7 @@ QRectF frame_from_screen(const QRect& frame)
 
 void store_frame_default(const char* key, const QWidget* window)
 {
-    if (!window_frame_known(window)) return;
+    if (!window_places_kept() || !window_frame_known(window)) return;
     const QRectF r = frame_from_screen(window_frame(window));
     const QRect s = layout_screen();
     user_defaults().setValue(QString::fromLatin1(key),
@@ -156,7 +156,8 @@ void NXWindowController::readPreferences()
 
 void NXWindowController::savePreferences()
 {
-    if (!hasPrefs_ || !prefH) return;
+    // A run that shows its windows to nobody leaves the places the last one left.
+    if (!hasPrefs_ || !prefH || !window_places_kept()) return;
     const char* s = win_name_.c_str();
     static const char* const keys[4] = {"x", "y", "width", "height"};
     for (int i = 0; i < 4; ++i) prefsavenint(s, keys[i], static_cast<int>(location_[i]));
