@@ -630,6 +630,264 @@ bool few_values_ranks(const int32_t* recs, int n, bool viamap, const int32_t* ke
     return true;
 }
 
+// Whether the first key alone puts the elements in order, no two of its values equal: then its
+// order is the result, and the later keys are never read. A few thousand elements are looked
+// at first, as keys with many ties show one among them; else a numeric key's positions go into
+// a table by value when it holds whole numbers in a narrow range (a place already taken is a
+// tie), or are sorted by its value and their neighbours compared. Fills order[] when true.
+// *rc: stopflag after a Break.
+bool first_key_alone(const int32_t* recs, int n, bool viamap, int key, int32_t* order, int* rc)
+{
+    *rc = 0;
+    const unsigned char t = typlist[key - 1];
+    if (isstrtype(t) || n < 2) return false;
+    const char* base = xtraptr + mapi[key - 1];
+    auto val = [&](int p) {
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
+        return v == 0 ? 0.0 : v;
+    };
+    {
+        std::vector<double> some(static_cast<size_t>(std::min(n, 4096)));
+        for (size_t p = 0; p < some.size(); ++p) some[p] = val(static_cast<int>(p));
+        std::sort(some.begin(), some.end());
+        if (std::adjacent_find(some.begin(), some.end()) != some.end()) return false;
+    }
+    constexpr int ahead = 16;
+    double lo = 0, hi = 0;
+    bool whole = true;
+    for (int p = 0; p < n && whole; ++p) {
+        if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) {
+            *rc = stopflag;
+            return false;
+        }
+        if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
+        const double v = val(p);
+        whole = v < misval && v == std::trunc(v);   // a missing value: the sort below
+        if (!p || v < lo) lo = v;
+        if (!p || v > hi) hi = v;
+    }
+    if (whole && hi - lo < 4.0 * n + 65536) {
+        const size_t range = static_cast<size_t>(hi - lo) + 1;
+        auto slot = big_array_of<int32_t>(range);
+        if (!slot) throw std::bad_alloc();
+        std::fill(slot.get(), slot.get() + range, -1);
+        for (int p = 0; p < n; ++p) {
+            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
+            int32_t& s = slot[static_cast<size_t>(val(p) - lo)];
+            if (s >= 0) return false;
+            s = p;
+        }
+        int j = 0;
+        for (size_t r = 0; r < range; ++r)
+            if (slot[r] >= 0) order[j++] = slot[r];
+        *rc = poll_break() ? stopflag : 0;
+        return true;
+    }
+    auto a = big_array_of<numelem<1>>(static_cast<size_t>(n));
+    if (!a) throw std::bad_alloc();
+    for (int p = 0; p < n; ++p) a[p] = numelem<1>{{val(p)}, p};
+    numcmp<1> cmp;
+    distinct_sort(a.get(), static_cast<size_t>(n), cmp);
+    for (int k = 0; k + 1 < n; ++k)
+        if (a[k].k[0] == a[k + 1].k[0]) return false;
+    for (int k = 0; k < n; ++k) order[k] = a[k].pos;
+    *rc = poll_break() ? stopflag : 0;
+    return true;
+}
+
+// Keys that are all whole numbers (missing values allowed) whose ranges multiplied stay below
+// 2^63: the keys of an element as one word, each key a digit of a mixed radix in the order of
+// the keys, so that words compare as the keys do. A byte, int or long is its stored integer
+// less the least the type holds (its missing values are stored above its largest value, in
+// their order), read with no pass to find its range; a float or double of whole numbers is its
+// value less the least (its missing values after the largest), after a pass that finds them.
+// The words and positions are then put in order by their leading bits (one pass over memory
+// into buckets of about a thousand), each bucket by passes over digits of the bits that vary
+// in it, least significant first, while it is in the cache. Fills order[] with the sorted
+// positions and tied[k] with whether the k-th and the next are equal, *distinct with whether
+// none are; false when the keys do not qualify (nothing written). *rc: stopflag after a Break.
+struct wholekey {
+    unsigned char t;
+    int off;
+    double lo;
+    uint64_t range;   // a float or double: the values lo.. and 27 missing values
+    uint64_t rank(const char* rec) const
+    {
+        switch (t) {
+        case nx_byte: return static_cast<uint64_t>(static_cast<signed char>(rec[off]) + 128);
+        case nx_int: {
+            int16_t s;
+            std::memcpy(&s, rec + off, 2);
+            return static_cast<uint64_t>(s + 32768);
+        }
+        case nx_long: {
+            int32_t l;
+            std::memcpy(&l, rec + off, 4);
+            return static_cast<uint64_t>(static_cast<int64_t>(l) + 2147483648ll);
+        }
+        default: break;
+        }
+        const double v = keyval(nxget(t, rec + off));
+        int code = 0;
+        return v >= misval ? (missingcode(v, &code), range - 27 + static_cast<uint64_t>(code))
+                           : static_cast<uint64_t>(v - lo);
+    }
+};
+
+inline bool stored_integer(unsigned char t) { return t == nx_byte || t == nx_int || t == nx_long; }
+
+struct packedel {
+    uint64_t k;
+    int32_t pos;
+};
+
+// Sorts b[0..m-1] by k: passes over digits of the bits that vary among them, least
+// significant first, or insertion for a few; tmp has room for m. The result ends in b.
+void bucket_sort(packedel* b, packedel* tmp, size_t m)
+{
+    if (m < 48) {
+        for (size_t i = 1; i < m; ++i) {
+            const packedel e = b[i];
+            size_t j = i;
+            for (; j > 0 && b[j - 1].k > e.k; --j) b[j] = b[j - 1];
+            b[j] = e;
+        }
+        return;
+    }
+    uint64_t all = ~uint64_t{0}, some = 0;
+    for (size_t i = 0; i < m; ++i) {
+        all &= b[i].k;
+        some |= b[i].k;
+    }
+    uint64_t varying = all ^ some;
+    // The digits: 11 bits from each lowest varying bit not yet covered (8 for a small bucket),
+    // their counts taken in one pass.
+    const int dw = m < 512 ? 8 : 11;
+    int at[8], nd = 0;
+    while (varying && nd < 8) {
+        const int s = std::countr_zero(varying);
+        at[nd++] = s;
+        varying &= s + dw < 64 ? ~((uint64_t{1} << (s + dw)) - 1) : 0;
+    }
+    const uint64_t mask = (uint64_t{1} << dw) - 1;
+    uint32_t h[8][2048];
+    for (int d = 0; d < nd; ++d) std::memset(h[d], 0, sizeof(uint32_t) << dw);
+    for (size_t i = 0; i < m; ++i)
+        for (int d = 0; d < nd; ++d) ++h[d][(b[i].k >> at[d]) & mask];
+    packedel* src = b;
+    packedel* dst = tmp;
+    for (int d = 0; d < nd; ++d) {
+        uint32_t sum = 0;
+        for (uint64_t v = 0; v <= mask; ++v) {
+            const uint32_t x = h[d][v];
+            h[d][v] = sum;
+            sum += x;
+        }
+        const int s = at[d];
+        for (size_t i = 0; i < m; ++i) dst[h[d][(src[i].k >> s) & mask]++] = src[i];
+        std::swap(src, dst);
+    }
+    if (src != b) std::copy(src, src + m, b);
+}
+
+bool packed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int32_t* order,
+                  unsigned char* tied, bool* distinct, int* rc)
+{
+    *rc = 0;
+    std::vector<wholekey> ks;
+    bool scan = false;
+    for (int k = 0; k < nkeys; ++k) {
+        const unsigned char t = typlist[keys[k] - 1];
+        ks.push_back({t, mapi[keys[k] - 1], 0, t == nx_byte ? 256u : t == nx_int ? 65536u : uint64_t{1} << 32});
+        scan |= !stored_integer(t);
+    }
+    constexpr int ahead = 16;
+    auto rec = [&](int p) { return xtraptr + recof(recs[p], viamap) * recstride; };
+    if (scan) {
+        std::vector<double> lo(ks.size(), 0), hi(ks.size(), 0);
+        std::vector<char> any(ks.size(), 0);
+        for (int p = 0; p < n; ++p) {
+            if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) {
+                *rc = stopflag;
+                return true;
+            }
+            if (p + ahead < n) __builtin_prefetch(rec(p + ahead) + ks[0].off);
+            const char* r = rec(p);
+            for (size_t k = 0; k < ks.size(); ++k) {
+                if (stored_integer(ks[k].t)) continue;
+                const double v = keyval(nxget(ks[k].t, r + ks[k].off));
+                if (v >= misval) {
+                    if (!missingcode(v, nullptr)) return false;
+                } else {
+                    if (v != std::trunc(v)) return false;
+                    if (!any[k] || v < lo[k]) lo[k] = v;
+                    if (!any[k] || v > hi[k]) hi[k] = v;
+                    any[k] = 1;
+                }
+            }
+        }
+        for (size_t k = 0; k < ks.size(); ++k) {
+            if (stored_integer(ks[k].t)) continue;
+            ks[k].lo = lo[k];
+            const double span = any[k] ? hi[k] - lo[k] + 1 : 0;
+            if (!(span < 9.2e18)) return false;
+            ks[k].range = static_cast<uint64_t>(span) + 27;
+        }
+    }
+    double total = 1;
+    for (const wholekey& q : ks) total *= static_cast<double>(q.range);
+    if (!(total < 9.2e18)) return false;
+    if (poll_break()) {
+        *rc = stopflag;
+        return true;
+    }
+    auto a = big_array_of<packedel>(static_cast<size_t>(n));
+    auto b = big_array_of<packedel>(static_cast<size_t>(n));
+    if (!a || !b) throw std::bad_alloc();
+    uint64_t all = ~uint64_t{0}, some = 0;
+    for (int p = 0; p < n; ++p) {
+        if (p + ahead < n) __builtin_prefetch(rec(p + ahead) + ks[0].off);
+        const char* r = rec(p);
+        uint64_t u = 0;
+        for (const wholekey& q : ks) u = u * q.range + q.rank(r);
+        a[p] = packedel{u, p};
+        all &= u;
+        some |= u;
+    }
+    const uint64_t varying = all ^ some;
+    const int width = varying ? 64 - std::countl_zero(varying) : 0;
+    // The leading digit: buckets of about a thousand elements, at most 4096 of them.
+    int lead = std::bit_width(static_cast<unsigned>(n)) - 10;
+    lead = std::clamp(lead, 0, std::min(12, width));
+    const int shift = width - lead;
+    const uint64_t leadmask = (uint64_t{1} << lead) - 1;   // the bits above are the same in every word
+    std::vector<uint32_t> start((size_t{1} << lead) + 1, 0);
+    for (int p = 0; p < n; ++p) ++start[((a[p].k >> shift) & leadmask) + 1];
+    for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+    {
+        std::vector<uint32_t> at(start.begin(), start.end() - 1);
+        for (int p = 0; p < n; ++p) b[at[(a[p].k >> shift) & leadmask]++] = a[p];
+    }
+    bool none = true;
+    for (size_t d = 0; d + 1 < start.size(); ++d) {
+        if ((d & 63) == 0 && poll_break()) {
+            *rc = stopflag;
+            return true;
+        }
+        const size_t s = start[d], m = start[d + 1] - s;
+        if (!m) continue;
+        bucket_sort(b.get() + s, a.get() + s, m);
+    }
+    const packedel* src = b.get();
+    for (int k = 0; k < n; ++k) {
+        order[k] = src[k].pos;
+        tied[k] = k + 1 < n && src[k].k == src[k + 1].k;
+        none &= !tied[k];
+    }
+    *distinct = none;
+    return true;
+}
+
 // Sorts by a string key, or by three keys and more: the order test as the exchange sequence
 // makes it, then the ranks of the keys (from a table of their values when they are few, else
 // from radix_order's sorted positions) and the sequence on them. With no two keys equal the
@@ -656,19 +914,27 @@ int keyed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, in
     if (!w) throw std::bad_alloc();
     if (!few_values_ranks(recs, n, viamap, keys, nkeys, w.get())) {
         if (poll_break()) return stopflag;
-        if (int rc = radix_order(recs, n, viamap, keys, nkeys, order)) return rc;
-        // Equal neighbours in the sorted order: the ties.
         auto tied = big_array_of<unsigned char>(static_cast<size_t>(n));
         if (!tied) throw std::bad_alloc();
         constexpr int ahead = 16;
         bool distinct = true;
-        for (int k = 0; k + 1 < n; ++k) {
-            if ((k & 0xFFFF) == 0 && poll_break_n(0x10000)) return stopflag;
-            // Two steps ahead: the handle, then the record it names.
-            if (k + 2 * ahead < n) __builtin_prefetch(recs + order[k + 2 * ahead]);
-            if (k + ahead < n) __builtin_prefetch(xtraptr + recof(recs[order[k + ahead]], viamap) * recstride + mapi[keys[0] - 1]);
-            tied[k] = cmp(recs[order[k]], recs[order[k + 1]]) == 0;
-            distinct &= !tied[k];
+        int rc = 0;
+        if (first_key_alone(recs, n, viamap, keys[0], order, &rc) || rc) {
+            if (rc) return rc;
+        } else if (allnumeric(keys, nkeys) && packed_order(recs, n, viamap, keys, nkeys, order, tied.get(), &distinct, &rc)) {
+            if (rc) return rc;
+        } else if ((rc = radix_order(recs, n, viamap, keys, nkeys, order))) {
+            return rc;
+        } else {
+            // Equal neighbours in the sorted order: the ties.
+            for (int k = 0; k + 1 < n; ++k) {
+                if ((k & 0xFFFF) == 0 && poll_break_n(0x10000)) return stopflag;
+                // Two steps ahead: the handle, then the record it names.
+                if (k + 2 * ahead < n) __builtin_prefetch(recs + order[k + 2 * ahead]);
+                if (k + ahead < n) __builtin_prefetch(xtraptr + recof(recs[order[k + ahead]], viamap) * recstride + mapi[keys[0] - 1]);
+                tied[k] = cmp(recs[order[k]], recs[order[k + 1]]) == 0;
+                distinct &= !tied[k];
+            }
         }
         if (distinct) {
             srndobs(first, first + n - 1);
