@@ -695,9 +695,10 @@ bool first_key_alone(const int32_t* recs, int n, bool viamap, int key, int32_t* 
     return true;
 }
 
-// Keys that are all whole numbers (missing values allowed) whose ranges multiplied stay below
-// 2^63: the keys of an element as one word, each key a digit of a mixed radix in the order of
-// the keys, so that words compare as the keys do. A byte, int or long is its stored integer
+// Keys that are all whole numbers (missing values allowed) or strings of few values, whose
+// ranges multiplied stay below 2^63: the keys of an element as one word, each key a digit of a
+// mixed radix in the order of the keys, so that words compare as the keys do. A string is the
+// rank of its value among at most 65,536 (value_ranks). A byte, int or long is its stored integer
 // less the least the type holds (its missing values are stored above its largest value, in
 // their order), read with no pass to find its range; a float or double of whole numbers is its
 // value less the least (its missing values after the largest), after a pass that finds them.
@@ -710,9 +711,11 @@ struct wholekey {
     unsigned char t;
     int off;
     double lo;
-    uint64_t range;   // a float or double: the values lo.. and 27 missing values
-    uint64_t rank(const char* rec) const
+    uint64_t range;            // a float or double: the values lo.. and 27 missing values
+    const uint32_t* ranks;     // a string: the rank of each element's value
+    uint64_t rank(const char* rec, int p) const
     {
+        if (ranks) return ranks[p];
         switch (t) {
         case nx_byte: return static_cast<uint64_t>(static_cast<signed char>(rec[off]) + 128);
         case nx_int: {
@@ -798,8 +801,22 @@ bool packed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, 
     bool scan = false;
     for (int k = 0; k < nkeys; ++k) {
         const unsigned char t = typlist[keys[k] - 1];
-        ks.push_back({t, mapi[keys[k] - 1], 0, t == nx_byte ? 256u : t == nx_int ? 65536u : uint64_t{1} << 32});
-        scan |= !stored_integer(t);
+        ks.push_back({t, mapi[keys[k] - 1], 0, t == nx_byte ? 256u : t == nx_int ? 65536u : uint64_t{1} << 32, nullptr});
+        scan |= !stored_integer(t) && !isstrtype(t);
+    }
+    // A string key of few values: the ranks of its values from a table of them.
+    std::vector<big_array<uint32_t>> strranks;
+    for (size_t k = 0; k < ks.size(); ++k) {
+        if (!isstrtype(ks[k].t)) continue;
+        strranks.push_back(big_array_of<uint32_t>(static_cast<size_t>(n)));
+        if (!strranks.back()) throw std::bad_alloc();
+        std::vector<uint32_t> held;
+        if (!value_ranks(recs, n, viamap, keys + k, 1, 1 << 16, strranks.back().get(), &held)) {
+            *rc = poll_break() ? stopflag : 0;
+            return *rc != 0;
+        }
+        ks[k].ranks = strranks.back().get();
+        ks[k].range = held.size();
     }
     constexpr int ahead = 16;
     auto rec = [&](int p) { return xtraptr + recof(recs[p], viamap) * recstride; };
@@ -814,7 +831,7 @@ bool packed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, 
             if (p + ahead < n) __builtin_prefetch(rec(p + ahead) + ks[0].off);
             const char* r = rec(p);
             for (size_t k = 0; k < ks.size(); ++k) {
-                if (stored_integer(ks[k].t)) continue;
+                if (stored_integer(ks[k].t) || ks[k].ranks) continue;
                 const double v = keyval(nxget(ks[k].t, r + ks[k].off));
                 if (v >= misval) {
                     if (!missingcode(v, nullptr)) return false;
@@ -827,7 +844,7 @@ bool packed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, 
             }
         }
         for (size_t k = 0; k < ks.size(); ++k) {
-            if (stored_integer(ks[k].t)) continue;
+            if (stored_integer(ks[k].t) || ks[k].ranks) continue;
             ks[k].lo = lo[k];
             const double span = any[k] ? hi[k] - lo[k] + 1 : 0;
             if (!(span < 9.2e18)) return false;
@@ -849,7 +866,7 @@ bool packed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, 
         if (p + ahead < n) __builtin_prefetch(rec(p + ahead) + ks[0].off);
         const char* r = rec(p);
         uint64_t u = 0;
-        for (const wholekey& q : ks) u = u * q.range + q.rank(r);
+        for (const wholekey& q : ks) u = u * q.range + q.rank(r, p);
         a[p] = packedel{u, p};
         all &= u;
         some |= u;
@@ -921,7 +938,7 @@ int keyed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, in
         int rc = 0;
         if (first_key_alone(recs, n, viamap, keys[0], order, &rc) || rc) {
             if (rc) return rc;
-        } else if (allnumeric(keys, nkeys) && packed_order(recs, n, viamap, keys, nkeys, order, tied.get(), &distinct, &rc)) {
+        } else if (packed_order(recs, n, viamap, keys, nkeys, order, tied.get(), &distinct, &rc)) {
             if (rc) return rc;
         } else if ((rc = radix_order(recs, n, viamap, keys, nkeys, order))) {
             return rc;
