@@ -408,7 +408,58 @@ bool value_ranks(const int32_t* recs, int n, bool viamap, const int32_t* keys, i
     std::vector<uint32_t> count;
     std::vector<unsigned char> cur(len);
     constexpr int ahead = 16;
-    for (int p = 0; p < n; ++p) {
+    const bool words16 = nkeys == 1 && isstrtype(typlist[keys[0] - 1]) && len <= 16;
+    if (words16) {
+        // One string of at most 16 bytes: its value as two words, the bytes from its end on
+        // cleared (a word's first zero byte is the lowest one the test below flags), hashed
+        // and compared as words.
+        std::vector<uint64_t> words;   // the distinct values, two words each
+        const int off = mapi[keys[0] - 1];
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        auto upto_zero = [](uint64_t w, uint64_t z) {
+            const int at = std::countr_zero(z) / 8;
+            return at ? w & ((uint64_t{1} << (8 * at)) - 1) : 0;
+        };
+        for (int p = 0; p < n; ++p) {
+            if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) return false;
+            if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride + off);
+            unsigned char buf[16] = {};
+            std::memcpy(buf, xtraptr + recof(recs[p], viamap) * recstride + off, len);
+            uint64_t w0, w1;
+            std::memcpy(&w0, buf, 8);
+            std::memcpy(&w1, buf + 8, 8);
+            if (const uint64_t z0 = (w0 - ones) & ~w0 & highs) {
+                w0 = upto_zero(w0, z0);
+                w1 = 0;
+            } else if (const uint64_t z1 = (w1 - ones) & ~w1 & highs) {
+                w1 = upto_zero(w1, z1);
+            }
+            uint64_t hv = (w0 ^ 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull;
+            hv = (hv ^ (hv >> 32) ^ w1) * 0xC4CEB9FE1A85EC53ull;
+            size_t h = (hv ^ (hv >> 29)) & (slots - 1);
+            uint32_t g;
+            for (;;) {
+                g = table[h];
+                if (g == UINT32_MAX) {
+                    g = static_cast<uint32_t>(count.size());
+                    if (g == most) return false;
+                    table[h] = g;
+                    words.push_back(w0);
+                    words.push_back(w1);
+                    std::memcpy(buf, &w0, 8);
+                    std::memcpy(buf + 8, &w1, 8);
+                    vals.insert(vals.end(), buf, buf + len);
+                    count.push_back(0);
+                    break;
+                }
+                if (words[2 * g] == w0 && words[2 * g + 1] == w1) break;
+                h = (h + 1) & (slots - 1);
+            }
+            ++count[g];
+            rank[p] = g;
+        }
+    }
+    for (int p = 0; p < n && !words16; ++p) {
         if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) return false;
         if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride);
         kb.make(xtraptr + recof(recs[p], viamap) * recstride, cur.data());
