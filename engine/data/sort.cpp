@@ -4,7 +4,8 @@
 // The dataset is sorted by permuting the observation map. One or two numeric keys are copied
 // once into arrays (as doubles with NaN read as missing; small integers straight as ranks) that
 // the scheme of sortengine.h orders; other keys (a string, three and more) are ranked from a
-// table of their values or by radix passes over the records, and the scheme runs on the ranks.
+// table of their values, by a first key with no two values equal alone, from one packed word
+// of whole-number keys, or by radix passes over the records, and the scheme runs on the ranks.
 // The record numbers are written back in the new order at the end
 // (also after a Break: every order is valid). Where memory for those copies cannot be had,
 // the same sequence runs on the map itself, reading the records. Then the
