@@ -514,6 +514,8 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
         {"three numeric keys, double with missing first", nx_double, false, "sort a b c", "abc"},
         {"three numeric keys, the first distinct", nx_long, false, "sort id a b", "iab"},
         {"a number then a string, the first distinct", nx_double, false, "sort id s", "is"},
+        {"two numbers, the first distinct", nx_double, false, "sort id a", "ia"},
+        {"two numbers, the first distinct at the wide spreads", nx_long, false, "sort a b", "ab"},
         {"a string of few values then an int", nx_int, false, "sort s a", "sa"},
         {"a string of few values then distinct numbers", 3, true, "sort s id", "si"},
         {"a double then two numbers, the first distinct at the wide spreads", nx_double, false, "sort a c b", "acb"},
