@@ -684,10 +684,10 @@ bool few_values_ranks(const int32_t* recs, int n, bool viamap, const int32_t* ke
 
 // Whether the first key alone puts the elements in order, no two of its values equal: then its
 // order is the result, and the later keys are never read. A few thousand elements are looked
-// at first, as keys with many ties show one among them; else a numeric key's positions go into
-// a table by value when it holds whole numbers in a narrow range (a place already taken is a
-// tie), or are sorted by its value and their neighbours compared. Fills order[] when true.
-// *rc: stopflag after a Break.
+// at first, as keys with many ties show one among them; then, for a key of whole numbers in a
+// narrow range, the positions go into a table by value (a place already taken is a tie). Other
+// keys are left to the passes over every key: sorting by such a key alone first costs more than
+// those passes save. Fills order[] when true. *rc: stopflag after a Break.
 bool first_key_alone(const int32_t* recs, int n, bool viamap, int key, int32_t* order, int* rc)
 {
     *rc = 0;
@@ -714,7 +714,7 @@ bool first_key_alone(const int32_t* recs, int n, bool viamap, int key, int32_t* 
         }
         if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
         const double v = val(p);
-        whole = v < misval && v == std::trunc(v);   // a missing value: the sort below
+        whole = v < misval && v == std::trunc(v);   // a missing value: left to the passes
         if (!p || v < lo) lo = v;
         if (!p || v > hi) hi = v;
     }
@@ -735,16 +735,7 @@ bool first_key_alone(const int32_t* recs, int n, bool viamap, int key, int32_t* 
         *rc = poll_break() ? stopflag : 0;
         return true;
     }
-    auto a = big_array_of<numelem<1>>(static_cast<size_t>(n));
-    if (!a) throw std::bad_alloc();
-    for (int p = 0; p < n; ++p) a[p] = numelem<1>{{val(p)}, p};
-    numcmp<1> cmp;
-    distinct_sort(a.get(), static_cast<size_t>(n), cmp);
-    for (int k = 0; k + 1 < n; ++k)
-        if (a[k].k[0] == a[k + 1].k[0]) return false;
-    for (int k = 0; k < n; ++k) order[k] = a[k].pos;
-    *rc = poll_break() ? stopflag : 0;
-    return true;
+    return false;
 }
 
 // Keys that are all whole numbers (missing values allowed) or strings of few values, whose
