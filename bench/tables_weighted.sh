@@ -8,8 +8,9 @@
 # extremes); a group mean in two steps, sorted by g (bincount's sums over counts spread back
 # through g, pandas' transform of the mean). numpy's group codes are made before its timing.
 # The plain table of g comes first, as the row store's pace for reading one value a record.
-# limit: the same counts, sums and group means as plain C loops over the records of the data
-# area (g's whole numbers used as indexes, no checks), in a process of their own.
+# limit: the same counts (the two-way table's too), sums, running sums and group means as plain
+# C loops over the records of the data area (g's whole numbers used as indexes, no checks), in
+# a process of their own.
 # The records are 58 bytes wide: the columns timed and four that only widen them.
 # Usage: bash bench/tables_weighted.sh [observations]
 set -euo pipefail
@@ -105,6 +106,17 @@ int main(int argc, char** argv)
     rows(argv[4], [&] { return by_g([&](int64_t r) { return static_cast<double>(get<signed char>(pf, r)); }); });
     rows(argv[5], [&] { return by_g([&](int64_t r) { return get<signed char>(pf, r) == 2 ? 1.0 : 0.0; }); });
     rows(argv[6], [&] { return by_g([&](int64_t r) { return get<double>(pw, r) > 1.5 ? 1.0 : 0.0; }); });
+    // the two-way counts: a and b, bytes of 1 to 100 and 1 to 20, as the index of a cell
+    const char *pa = at("a"), *pb = at("b");
+    std::vector<double> ab(101 * 21);
+    rows(argv[8], [&] {
+        std::fill(ab.begin(), ab.end(), 0.0);
+        for (int j = 0; j < nobs; ++j) {
+            const int64_t r = mapj[j] * wd;
+            ab[get<signed char>(pa, r) * 21 + get<signed char>(pb, r)] += 1;
+        }
+        return ab[22];
+    });
     // the group mean sorted by g: each run of one value of g found, x summed over it (a missing
     // x adds nothing), then the sum over the run's length written into mm
     if (bench_command("sort g") < 0 || bench_command("generate double mm = 0") < 0) return 1;
@@ -112,6 +124,18 @@ int main(int argc, char** argv)
     pg = at("g");
     px = at("x");
     char* pm = xtraptr + mapi[sysfindvar("mm") - 1];
+    // the running sum of x within each run of one value of g (a missing x adds nothing)
+    rows(argv[9], [&] {
+        double sum = 0;
+        float v = 0;
+        for (int a = 0; a < nobs; ++a) {
+            const float ga = get<float>(pg, mapj[a] * wd);
+            if (a == 0 || ga != v) sum = 0, v = ga;
+            if (const double xv = get<double>(px, mapj[a] * wd); xv < misval) sum += xv;
+            std::memcpy(pm + mapj[a] * wd, &sum, 8);
+        }
+        return get<double>(pm, 0);
+    });
     rows(argv[7], [&] {
         for (int a = 0; a < nobs;) {
             const float v = get<float>(pg, mapj[a] * wd);
@@ -129,7 +153,7 @@ int main(int argc, char** argv)
 }
 CPP
 bench_build "$work/limit.cpp" "$work/limit"
-(cd "$work" && ./limit "$n" "$plain" "$aw" "$fw" "$iff" "$ifw" "$gm2") | grep -v "^obs was" | bench_show
+(cd "$work" && ./limit "$n" "$plain" "$aw" "$fw" "$iff" "$ifw" "$gm2" "$ab" "$gm1") | grep -v "^obs was" | bench_show
 if have_numpy; then
   python3 - "$n" "$plain" "$aw" "$fw" "$iff" "$ifw" "$ab" "$det" "$gm2" <<'PY' | bench_show
 import sys, time, numpy as np

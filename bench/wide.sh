@@ -2,9 +2,10 @@
 # Where a user waits, on records of the width users have: 5 million observations (by default)
 # of ten variables, 56 bytes a record (x, y, z, w double; id, o long; i int; g int of 1,000
 # values; b, f byte; s a str10 of 1,000 values), the same columns built by every program:
-#   sort s (a string key with ties) and sort i b id (three keys, every triple distinct), each
-#     from the same shuffled order, beside data.table's setorder on one thread (which, like
-#     sort, puts every column in order) and pandas' sort_values of the whole frame;
+#   sort s (a string key with ties), sort i b id (three keys, every triple distinct) and sort s g
+#     (a string and a number, a million pairs, about five observations each), each from the same
+#     shuffled order, beside data.table's setorder on one thread (which, like sort, puts every
+#     column in order) and pandas' sort_values of the whole frame;
 #   tabulate g if f == 2 beside numpy's bincount of the selection;
 #   encode s then decode its codes back to strings, beside pandas' factorize and take and
 #     numpy's unique and indexing;
@@ -19,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "records of 56 bytes, $n observations" >&2
 thrice() { local l; for l in "$@"; do printf '%s\n' "=sort o" "$l" "=sort o" "$l" "=sort o" "$l"; done; }
-mapfile -t sorts < <(thrice "sort s" "sort i b id")
+mapfile -t sorts < <(thrice "sort s" "sort i b id" "sort s g")
 codes=("encode s, generate(e)" "decode e, generate(t)" "=drop e t")
 dup=("=sort o" "sort id s" "by id s: generate long nn = _N" "=drop nn")
 iff="quietly tabulate g if f == 2"
@@ -52,6 +53,7 @@ out <- function(l, t) cat(sprintf("row\t%s\tR\t%.4f\n", l, t))
 timed <- function(f) { t <- c(); for (r in 1:3) { setorder(d, o); t <- c(t, system.time(f())[["elapsed"]]) }; min(t) }
 out("sort s", timed(function() setorder(d, s)))
 out("sort i b id", timed(function() setorder(d, i, b, id)))
+out("sort s g", timed(function() setorder(d, s, g)))
 R
 fi
 if have_numpy && python3 -c 'import pandas' >/dev/null 2>&1; then
@@ -73,6 +75,7 @@ def row(op, peer, t): print('row\t%s\t%s\t%.4f' % (op, peer, t))
 row('sort s', 'pandas', best(lambda: d.sort_values('s')))
 row('sort i b id', 'pandas', best(lambda: d.sort_values(['i', 'b', 'id'])))
 row('sort i b id', 'numpy', best(lambda: np.lexsort((d['id'].values, d['b'].values, d['i'].values))))
+row('sort s g', 'pandas', best(lambda: d.sort_values(['s', 'g'])))
 g, f = d['g'].values.astype(np.intp), d['f'].values   # bincount's own index type, made before the timing
 row('quietly tabulate g if f == 2', 'numpy', best(lambda: np.bincount(g[f == 2])))
 s = d['s'].values

@@ -4,7 +4,8 @@
 // The dataset is sorted by permuting the observation map. One or two numeric keys are copied
 // once into arrays (as doubles with NaN read as missing; small integers straight as ranks) that
 // the scheme of sortengine.h orders; other keys (a string, three and more) are ranked from a
-// table of their values or by radix passes over the records, and the scheme runs on the ranks.
+// table of their values, by a first key with no two values equal alone, from one packed word
+// of whole-number keys, or by radix passes over the records, and the scheme runs on the ranks.
 // The record numbers are written back in the new order at the end
 // (also after a Break: every order is valid). Where memory for those copies cannot be had,
 // the same sequence runs on the map itself, reading the records. Then the
@@ -408,7 +409,58 @@ bool value_ranks(const int32_t* recs, int n, bool viamap, const int32_t* keys, i
     std::vector<uint32_t> count;
     std::vector<unsigned char> cur(len);
     constexpr int ahead = 16;
-    for (int p = 0; p < n; ++p) {
+    const bool words16 = nkeys == 1 && isstrtype(typlist[keys[0] - 1]) && len <= 16;
+    if (words16) {
+        // One string of at most 16 bytes: its value as two words, the bytes from its end on
+        // cleared (a word's first zero byte is the lowest one the test below flags), hashed
+        // and compared as words.
+        std::vector<uint64_t> words;   // the distinct values, two words each
+        const int off = mapi[keys[0] - 1];
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        auto upto_zero = [](uint64_t w, uint64_t z) {
+            const int at = std::countr_zero(z) / 8;
+            return at ? w & ((uint64_t{1} << (8 * at)) - 1) : 0;
+        };
+        for (int p = 0; p < n; ++p) {
+            if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) return false;
+            if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride + off);
+            unsigned char buf[16] = {};
+            std::memcpy(buf, xtraptr + recof(recs[p], viamap) * recstride + off, len);
+            uint64_t w0, w1;
+            std::memcpy(&w0, buf, 8);
+            std::memcpy(&w1, buf + 8, 8);
+            if (const uint64_t z0 = (w0 - ones) & ~w0 & highs) {
+                w0 = upto_zero(w0, z0);
+                w1 = 0;
+            } else if (const uint64_t z1 = (w1 - ones) & ~w1 & highs) {
+                w1 = upto_zero(w1, z1);
+            }
+            uint64_t hv = (w0 ^ 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull;
+            hv = (hv ^ (hv >> 32) ^ w1) * 0xC4CEB9FE1A85EC53ull;
+            size_t h = (hv ^ (hv >> 29)) & (slots - 1);
+            uint32_t g;
+            for (;;) {
+                g = table[h];
+                if (g == UINT32_MAX) {
+                    g = static_cast<uint32_t>(count.size());
+                    if (g == most) return false;
+                    table[h] = g;
+                    words.push_back(w0);
+                    words.push_back(w1);
+                    std::memcpy(buf, &w0, 8);
+                    std::memcpy(buf + 8, &w1, 8);
+                    vals.insert(vals.end(), buf, buf + len);
+                    count.push_back(0);
+                    break;
+                }
+                if (words[2 * g] == w0 && words[2 * g + 1] == w1) break;
+                h = (h + 1) & (slots - 1);
+            }
+            ++count[g];
+            rank[p] = g;
+        }
+    }
+    for (int p = 0; p < n && !words16; ++p) {
         if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) return false;
         if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride);
         kb.make(xtraptr + recof(recs[p], viamap) * recstride, cur.data());
@@ -630,6 +682,272 @@ bool few_values_ranks(const int32_t* recs, int n, bool viamap, const int32_t* ke
     return true;
 }
 
+// Whether the first key alone puts the elements in order, no two of its values equal: then its
+// order is the result, and the later keys are never read. A few thousand elements are looked
+// at first, as keys with many ties show one among them; then, for a key of whole numbers in a
+// narrow range, the positions go into a table by value (a place already taken is a tie). Other
+// keys are left to the passes over every key: sorting by such a key alone first costs more than
+// those passes save. Fills order[] when true. *rc: stopflag after a Break.
+bool first_key_alone(const int32_t* recs, int n, bool viamap, int key, int32_t* order, int* rc)
+{
+    *rc = 0;
+    const unsigned char t = typlist[key - 1];
+    if (isstrtype(t) || n < 2) return false;
+    const char* base = xtraptr + mapi[key - 1];
+    auto val = [&](int p) {
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
+        return v == 0 ? 0.0 : v;
+    };
+    {
+        std::vector<double> some(static_cast<size_t>(std::min(n, 4096)));
+        for (size_t p = 0; p < some.size(); ++p) some[p] = val(static_cast<int>(p));
+        std::sort(some.begin(), some.end());
+        if (std::adjacent_find(some.begin(), some.end()) != some.end()) return false;
+    }
+    constexpr int ahead = 16;
+    double lo = 0, hi = 0;
+    bool whole = true;
+    for (int p = 0; p < n && whole; ++p) {
+        if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) {
+            *rc = stopflag;
+            return false;
+        }
+        if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
+        const double v = val(p);
+        whole = v < misval && v == std::trunc(v);   // a missing value: left to the passes
+        if (!p || v < lo) lo = v;
+        if (!p || v > hi) hi = v;
+    }
+    if (whole && hi - lo < 4.0 * n + 65536) {
+        const size_t range = static_cast<size_t>(hi - lo) + 1;
+        auto slot = big_array_of<int32_t>(range);
+        if (!slot) throw std::bad_alloc();
+        std::fill(slot.get(), slot.get() + range, -1);
+        for (int p = 0; p < n; ++p) {
+            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
+            int32_t& s = slot[static_cast<size_t>(val(p) - lo)];
+            if (s >= 0) return false;
+            s = p;
+        }
+        int j = 0;
+        for (size_t r = 0; r < range; ++r)
+            if (slot[r] >= 0) order[j++] = slot[r];
+        *rc = poll_break() ? stopflag : 0;
+        return true;
+    }
+    return false;
+}
+
+// Keys that are all whole numbers (missing values allowed) or strings of few values, whose
+// ranges multiplied stay below 2^63: the keys of an element as one word, each key a digit of a
+// mixed radix in the order of the keys, so that words compare as the keys do. A string is the
+// rank of its value among at most 65,536 (value_ranks). A byte, int or long is its stored integer
+// less the least the type holds (its missing values are stored above its largest value, in
+// their order), read with no pass to find its range; a float or double of whole numbers is its
+// value less the least (its missing values after the largest), after a pass that finds them.
+// The words and positions are then put in order by their leading bits (one pass over memory
+// into buckets of about a thousand), each bucket by passes over digits of the bits that vary
+// in it, least significant first, while it is in the cache. Fills order[] with the sorted
+// positions and tied[k] with whether the k-th and the next are equal, *distinct with whether
+// none are; false when the keys do not qualify (nothing written). *rc: stopflag after a Break.
+struct wholekey {
+    unsigned char t;
+    int off;
+    double lo;
+    uint64_t range;            // a float or double: the values lo.. and 27 missing values
+    const uint32_t* ranks;     // a string: the rank of each element's value
+    uint64_t rank(const char* rec, int p) const
+    {
+        if (ranks) return ranks[p];
+        switch (t) {
+        case nx_byte: return static_cast<uint64_t>(static_cast<signed char>(rec[off]) + 128);
+        case nx_int: {
+            int16_t s;
+            std::memcpy(&s, rec + off, 2);
+            return static_cast<uint64_t>(s + 32768);
+        }
+        case nx_long: {
+            int32_t l;
+            std::memcpy(&l, rec + off, 4);
+            return static_cast<uint64_t>(static_cast<int64_t>(l) + 2147483648ll);
+        }
+        default: break;
+        }
+        const double v = keyval(nxget(t, rec + off));
+        int code = 0;
+        return v >= misval ? (missingcode(v, &code), range - 27 + static_cast<uint64_t>(code))
+                           : static_cast<uint64_t>(v - lo);
+    }
+};
+
+inline bool stored_integer(unsigned char t) { return t == nx_byte || t == nx_int || t == nx_long; }
+
+struct packedel {
+    uint64_t k;
+    int32_t pos;
+};
+
+// Sorts b[0..m-1] by k: passes over digits of the bits that vary among them, least
+// significant first, or insertion for a few; tmp has room for m. The result ends in b.
+void bucket_sort(packedel* b, packedel* tmp, size_t m)
+{
+    if (m < 48) {
+        for (size_t i = 1; i < m; ++i) {
+            const packedel e = b[i];
+            size_t j = i;
+            for (; j > 0 && b[j - 1].k > e.k; --j) b[j] = b[j - 1];
+            b[j] = e;
+        }
+        return;
+    }
+    uint64_t all = ~uint64_t{0}, some = 0;
+    for (size_t i = 0; i < m; ++i) {
+        all &= b[i].k;
+        some |= b[i].k;
+    }
+    uint64_t varying = all ^ some;
+    // The digits: 11 bits from each lowest varying bit not yet covered (8 for a small bucket),
+    // their counts taken in one pass.
+    const int dw = m < 512 ? 8 : 11;
+    int at[8], nd = 0;
+    while (varying && nd < 8) {
+        const int s = std::countr_zero(varying);
+        at[nd++] = s;
+        varying &= s + dw < 64 ? ~((uint64_t{1} << (s + dw)) - 1) : 0;
+    }
+    const uint64_t mask = (uint64_t{1} << dw) - 1;
+    uint32_t h[8][2048];
+    for (int d = 0; d < nd; ++d) std::memset(h[d], 0, sizeof(uint32_t) << dw);
+    for (size_t i = 0; i < m; ++i)
+        for (int d = 0; d < nd; ++d) ++h[d][(b[i].k >> at[d]) & mask];
+    packedel* src = b;
+    packedel* dst = tmp;
+    for (int d = 0; d < nd; ++d) {
+        uint32_t sum = 0;
+        for (uint64_t v = 0; v <= mask; ++v) {
+            const uint32_t x = h[d][v];
+            h[d][v] = sum;
+            sum += x;
+        }
+        const int s = at[d];
+        for (size_t i = 0; i < m; ++i) dst[h[d][(src[i].k >> s) & mask]++] = src[i];
+        std::swap(src, dst);
+    }
+    if (src != b) std::copy(src, src + m, b);
+}
+
+bool packed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int32_t* order,
+                  unsigned char* tied, bool* distinct, int* rc)
+{
+    *rc = 0;
+    std::vector<wholekey> ks;
+    bool scan = false;
+    for (int k = 0; k < nkeys; ++k) {
+        const unsigned char t = typlist[keys[k] - 1];
+        ks.push_back({t, mapi[keys[k] - 1], 0, t == nx_byte ? 256u : t == nx_int ? 65536u : uint64_t{1} << 32, nullptr});
+        scan |= !stored_integer(t) && !isstrtype(t);
+    }
+    // A string key of few values: the ranks of its values from a table of them.
+    std::vector<big_array<uint32_t>> strranks;
+    for (size_t k = 0; k < ks.size(); ++k) {
+        if (!isstrtype(ks[k].t)) continue;
+        strranks.push_back(big_array_of<uint32_t>(static_cast<size_t>(n)));
+        if (!strranks.back()) throw std::bad_alloc();
+        std::vector<uint32_t> held;
+        if (!value_ranks(recs, n, viamap, keys + k, 1, 1 << 16, strranks.back().get(), &held)) {
+            *rc = poll_break() ? stopflag : 0;
+            return *rc != 0;
+        }
+        ks[k].ranks = strranks.back().get();
+        ks[k].range = held.size();
+    }
+    constexpr int ahead = 16;
+    auto rec = [&](int p) { return xtraptr + recof(recs[p], viamap) * recstride; };
+    if (scan) {
+        std::vector<double> lo(ks.size(), 0), hi(ks.size(), 0);
+        std::vector<char> any(ks.size(), 0);
+        for (int p = 0; p < n; ++p) {
+            if ((p & 0xFFFF) == 0 && poll_break_n(0x10000)) {
+                *rc = stopflag;
+                return true;
+            }
+            if (p + ahead < n) __builtin_prefetch(rec(p + ahead) + ks[0].off);
+            const char* r = rec(p);
+            for (size_t k = 0; k < ks.size(); ++k) {
+                if (stored_integer(ks[k].t) || ks[k].ranks) continue;
+                const double v = keyval(nxget(ks[k].t, r + ks[k].off));
+                if (v >= misval) {
+                    if (!missingcode(v, nullptr)) return false;
+                } else {
+                    if (v != std::trunc(v)) return false;
+                    if (!any[k] || v < lo[k]) lo[k] = v;
+                    if (!any[k] || v > hi[k]) hi[k] = v;
+                    any[k] = 1;
+                }
+            }
+        }
+        for (size_t k = 0; k < ks.size(); ++k) {
+            if (stored_integer(ks[k].t) || ks[k].ranks) continue;
+            ks[k].lo = lo[k];
+            const double span = any[k] ? hi[k] - lo[k] + 1 : 0;
+            if (!(span < 9.2e18)) return false;
+            ks[k].range = static_cast<uint64_t>(span) + 27;
+        }
+    }
+    double total = 1;
+    for (const wholekey& q : ks) total *= static_cast<double>(q.range);
+    if (!(total < 9.2e18)) return false;
+    if (poll_break()) {
+        *rc = stopflag;
+        return true;
+    }
+    auto a = big_array_of<packedel>(static_cast<size_t>(n));
+    auto b = big_array_of<packedel>(static_cast<size_t>(n));
+    if (!a || !b) throw std::bad_alloc();
+    uint64_t all = ~uint64_t{0}, some = 0;
+    for (int p = 0; p < n; ++p) {
+        if (p + ahead < n) __builtin_prefetch(rec(p + ahead) + ks[0].off);
+        const char* r = rec(p);
+        uint64_t u = 0;
+        for (const wholekey& q : ks) u = u * q.range + q.rank(r, p);
+        a[p] = packedel{u, p};
+        all &= u;
+        some |= u;
+    }
+    const uint64_t varying = all ^ some;
+    const int width = varying ? 64 - std::countl_zero(varying) : 0;
+    // The leading digit: buckets of about a thousand elements, at most 4096 of them.
+    int lead = std::bit_width(static_cast<unsigned>(n)) - 10;
+    lead = std::clamp(lead, 0, std::min(12, width));
+    const int shift = width - lead;
+    const uint64_t leadmask = (uint64_t{1} << lead) - 1;   // the bits above are the same in every word
+    std::vector<uint32_t> start((size_t{1} << lead) + 1, 0);
+    for (int p = 0; p < n; ++p) ++start[((a[p].k >> shift) & leadmask) + 1];
+    for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+    {
+        std::vector<uint32_t> at(start.begin(), start.end() - 1);
+        for (int p = 0; p < n; ++p) b[at[(a[p].k >> shift) & leadmask]++] = a[p];
+    }
+    bool none = true;
+    for (size_t d = 0; d + 1 < start.size(); ++d) {
+        if ((d & 63) == 0 && poll_break()) {
+            *rc = stopflag;
+            return true;
+        }
+        const size_t s = start[d], m = start[d + 1] - s;
+        if (!m) continue;
+        bucket_sort(b.get() + s, a.get() + s, m);
+    }
+    const packedel* src = b.get();
+    for (int k = 0; k < n; ++k) {
+        order[k] = src[k].pos;
+        tied[k] = k + 1 < n && src[k].k == src[k + 1].k;
+        none &= !tied[k];
+    }
+    *distinct = none;
+    return true;
+}
+
 // Sorts by a string key, or by three keys and more: the order test as the exchange sequence
 // makes it, then the ranks of the keys (from a table of their values when they are few, else
 // from radix_order's sorted positions) and the sequence on them. With no two keys equal the
@@ -656,19 +974,27 @@ int keyed_order(const int32_t* recs, int n, bool viamap, const int32_t* keys, in
     if (!w) throw std::bad_alloc();
     if (!few_values_ranks(recs, n, viamap, keys, nkeys, w.get())) {
         if (poll_break()) return stopflag;
-        if (int rc = radix_order(recs, n, viamap, keys, nkeys, order)) return rc;
-        // Equal neighbours in the sorted order: the ties.
         auto tied = big_array_of<unsigned char>(static_cast<size_t>(n));
         if (!tied) throw std::bad_alloc();
         constexpr int ahead = 16;
         bool distinct = true;
-        for (int k = 0; k + 1 < n; ++k) {
-            if ((k & 0xFFFF) == 0 && poll_break_n(0x10000)) return stopflag;
-            // Two steps ahead: the handle, then the record it names.
-            if (k + 2 * ahead < n) __builtin_prefetch(recs + order[k + 2 * ahead]);
-            if (k + ahead < n) __builtin_prefetch(xtraptr + recof(recs[order[k + ahead]], viamap) * recstride + mapi[keys[0] - 1]);
-            tied[k] = cmp(recs[order[k]], recs[order[k + 1]]) == 0;
-            distinct &= !tied[k];
+        int rc = 0;
+        if (first_key_alone(recs, n, viamap, keys[0], order, &rc) || rc) {
+            if (rc) return rc;
+        } else if (packed_order(recs, n, viamap, keys, nkeys, order, tied.get(), &distinct, &rc)) {
+            if (rc) return rc;
+        } else if ((rc = radix_order(recs, n, viamap, keys, nkeys, order))) {
+            return rc;
+        } else {
+            // Equal neighbours in the sorted order: the ties.
+            for (int k = 0; k + 1 < n; ++k) {
+                if ((k & 0xFFFF) == 0 && poll_break_n(0x10000)) return stopflag;
+                // Two steps ahead: the handle, then the record it names.
+                if (k + 2 * ahead < n) __builtin_prefetch(recs + order[k + 2 * ahead]);
+                if (k + ahead < n) __builtin_prefetch(xtraptr + recof(recs[order[k + ahead]], viamap) * recstride + mapi[keys[0] - 1]);
+                tied[k] = cmp(recs[order[k]], recs[order[k + 1]]) == 0;
+                distinct &= !tied[k];
+            }
         }
         if (distinct) {
             srndobs(first, first + n - 1);

@@ -10,9 +10,15 @@
 // of the keys, which compare exactly as the keys do.
 #pragma once
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <cstdint>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/poll.h"
 #include "engine/base/text.h"
@@ -50,6 +56,54 @@ void heapsort(E* a, int lo, int hi, C& cmp)
     }
 }
 
+// What the exchange sequence runs on once ties are known: the rank of an element's keys among
+// the distinct keys, and the position of the element. Ranks compare exactly as the keys do,
+// so every step of the sequence, and with it the order of ties, is the same; the element is
+// half the size of one with a double key, and comparing is one integer test.
+struct rankel {
+    uint32_t rank;
+    int32_t pos;
+};
+struct rankcmp {
+    int operator()(const rankel& x, const rankel& y) const { return x.rank < y.rank ? -1 : (x.rank > y.rank ? 1 : 0); }
+    int32_t pos(const rankel& x) const { return x.pos; }
+};
+
+#if defined(__SSE2__)
+// The block scans for ranks, eight elements a step: the ranks compared with the pivot's four
+// at a time (as unsigned numbers, through a bias), the places of the hits written from a table
+// by the mask of the eight, so that the list of stops is the one the element-wise scan makes.
+struct rankscan {
+    uint8_t off[256][8];   // the set bits of a mask, lowest first
+    uint8_t rev[256];      // a mask with its bits in reverse order
+    constexpr rankscan() : off(), rev()
+    {
+        for (int m = 0; m < 256; ++m) {
+            int k = 0, r = 0;
+            for (int j = 0; j < 8; ++j) {
+                if (m >> j & 1) off[m][k++] = static_cast<uint8_t>(j);
+                r |= (m >> j & 1) << (7 - j);
+            }
+            rev[m] = static_cast<uint8_t>(r);
+        }
+    }
+};
+inline constexpr rankscan rank_scan{};
+
+// Bit i: whether p[i]'s rank is above t (both biased by 2^31 before, as signed numbers).
+inline unsigned ranks_above(const rankel* p, __m128i t)
+{
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    auto four = [&](const rankel* q) {
+        const __m128 x = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
+        const __m128 y = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2)));
+        const __m128i r = _mm_xor_si128(_mm_castps_si128(_mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0))), bias);
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(r, t))));
+    };
+    return four(p) | four(p + 4) << 4;
+}
+#endif
+
 // One partition of a[lo..hi] around the pivot a[hi], with the exchanges of the plain loop
 // (i up past elements below the pivot, j down past elements above it, exchange, until they
 // meet). The k-th stop of i (the k-th element from the left not below the pivot) is exchanged
@@ -65,8 +119,13 @@ bool partition_step(E* a, int lo, int hi, C& cmp, int* ip, int* rp)
     const E piv = a[hi];
     int i = lo - 1, j = hi, rr = 0;
     constexpr int block = 128;
+#if defined(__SSE2__)
+    constexpr bool ranks = std::is_same_v<E, rankel> && std::is_same_v<C, rankcmp>;
+#else
+    constexpr bool ranks = false;
+#endif
     if (hi - lo >= 4 * block) {
-        uint8_t offl[block], offr[block];
+        uint8_t offl[block + 8], offr[block + 8];   // a table step writes eight places
         int nl = 0, sl = 0, nr = 0, sr = 0;
         int l = lo, r = hi - 1, bl = 0, br = 0;   // next places to scan; bases of the blocks
         while (r - l + 1 >= 2 * block) {
@@ -74,18 +133,48 @@ bool partition_step(E* a, int lo, int hi, C& cmp, int* ip, int* rp)
             if (nl == 0) {
                 sl = 0;
                 bl = l;
-                for (int k = 0; k < block; ++k) {
-                    offl[nl] = static_cast<uint8_t>(k);
-                    nl += cmp(a[l + k], piv) >= 0;
+                if constexpr (ranks) {
+#if defined(__SSE2__)
+                    // not below the pivot: above pivot - 1 (a pivot of rank 0: every rank)
+                    const __m128i t = _mm_set1_epi32(static_cast<int32_t>((piv.rank - 1) ^ 0x80000000u));
+                    for (int k = 0; k < block; k += 8) {
+                        const unsigned m = piv.rank ? ranks_above(a + l + k, t) : 255u;
+                        uint64_t o;
+                        std::memcpy(&o, rank_scan.off[m], 8);
+                        o += 0x0101010101010101ull * static_cast<uint64_t>(k);
+                        std::memcpy(offl + nl, &o, 8);
+                        nl += std::popcount(m);
+                    }
+#endif
+                } else {
+                    for (int k = 0; k < block; ++k) {
+                        offl[nl] = static_cast<uint8_t>(k);
+                        nl += cmp(a[l + k], piv) >= 0;
+                    }
                 }
                 l += block;
             }
             if (nr == 0) {
                 sr = 0;
                 br = r;
-                for (int k = 0; k < block; ++k) {
-                    offr[nr] = static_cast<uint8_t>(k);
-                    nr += cmp(a[r - k], piv) <= 0;
+                if constexpr (ranks) {
+#if defined(__SSE2__)
+                    // not above the pivot; a[r - k - 7 .. r - k], bit j of the reversed mask a[r - k - j]
+                    const __m128i t = _mm_set1_epi32(static_cast<int32_t>(piv.rank ^ 0x80000000u));
+                    for (int k = 0; k < block; k += 8) {
+                        const unsigned m = rank_scan.rev[~ranks_above(a + r - k - 7, t) & 255u];
+                        uint64_t o;
+                        std::memcpy(&o, rank_scan.off[m], 8);
+                        o += 0x0101010101010101ull * static_cast<uint64_t>(k);
+                        std::memcpy(offr + nr, &o, 8);
+                        nr += std::popcount(m);
+                    }
+#endif
+                } else {
+                    for (int k = 0; k < block; ++k) {
+                        offr[nr] = static_cast<uint8_t>(k);
+                        nr += cmp(a[r - k], piv) <= 0;
+                    }
                 }
                 r -= block;
             }
@@ -179,19 +268,6 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp, S settled = S())
     }
     return true;
 }
-
-// What the exchange sequence runs on once ties are known: the rank of an element's keys among
-// the distinct keys, and the position of the element. Ranks compare exactly as the keys do,
-// so every step of the sequence, and with it the order of ties, is the same; the element is
-// half the size of one with a double key, and comparing is one integer test.
-struct rankel {
-    uint32_t rank;
-    int32_t pos;
-};
-struct rankcmp {
-    int operator()(const rankel& x, const rankel& y) const { return x.rank < y.rank ? -1 : (x.rank > y.rank ? 1 : 0); }
-    int32_t pos(const rankel& x) const { return x.pos; }
-};
 
 // The exchange sequence over ranks whose lowest bit marks a rank held by more than one
 // element (rank 2r + 1 for a tied key, 2r for a key of its own; they compare as r does). A
