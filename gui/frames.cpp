@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -172,4 +173,31 @@ bool settle_window_frames(int max_ms)
         // The manager's answers arrive as events; what a person types waits for the engine's polls.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
+}
+
+void when_shown(QWidget* window, std::function<void()> then)
+{
+    if (!window) return;
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed()) {
+        then();
+        return;
+    }
+    struct watch : QObject {
+        std::function<void()> then;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Expose && static_cast<QWindow*>(o)->isExposed()) {
+                o->removeEventFilter(this);
+                deleteLater();
+                then();
+            }
+            return false;
+        }
+    };
+    auto* w = new watch;
+    w->setParent(handle);
+    w->then = std::move(then);
+    handle->installEventFilter(w);
 }

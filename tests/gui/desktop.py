@@ -2723,6 +2723,13 @@ def check_nested_error(p, folder):
         fail(f"{p.name}: the error inside analysis.do opened no editor on it: {e}")
     time.sleep(1)
     p.keep(p.desk.shot(), "nested-error", folder)
+    # With more off nothing else brings Results up: it comes forward over the editors, so that
+    # its error message is in sight.
+    order = stacking(p)
+    res = p.window("Results")
+    editors = [p.window(n)[2] for n in (inner, doc) if n and p.window(n)]
+    if not res or res[2] not in order or any(e in order and order.index(e) > order.index(res[2]) for e in editors):
+        fail(f"{p.name}: after a nested do-file's error Results is behind an editor (stack {order}, Results {res and res[2]}, editors {editors})")
     command(p, "log close")
     time.sleep(0.8)
     log = open(os.path.join(p.work, "nested.log")).read()
