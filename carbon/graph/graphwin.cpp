@@ -571,8 +571,7 @@ void place_clear(graph_window* w)
     QWidget* win = w->wi.window;
     const QMargins m = wm_frame_margins(win);
     const QRect vis = layout_visible_screen();
-    const QRect at(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m));
-    QRect frame = fit_inside(at, vis);
+    QRect frame = fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), vis);
     std::vector<QRect> main = frames_above(), fallback = main;
     graph_window* last = nullptr;
     for (graph_window* g : records())
@@ -594,6 +593,8 @@ void place_clear(graph_window* w)
     auto meets = [](const QRect& f, const std::vector<QRect>& above) {
         return std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(f); });
     };
+    // A place already clear stays as it was asked.
+    if (!last && !meets(frame, main)) return;
     QRect clear = frame;
     if (meets(frame, main)) {
         clear = clear_of(frame, vis, main, frame.height() * 2 / 3);
@@ -607,7 +608,7 @@ void place_clear(graph_window* w)
         if (!keep_left) clear.setLeft(clear.right() - win->width() - m.left() - m.right() + 1);
         clear.setSize(win->size().grownBy(m));
     }
-    if (clear != at) place_window_frame(win, clear, vis, true);
+    place_window_frame(win, clear, vis, true);
 }
 
 }  // namespace
