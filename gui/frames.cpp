@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -232,4 +233,31 @@ bool window_places_kept()
 {
     if (batchmode) return false;
     return driver_on() || !frameless_platform();
+}
+
+void when_shown(QWidget* window, std::function<void()> then)
+{
+    if (!window) return;
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed()) {
+        then();
+        return;
+    }
+    struct watch : QObject {
+        std::function<void()> then;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Expose && static_cast<QWindow*>(o)->isExposed()) {
+                o->removeEventFilter(this);
+                deleteLater();
+                then();
+            }
+            return false;
+        }
+    };
+    auto* w = new watch;
+    w->setParent(handle);
+    w->then = std::move(then);
+    handle->installEventFilter(w);
 }

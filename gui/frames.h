@@ -64,6 +64,10 @@ QSize requested_size(const QWidget* window);
 // Shows a window in front and gives it the key: a minimized one is restored first, since
 // raising it alone leaves it an icon.
 void window_to_front(QWidget* window);
+// Runs `then` once the window manager shows the window (its first expose), at once when it shows
+// already: what is raised then stands above a window just opened, which the manager raises as it
+// maps it. Nothing runs for a window closed before it showed.
+void when_shown(QWidget* window, std::function<void()> then);
 // Whether a stored whole frame of that size (points) can show the window: a point or more on each
 // side (a size that is not a number is none) and no less than the least size the window takes.
 bool frame_size_holds(const QWidget* window, double width, double height);

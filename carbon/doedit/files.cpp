@@ -25,6 +25,7 @@
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
+#include "gui/frames.h"
 #include "gui/files.h"
 #include "gui/panels.h"
 #include "gui/recent.h"
@@ -219,6 +220,42 @@ int MakeTmpFile(doedit_document* doc, int mode, std::string* path)
     return 0;
 }
 
+namespace {
+
+void results_forward()
+{
+    if (carbon::text_window* r = carbon::results_window()) {
+        MyShowWindow(r->window());
+        r->window()->raise();
+        r->window()->activateWindow();
+    }
+}
+
+// The caret at the start of the line a run stopped at: in the inner do-file's editor (opened
+// on it) when the line is one of a file on disk that the run ran, else in the document run.
+// Results comes forward then, over that editor too once it shows.
+void mark_failed_line(doedit_document* doc, const std::string& inner, long at)
+{
+    doedit_document* shown = doc;
+    if (!inner.empty()) {
+        shown = OpenDoFileEditor(inner.c_str());
+        if (!shown) return results_forward();
+        when_shown(shown->wi.window, results_forward);
+    } else {
+        results_forward();
+        const std::vector<doedit_document*> open = doedit_documents();
+        if (std::find(open.begin(), open.end(), doc) == open.end()) return;
+    }
+    const QString t = doedit_plain(shown);
+    if (at > doedit_ops::count_lines(t)) return;
+    const int p = doedit_ops::line_start(t, static_cast<int>(at - 1));
+    doedit_select(shown, p, p);
+    shown->text->ensureCursorVisible();
+    AdjustTextLines(shown);
+}
+
+}  // namespace
+
 void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
 {
     if (doedit_modal() || !doc || doedit_empty(doc)) return;
@@ -254,30 +291,13 @@ void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
         first_line = doedit_ops::line_of(text, s) + 1;
     }
     // The caret goes to the start of the line a failed run stopped at (a selection would make
-    // the next Do run that line alone); the window stays where it stands.
+    // the next Do run that line alone); the window stays where it stands. Results then comes
+    // forward again, so that its error message is not left behind the editor just opened.
     editor_watch_run(line, name, first_line, [doc](const std::string& inner, long at) {
-        doedit_document* shown = doc;
-        if (!inner.empty()) {
-            // The inner do-file's editor, opened at its line in front.
-            shown = OpenDoFileEditor(inner.c_str());
-            if (!shown) return;
-        } else {
-            const std::vector<doedit_document*> open = doedit_documents();
-            if (std::find(open.begin(), open.end(), doc) == open.end()) return;
-        }
-        const QString t = doedit_plain(shown);
-        if (at > doedit_ops::count_lines(t)) return;
-        const int p = doedit_ops::line_start(t, static_cast<int>(at - 1));
-        doedit_select(shown, p, p);
-        shown->text->ensureCursorVisible();
-        AdjustTextLines(shown);
+        mark_failed_line(doc, inner, at);
     });
     carbon::enter_command(line);
-    if (carbon::text_window* r = carbon::results_window()) {
-        MyShowWindow(r->window());
-        r->window()->raise();
-        r->window()->activateWindow();
-    }
+    results_forward();
 }
 
 void PreviewDoFile(doedit_document* doc)

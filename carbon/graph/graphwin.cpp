@@ -560,40 +560,53 @@ void gph_set_icon_size(graph_window* w, int size)
 namespace {
 
 // A new graph window, sized to its graph, moves clear of the windows that come above it. The
-// first one does so at its default frame (one the user chose or the store gave stays): clear of
-// the Results window too where the screen has room for that, else of its title bar. A later one
-// stands where the first does and keeps clear of the title bars of the windows open there too,
-// so that each graph window keeps its title bar in sight. Where no gap holds the window, it
-// shrinks to the tallest one that holds two thirds of it, its right edge kept and its width
-// following the graph's shape.
+// first one does so at its default frame: clear of the Results window too where the screen has
+// room for that, else of its title bar; at a place the user chose or the store gave, clear of the
+// Command window and the toolbar only. A later one cascades a title bar down and right of the
+// last one open, wrapping to a new diagonal where it would reach over the Command window, so
+// that none lies exactly on another. Where no gap holds the window, it shrinks to the tallest one
+// that holds two thirds of it, its width following the graph's shape.
 void place_clear(graph_window* w)
 {
     QWidget* win = w->wi.window;
     const QMargins m = wm_frame_margins(win);
     const QRect vis = layout_visible_screen();
-    const QRect frame = fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), vis);
+    QRect frame = fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), vis);
     std::vector<QRect> main = frames_above(), fallback = main;
-    if (records().size() == 1) {
-        if (frame_chosen || carbon::window_bounds_stored(carbon::wk_graph)) return;
+    graph_window* last = nullptr;
+    for (graph_window* g : records())
+        if (g != w && g->wi.window && g->wi.window->isVisible() && !g->wi.window->isMinimized()) last = g;
+    bool keep_left = false;
+    if (last) {
+        QWidget* cmd = MyGetFrontMostWindowOfKind(carbon::wk_command);
+        const QRect below = cmd && cmd->isVisible() ? window_frame(cmd) : QRect();
+        frame = cascade_clear_of(window_frame(last->wi.window).topLeft(), frame.size(), vis, m.top() > 0 ? m.top() : 20, below,
+                                 frame.topLeft());
+        keep_left = true;
+    } else if (!frame_chosen && !carbon::window_bounds_stored(carbon::wk_graph)) {
         if (QWidget* r = MyGetFrontMostWindowOfKind(carbon::wk_results); r && r->isVisible()) {
             const QRect f = window_frame(r);
             main.push_back(f);
             fallback.push_back(QRect(f.left(), f.top(), f.width(), r->geometry().top() - f.top()));
         }
-    } else {
-        for (const QRect& t : title_bars_within(win, frame)) main.push_back(t);
-        fallback = main;
     }
     auto meets = [](const QRect& f, const std::vector<QRect>& above) {
         return std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(f); });
     };
-    if (!meets(frame, main)) return;
-    QRect clear = clear_of(frame, vis, main, frame.height() * 2 / 3);
-    if (meets(clear, main)) clear = clear_of(frame, vis, fallback, frame.height() * 2 / 3);
-    if (clear.size() != frame.size()) {
+    // A place already clear stays as it was asked.
+    if (!last && !meets(frame, main)) return;
+    QRect clear = frame;
+    if (meets(frame, main)) {
+        clear = clear_of(frame, vis, main, frame.height() * 2 / 3);
+        if (meets(clear, main)) clear = clear_of(frame, vis, fallback, frame.height() * 2 / 3);
+        keep_left = keep_left && clear.size() == frame.size();
+    }
+    const QSize whole = win->size().grownBy(m);
+    if (clear.size() != whole) {
         const QSize inside = clear.size().shrunkBy(m);
         ConstrainGraphWindowResize(w, inside.width(), inside.height());
-        clear.setLeft(clear.right() - win->width() - m.left() - m.right() + 1);
+        if (!keep_left) clear.setLeft(clear.right() - win->width() - m.left() - m.right() + 1);
+        clear.setSize(win->size().grownBy(m));
     }
     place_window_frame(win, clear, vis, true);
 }

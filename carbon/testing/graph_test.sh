@@ -110,8 +110,9 @@ assert b - t == 300 - mb - 36 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (vi
 top, left, bottom, right = map(int, saved)
 assert tuple(map(int, frames[2])) == (left, top, right - left, bottom - top), (frames, saved)
 PY
-# The saved graph rectangle follows a window the user moves: the next graph window opens there.
-run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' '@@ move title:Graph 300 200' \
+# The saved graph rectangle follows a window the user moves: the next graph window opens there
+# (a place clear of the Command window, which a remembered place is kept clear of).
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' '@@ move title:Graph 500 24' \
     '@@ dump title:Graph' '@@ close title:Graph' 'graph7 y x' '@@ dump title:Graph'
 mapfile -t placed < <(sed -n 's/^@@ window "Graph" .*frame=\([0-9]*,[0-9]*\),.*/\1/p' out.txt)
 [ "${#placed[@]}" -eq 3 ] && [ "${placed[0]}" != "${placed[1]}" ] && [ "${placed[1]}" = "${placed[2]}" ] \

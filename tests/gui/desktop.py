@@ -2736,6 +2736,13 @@ def check_nested_error(p, folder):
         fail(f"{p.name}: the error inside analysis.do opened no editor on it: {e}")
     time.sleep(1)
     p.keep(p.desk.shot(), "nested-error", folder)
+    # With more off nothing else brings Results up: it comes forward over the editors, so that
+    # its error message is in sight.
+    order = stacking(p)
+    res = p.window("Results")
+    editors = [p.window(n)[2] for n in (inner, doc) if n and p.window(n)]
+    if not res or res[2] not in order or any(e in order and order.index(e) > order.index(res[2]) for e in editors):
+        fail(f"{p.name}: after a nested do-file's error Results is behind an editor (stack {order}, Results {res and res[2]}, editors {editors})")
     command(p, "log close")
     time.sleep(0.8)
     log = open(os.path.join(p.work, "nested.log")).read()
@@ -2909,6 +2916,55 @@ def check_restore_defaults_layout(p, folder):
             time.sleep(0.5)
 
 
+def check_graphs_cascade(p, folder):
+    """A graph window moved over the Command window leaves that place remembered, and the next
+    graph drawn there keeps clear of the Command window all the same; a second graph window (a
+    live G1) cascades from the first, clear of the Command window too, instead of lying exactly on
+    it."""
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "grapheditor")
+    for f in os.listdir(here):
+        if f.endswith((".class", ".ado")):
+            shutil.copy(os.path.join(here, f), p.work)
+    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        wait_for("a graph window", lambda: p.window("Graph"), 20)
+        time.sleep(1)
+        cmd = p.window("Command")[1]
+        p.desk.x("xdotool", "windowmove", "--sync", p.window("Graph")[2], str(cmd[0] + 40), str(max(0, cmd[1] - 120)))
+        time.sleep(1)
+        command(p, "window manage close graph _all")
+        wait_for("the graph window closed", lambda: not p.window("Graph"), 10)
+        command(p, "graph7 x x")
+        wait_for("the graph window again", lambda: p.window("Graph"), 20)
+        time.sleep(1.5)
+        for line in (".G1 = .gedfix.new", ".G1.dirty = 0", "._Gr_Global = .gedglobal.new", '._Gr_Global.current_graph = "G1"',
+                     "gdi init 6 4 0 0 0, live", "gdi end"):
+            command(p, line)
+            time.sleep(0.6)
+        wait_for("Graph (G1)", lambda: p.window("Graph (G1)"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        command(p, "window manage close graph _all")
+        return
+    time.sleep(1.5)
+    wins = p.windows()
+    p.keep(p.desk.shot(), "graphs-cascade", folder)
+    cmd = wins["Command"][1]
+    for n in ("Graph", "Graph (G1)"):
+        if intersects(wins[n][1], cmd):
+            fail(f"{p.name}: {n} at {wins[n][1]} covers the Command window {cmd}")
+    first, second = wins["Graph"], wins["Graph (G1)"]
+    if first[1][:2] == second[1][:2]:
+        fail(f"{p.name}: Graph (G1) opened exactly over Graph at {first[1]}")
+    seen = title_in_sight((first[1][0], first[1][1], first[1][2], first[0][1] - first[1][1]), [second[1]])
+    if seen < 20:
+        fail(f"{p.name}: Graph (G1) at {second[1]} hides Graph's title bar {first[1]} but for {seen} pixels")
+    command(p, "window manage close graph _all")
+    time.sleep(1)
+
+
 def dead_ends_session(desk, path, work, folder):
     """A run of its own for the roads that once ended nowhere."""
     work = os.path.join(work, "deadends")
@@ -2924,6 +2980,8 @@ def dead_ends_session(desk, path, work, folder):
         check_viewer_find_field(q, folder)
         check_editors_clear_of_command(q, folder)
         check_broken_pipe(q, folder)
+        if q.name == "nexum-carbon":
+            check_graphs_cascade(q, folder)
     except (RuntimeError, subprocess.TimeoutExpired) as e:
         fail(f"{os.path.basename(path)}: {e}")
     finally:

@@ -31,6 +31,7 @@
 #include "gui/alerts.h"
 #include "gui/doccontroller.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/files.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
@@ -99,19 +100,26 @@ void NXDoEditDocument::doOrRun(int tag)
         if (!editor_run_line(word, path.toLocal8Bit().toStdString(), name, whole, &line)) return;
     }
     // The caret goes to the start of the line a failed run stopped at (a selection would make
-    // the next Do run that line alone); the window stays where it stands.
+    // the next Do run that line alone); the window stays where it stands. Results then comes
+    // forward, so that its error message is not left behind the editors (with more off nothing
+    // else brings it up).
     QPointer<NXDoEditDocument> self(this);
     editor_watch_run(line, name, first_line, [self](const std::string& inner, long at) {
         if (!inner.empty()) {
-            // The inner do-file's editor, opened at its line in front.
-            if (NXDoEditDocument* d = createNewDocumentWithPath(QString::fromLocal8Bit(inner.c_str()))) d->goToLine(at);
-            return;
+            // The inner do-file's editor, opened at its line; Results over it once it shows.
+            if (NXDoEditDocument* d = createNewDocumentWithPath(QString::fromLocal8Bit(inner.c_str()))) {
+                d->goToLine(at);
+                when_shown(d, [] { selectResultsWindow(); });
+                return;
+            }
+        } else if (self) {
+            QTextBlock b = self->text_->document()->findBlockByNumber(static_cast<int>(at - 1));
+            if (b.isValid()) {
+                self->text_->setTextCursor(QTextCursor(b));
+                self->text_->ensureCursorVisible();
+            }
         }
-        if (!self) return;
-        QTextBlock b = self->text_->document()->findBlockByNumber(static_cast<int>(at - 1));
-        if (!b.isValid()) return;
-        self->text_->setTextCursor(QTextCursor(b));
-        self->text_->ensureCursorVisible();
+        selectResultsWindow();
     });
     NXCommandView::submitCommand(QString::fromLocal8Bit(line.c_str()));
 }
