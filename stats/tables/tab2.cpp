@@ -132,6 +132,57 @@ template <bool Sel, int Wgt>
     return rc;
 }
 
+// The cells of a table of two byte variables over nobs1..nobs2 without an if clause or weights,
+// the records in sequence: each pair of stored bytes counted in a table of 256 x 256 in one
+// pass, then the values entered in the lists from the pairs that count (a pair with a missing
+// value only with miss), rows before columns. The lists' order is not shown (the table sorts
+// by value); the row list holds every byte, so only the column list can be full, as when the
+// values are entered as met.
+[[gnu::noinline]] int count_bytes(const var_cursor& cr, const var_cursor& cc, bool miss, tb_list& rl, tb_list& cl,
+                                  std::vector<double>& cells, long long* nused)
+{
+    std::vector<uint32_t> pairs(256 * 256, 0);   // a cell holds at most nobs
+    uint32_t* const t = pairs.data();
+    const int64_t width = cr.width;
+    constexpr int chunk = 8192;
+    for (int j0 = nobs1; j0 <= nobs2; j0 += chunk) {
+        const int n = nobs2 - j0 < chunk ? nobs2 - j0 + 1 : chunk;
+        const char* p = cr.base + static_cast<int64_t>(j0 - 1) * width;
+        const char* q = cc.base + static_cast<int64_t>(j0 - 1) * width;
+        for (int i = 0; i < n; ++i, p += width, q += width)
+            ++t[static_cast<unsigned char>(*p) << 8 | static_cast<unsigned char>(*q)];
+        if (poll_break_n(n)) return 1;
+    }
+    // b: a stored byte as an index, in the order of the values (missing codes after the values)
+    const auto value = [](int b) {
+        const char c = static_cast<char>(b);
+        return nxget(nx_byte, &c);
+    };
+    const auto counts = [&](int b) { return miss || static_cast<signed char>(b) <= max_nxbyte; };
+    std::array<int, 256> row{}, col{};
+    row.fill(-1);
+    col.fill(-1);
+    for (int s = -128; s < 128; ++s) {
+        const int r = static_cast<unsigned char>(s);
+        bool any = false;
+        for (int c = 0; c < 256 && counts(r) && !any; ++c) any = t[r << 8 | c] && counts(c);
+        if (any && (row[static_cast<size_t>(r)] = rl.addnum(value(r), 0)) < 0) return -row[static_cast<size_t>(r)];
+    }
+    for (int s = -128; s < 128; ++s) {
+        const int c = static_cast<unsigned char>(s);
+        bool any = false;
+        for (int r = 0; r < 256 && counts(c) && !any; ++r) any = t[r << 8 | c] && row[static_cast<size_t>(r)] >= 0;
+        if (any && (col[static_cast<size_t>(c)] = cl.addnum(value(c), 0)) < 0) return -col[static_cast<size_t>(c)];
+    }
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256 && row[static_cast<size_t>(r)] >= 0; ++c)
+            if (const int k = col[static_cast<size_t>(c)]; k >= 0 && t[r << 8 | c]) {
+                cells[static_cast<size_t>(row[static_cast<size_t>(r)] * stride + k)] += t[r << 8 | c];
+                *nused += t[r << 8 | c];
+            }
+    return 0;
+}
+
 // The cells of a table of two numeric variables without a subpopulation, a run of
 // observations at a time. False when the if clause or the weights must go an observation at a
 // time (tbuse), *rc untouched.
@@ -143,6 +194,12 @@ bool dotab_runs(const tab2_opts& o, tb_list& rl, tb_list& cl, std::vector<double
         if (!u->free()) return false;
     }
     const int64_t obs = static_cast<int64_t>(nobs2) - nobs1 + 1;
+    if (!u && obs >= 65536 && nobs1 - 1 >= mapdirty && typlist[rl.var() - 1] == nx_byte &&
+        typlist[cl.var() - 1] == nx_byte && rl.capacity() >= 256) {
+        *rc = count_bytes(varcursor(rl.var()), varcursor(cl.var()), o.missing != 0, rl, cl, cells, nused);
+        cells.back() = 0;   // the spare cell
+        return true;
+    }
     value_index rx(rl, obs, maxrows), cx(cl, obs, maxcols);
     value_index* const vx[2] = {&rx, &cx};
     const int vs[2] = {rl.var(), cl.var()};

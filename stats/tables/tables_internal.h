@@ -8,8 +8,12 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/base/compiler.h"
 #include "engine/base/poll.h"
@@ -260,6 +264,18 @@ public:
     template <class V>
     static uint32_t near_of(V x)
     {
+#if defined(__SSE2__)
+        // One truncation and one comparison back: the truncation gives INT_MIN for a NaN or a
+        // value beyond an int, which lands outside the places. Reading one value a record is
+        // bound by memory, and fewer steps a record keep more reads in flight.
+        if constexpr (std::is_same_v<V, float> || std::is_same_v<V, double>) {
+            int i;
+            if constexpr (std::is_same_v<V, float>) i = _mm_cvttss_si32(_mm_set_ss(x));
+            else i = _mm_cvttsd_si32(_mm_set_sd(x));
+            const uint32_t u = static_cast<uint32_t>(i) - static_cast<uint32_t>(near_lo);
+            return u < static_cast<uint32_t>(near_n) && static_cast<V>(i) == x ? u : far;
+        }
+#endif
         if (!(x >= near_lo && x < near_lo + near_n)) return far;
         const int i = static_cast<int>(x);
         return i == x ? static_cast<uint32_t>(i - near_lo) : far;

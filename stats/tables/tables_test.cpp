@@ -350,13 +350,16 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
         return v;
     };
     auto check = [&](const char* how) {
-        std::vector<std::array<int, 3>> cases;   // row type, column type, weight type (-1 none)
+        // row type, column type, weight type (-1 none), missing values counted
+        std::vector<std::array<int, 4>> cases;
         for (int a = 0; a < 5; ++a) {
-            for (int b = -1; b < 5; ++b) cases.push_back({a, b, -1});
-            for (int w = 0; w < 5; ++w) cases.push_back({a, -1, w});
-            cases.push_back({a, (a + 1) % 5, (a + 2) % 5});
+            for (int b = -1; b < 5; ++b) cases.push_back({a, b, -1, 0});
+            for (int w = 0; w < 5; ++w) cases.push_back({a, -1, w, 0});
+            cases.push_back({a, (a + 1) % 5, (a + 2) % 5, 0});
+            cases.push_back({a, -1, -1, 1});
+            cases.push_back({a, 0, -1, 1});
         }
-        for (const auto& [a, b, w] : cases) {
+        for (const auto& [a, b, w, miss] : cases) {
             const int xa = sysfindvar((std::string("x") + types[a]).c_str());
             const int xb = b < 0 ? 0 : sysfindvar((std::string("x") + types[b]).c_str());
             const int wv = w < 0 ? 0 : sysfindvar((std::string("w") + types[w]).c_str());
@@ -364,13 +367,13 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
             std::map<double, int> rows, cols;
             for (int j = 1; j <= n; ++j) {
                 const double x = nexum_data(xa, j), y = xb ? nexum_data(xb, j) : 0, wt = wv ? nexum_data(wv, j) : 1;
-                if (x >= misval || y >= misval || wt >= misval || wt == 0) continue;
+                if ((!miss && (x >= misval || y >= misval)) || wt >= misval || wt == 0) continue;
                 want[{x == 0 ? 0.0 : x, y == 0 ? 0.0 : y}] += wt;
                 rows[x == 0 ? 0.0 : x];
                 cols[y == 0 ? 0.0 : y];
             }
             std::string line = std::string("quietly tabulate x") + types[a] + (xb ? std::string(" x") + types[b] : "") +
-                               (wv ? std::string(" [iweight = w") + types[w] + "]" : "") + ", matcell(F) matrow(R)" +
+                               (wv ? std::string(" [iweight = w") + types[w] + "]" : "") + (miss ? ", missing" : ",") + " matcell(F) matrow(R)" +
                                (xb ? " matcol(C)" : "");
             ASSERT_EQ(nxtest::run_line(line), 0) << line << how;
             const std::vector<double> f = matrix("F"), r = matrix("R");
@@ -421,6 +424,12 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
             }
     };
     in_sequence_and_through_the_map(n, fill, check);
+    // A column of bytes with more values than a table has columns is refused as when its values
+    // are entered as met, whichever road counts them.
+    ASSERT_EQ(nxtest::run_line("sort xbyte"), 0);
+    ASSERT_EQ(nxtest::run_line("generate byte over = mod(_n, 25)"), 0);
+    EXPECT_EQ(nxtest::run_line("tabulate xbyte over"), 134);
+    EXPECT_EQ(nxtest::run_line("tabulate xbyte over if 1"), 134);
     nxtest::run_line("clear");
     nxtest::run_line("set memory 1m");
 }

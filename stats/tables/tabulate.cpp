@@ -135,13 +135,15 @@ int makevars(const tab1_opts& o, const tb_list& list, const std::vector<int>& or
 }
 
 // The count of each value of a numeric column over nobs1..nobs2 (missing values only with
-// miss), every observation counting once, the values entered in the list in the order first
-// met. A whole number near zero is counted in its own place of a table of counts (no look-up of
-// its entry), any other value by its entry. T: the storage type read in sequence from the
-// records (0: through the map, any type). The table and the record width in locals: a store of
-// a count may not reach them.
+// miss), every observation counting once. A whole number near zero is counted in its own place
+// of a table of counts (near) and entered in the list after the pass, in the order of the
+// places: the list's order is not shown (the table sorts by value), and a test a record for a
+// first meeting costs a tenth of the pass. Any other value is entered when first met. T: the
+// storage type read in sequence from the records (0: through the map, any type). The table and
+// the record width in locals: a store of a count may not reach them.
+// Out of line: inlined in tab1, the loop kept its pointer in memory.
 template <unsigned char T>
-int count_plain(value_index& vx, const var_cursor& c, bool miss, long long* near, long long* cnt)
+[[gnu::noinline]] int count_plain(value_index& vx, tb_list& list, const var_cursor& c, bool miss, long long* near, long long* cnt)
 {
     const int64_t width = c.width;
     constexpr int chunk = 8192;
@@ -153,8 +155,7 @@ int count_plain(value_index& vx, const var_cursor& c, bool miss, long long* near
             if (near) {
                 const uint32_t u = T ? value_index::near_at<T>(at) : value_index::near_of(nxget(c.type, at));
                 if (u != value_index::far) {
-                    if (near[u]++ == 0)
-                        if (int k = vx.entry(nxget(T ? T : c.type, at), j); k < 0) return -k;
+                    ++near[u];
                     continue;
                 }
             }
@@ -166,6 +167,11 @@ int count_plain(value_index& vx, const var_cursor& c, bool miss, long long* near
         }
         if (poll_break_n(je - j0 + 1)) return 1;
     }
+    // The first observation of a value counted by its place is not known; none is needed for a
+    // number.
+    for (int u = 0; near && u < value_index::near_n; ++u)
+        if (near[u])
+            if (int k = list.addnum(static_cast<double>(u + value_index::near_lo), 0); k < 0) return -k;
     return 0;
 }
 
@@ -344,14 +350,14 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
         std::vector<long long> near(obs >= value_index::near_n ? value_index::near_n : 0, 0);
         long long* pn = near.empty() ? nullptr : near.data();
         const var_cursor c = varcursor(v);
-        if (nobs1 - 1 < mapdirty) *rc = count_plain<0>(vx, c, miss, pn, cnt.data());
+        if (nobs1 - 1 < mapdirty) *rc = count_plain<0>(vx, list, c, miss, pn, cnt.data());
         else switch (c.type) {
-            case nx_byte: *rc = count_plain<nx_byte>(vx, c, miss, pn, cnt.data()); break;
-            case nx_int: *rc = count_plain<nx_int>(vx, c, miss, pn, cnt.data()); break;
-            case nx_long: *rc = count_plain<nx_long>(vx, c, miss, pn, cnt.data()); break;
-            case nx_float: *rc = count_plain<nx_float>(vx, c, miss, pn, cnt.data()); break;
-            case nx_double: *rc = count_plain<nx_double>(vx, c, miss, pn, cnt.data()); break;
-            default: *rc = count_plain<0>(vx, c, miss, pn, cnt.data()); break;
+            case nx_byte: *rc = count_plain<nx_byte>(vx, list, c, miss, pn, cnt.data()); break;
+            case nx_int: *rc = count_plain<nx_int>(vx, list, c, miss, pn, cnt.data()); break;
+            case nx_long: *rc = count_plain<nx_long>(vx, list, c, miss, pn, cnt.data()); break;
+            case nx_float: *rc = count_plain<nx_float>(vx, list, c, miss, pn, cnt.data()); break;
+            case nx_double: *rc = count_plain<nx_double>(vx, list, c, miss, pn, cnt.data()); break;
+            default: *rc = count_plain<0>(vx, list, c, miss, pn, cnt.data()); break;
             }
         for (int k = 0; pn && k < list.count(); ++k)
             if (const uint32_t p = value_index::near_of(list.num(k)); p != value_index::far) cnt[static_cast<size_t>(k)] = pn[p];
