@@ -355,7 +355,10 @@ struct run_col {
         const char* p;
         int64_t width;
         double operator[](int i) const { return nxget(T, p + i * width); }
+        // every value a whole number or missing: a frequency weight needs no test of it
+        static constexpr bool whole = T == nx_byte || T == nx_int || T == nx_long;
     };
+    static constexpr bool whole = false;
     // value_index::near_of of the value at i, an integer type read without converting it.
     uint32_t place(int i) const
     {

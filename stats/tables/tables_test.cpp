@@ -350,16 +350,18 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
         return v;
     };
     auto check = [&](const char* how) {
-        // row type, column type, weight type (-1 none), missing values counted
-        std::vector<std::array<int, 4>> cases;
+        // row type, column type, weight type (-1 none), missing values counted, frequency
+        // weights (of the integer types: the others hold fractions)
+        std::vector<std::array<int, 5>> cases;
         for (int a = 0; a < 5; ++a) {
-            for (int b = -1; b < 5; ++b) cases.push_back({a, b, -1, 0});
-            for (int w = 0; w < 5; ++w) cases.push_back({a, -1, w, 0});
-            cases.push_back({a, (a + 1) % 5, (a + 2) % 5, 0});
-            cases.push_back({a, -1, -1, 1});
-            cases.push_back({a, 0, -1, 1});
+            for (int b = -1; b < 5; ++b) cases.push_back({a, b, -1, 0, 0});
+            for (int w = 0; w < 5; ++w) cases.push_back({a, -1, w, 0, 0});
+            for (int w = 0; w < 3; ++w) cases.push_back({a, -1, w, 0, 1});
+            cases.push_back({a, (a + 1) % 5, (a + 2) % 5, 0, 0});
+            cases.push_back({a, -1, -1, 1, 0});
+            cases.push_back({a, 0, -1, 1, 0});
         }
-        for (const auto& [a, b, w, miss] : cases) {
+        for (const auto& [a, b, w, miss, fw] : cases) {
             const int xa = sysfindvar((std::string("x") + types[a]).c_str());
             const int xb = b < 0 ? 0 : sysfindvar((std::string("x") + types[b]).c_str());
             const int wv = w < 0 ? 0 : sysfindvar((std::string("w") + types[w]).c_str());
@@ -373,7 +375,7 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
                 cols[y == 0 ? 0.0 : y];
             }
             std::string line = std::string("quietly tabulate x") + types[a] + (xb ? std::string(" x") + types[b] : "") +
-                               (wv ? std::string(" [iweight = w") + types[w] + "]" : "") + (miss ? ", missing" : ",") + " matcell(F) matrow(R)" +
+                               (wv ? std::string(fw ? " [fweight = w" : " [iweight = w") + types[w] + "]" : "") + (miss ? ", missing" : ",") + " matcell(F) matrow(R)" +
                                (xb ? " matcol(C)" : "");
             ASSERT_EQ(nxtest::run_line(line), 0) << line << how;
             const std::vector<double> f = matrix("F"), r = matrix("R");

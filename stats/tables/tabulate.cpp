@@ -175,30 +175,61 @@ template <unsigned char T>
     return 0;
 }
 
+// Counts and sums by place (value_index::near_of) of the whole numbers near zero, the values
+// entered in the list after the pass (placed::enter), as in the plain count: a look-up of each
+// observation's entry and a test for its first meeting cost more than the count. The place
+// skip gathers the observations an if clause leaves out, and is never entered.
+struct placed {
+    std::vector<long long> cnt;
+    std::vector<double> wsum;   // with weights: a place counts where its sum is above 0 (a
+                                // counted weight is positive)
+    placed(bool on, bool weights)
+        : cnt(on && !weights ? value_index::near_n + 1 : 0, 0),
+          wsum(on && weights ? value_index::near_n + 1 : 0, 0.0)
+    {
+    }
+    // The values counted by place into the list, their counts and sums into cnt and wsum by
+    // entry. A code when the list is full.
+    int enter(tb_list& list, long long* cnt_of, double* wsum_of) const
+    {
+        const bool weights = !wsum.empty();
+        if (!weights && cnt.empty()) return 0;
+        for (int u = 0; u < value_index::near_n; ++u) {
+            if (weights ? !(wsum[static_cast<size_t>(u)] > 0) : cnt[static_cast<size_t>(u)] == 0) continue;
+            const int k = list.addnum(static_cast<double>(u + value_index::near_lo), 0);
+            if (k < 0) return -k;
+            if (weights) wsum_of[k] = wsum[static_cast<size_t>(u)];
+            else cnt_of[k] = cnt[static_cast<size_t>(u)];
+        }
+        return 0;
+    }
+};
+
 // The same under an if clause and with weights, a run of observations at a time (tablescan):
 // an observation counts where it is in the if clause, its value is not missing (unless miss)
 // and its weight is not missing or 0, in that order, as tbuse takes them; a refused weight
-// stops the count at its observation. Without weights cnt counts the observations of each
-// value (one left out of the if clause counts at maxvalues); with them (Wgt as table_rule's)
-// wsum adds their weights and *used counts them. T: the storage type read in sequence from the
-// records at p (0: the values in x); w: the weights, read in the same loop (W a run_col, or for
-// the usual weight variables, a double or a byte, its of_type, read without a switch: a fifth of
-// the call).
+// stops the count at its observation. A value with a place is counted in pl (where the index
+// has places: the rule's short road needs them), any other by its entry: without weights cnt
+// counts the observations of each value, with them (Wgt as table_rule's) wsum adds their
+// weights; *used counts them. T: the storage type read in sequence from the records at p (0:
+// the values in x); w: the weights, read in the same loop (W a run_col, or for the usual
+// weight variables, a double or a byte, its of_type, read without a switch: a fifth of the
+// call).
 template <unsigned char T, bool Sel, int Wgt, class W>
 [[gnu::noinline]] int count_run(value_index& vx, int j0, int n, const char* p, int64_t width, const double* x,
                                 const bool* sel, const W w, bool miss, long long* cnt, double* wsum,
-                                long long* used)
+                                long long* used, long long* pcnt, double* pwsum)
 {
     value_index* const v1[1] = {&vx};
-    const table_rule<1, Sel, Wgt> rule(v1, miss);
-    const int32_t* near = vx.places();
+    // frequency weights stored as whole numbers take the short road as other weights do
+    const table_rule<1, Sel, Wgt == 2 && W::whole ? 1 : Wgt> rule(v1, miss);
     long long m = 0;
     int rc = 0;
     if constexpr (Sel && Wgt == 0 && T != 0) {
         // Counts alone: an observation the if clause leaves out adds nothing, so only the
         // selected ones are visited, in order.
         constexpr int most = 4 * xblock_obs;   // tablescan's run
-        if (near && n <= most) {
+        if (rule.tables && n <= most) {
             int pick[most];
             int np = 0;
             for (int i = 0; i < n; ++i) {
@@ -208,21 +239,16 @@ template <unsigned char T, bool Sel, int Wgt, class W>
             for (int t = 0; t < np; ++t) {
                 const int i = pick[t];
                 const char* q = p + i * width;
-                std::array<uint32_t, 1> u{value_index::near_at<T>(q)};
-                int k;
-                if (rule.fast(u, 1.0, true)) [[likely]] {
-                    if ((k = near[u[0]] - 1) < 0 && (k = vx.entry_of(u[0], nxget(T, q), j0 + i)) < 0) {
-                        rc = -k;
-                        break;
-                    }
+                const uint32_t u = value_index::near_at<T>(q);
+                if (u != value_index::far) [[likely]] {
+                    ++pcnt[u];
                 } else {
                     const auto r = rule.obs({nxget(T, q)}, 1.0, true, j0 + i);
                     if (r.rc < 0) continue;
                     if ((rc = r.rc)) break;
-                    k = r.e[0];
+                    ++cnt[r.e[0]];
                 }
                 ++m;
-                ++cnt[k];
             }
             *used += m;
             return rc;
@@ -232,22 +258,25 @@ template <unsigned char T, bool Sel, int Wgt, class W>
         const double wt = Wgt ? w[i] : 1.0;
         const bool in = !Sel || sel[i];
         std::array<uint32_t, 1> u{T ? value_index::near_at<T>(p) : value_index::near_of(x[i])};
-        int k;
+        const uint32_t place = u[0];
         if (rule.fast(u, wt, in)) [[likely]] {
-            if ((k = near[u[0]] - 1) < 0 && (k = vx.entry_of(u[0], T ? nxget(T, p) : x[i], j0 + i)) < 0) {
-                rc = -k;
-                break;
-            }
+            if constexpr (Wgt != 0) pwsum[u[0]] += wt;
+            else ++pcnt[u[0]];
             m += in;
-        } else {
-            const auto t = rule.obs({T ? nxget(T, p) : x[i]}, wt, in, j0 + i);
-            if (t.rc < 0) continue;
-            if ((rc = t.rc)) break;
-            k = t.e[0];
-            ++m;
+            continue;
         }
-        if constexpr (Wgt != 0) wsum[k] += wt;
-        else ++cnt[k];
+        const auto t = rule.obs({T ? nxget(T, p) : x[i]}, wt, in, j0 + i);
+        if (t.rc < 0) continue;
+        if ((rc = t.rc)) break;
+        ++m;
+        // a value with a place is counted by it wherever it is met
+        if (place != value_index::far && rule.tables) {
+            if constexpr (Wgt != 0) pwsum[place] += wt;
+            else ++pcnt[place];
+        } else {
+            if constexpr (Wgt != 0) wsum[t.e[0]] += wt;
+            else ++cnt[t.e[0]];
+        }
     }
     *used += m;
     return rc;
@@ -255,16 +284,15 @@ template <unsigned char T, bool Sel, int Wgt, class W>
 
 // The counts under an if clause that tests a variable stored as an integer (t, of storage type
 // C, from cc's records), read in the same loop as the value (type T, records in sequence): one
-// pass over the records. Observations left out add nothing, an observation whose value has a
-// place adds its test's outcome to its entry's count without a branch on it; the others go
-// through the rule as count_run takes them.
+// pass over the records. A value with a place adds its test's outcome to its place's count
+// without a branch on it; the others, in the if clause, go through the rule as count_run takes
+// them.
 template <unsigned char T, unsigned char C>
 [[gnu::noinline]] int count_tested(value_index& vx, const var_cursor& c, const var_cursor& cc, const xblock::int_test t,
-                                   bool miss, long long* cnt, long long* used)
+                                   bool miss, long long* cnt, long long* used, long long* pcnt)
 {
     value_index* const v1[1] = {&vx};
     const table_rule<1, true, 0> rule(v1, miss);
-    const int32_t* near = vx.places();
     constexpr int run = 16 * xblock_obs;
     long long m = 0;
     int rc = 0;
@@ -275,26 +303,17 @@ template <unsigned char T, unsigned char C>
         for (int i = 0; i < n; ++i, p += c.width, q += cc.width) {
             const bool in = t(stored_int<C>(q));
             const uint32_t u = value_index::near_at<T>(p);
-            int k = u != value_index::far ? near[u] - 1 : -1;
-            if (k < 0) [[unlikely]] {
-                if (!in) continue;
-                if (u != value_index::far) {
-                    if ((k = vx.entry_of(u, nxget(T, p), j0 + i)) < 0) {
-                        rc = -k;
-                        break;
-                    }
-                } else {
-                    const auto r = rule.obs({nxget(T, p)}, 1.0, true, j0 + i);
-                    if (r.rc < 0) continue;
-                    if ((rc = r.rc)) break;
-                    k = r.e[0];
-                }
-                ++m;
-                ++cnt[k];
+            if (u != value_index::far) [[likely]] {
+                pcnt[u] += in;
+                m += in;
                 continue;
             }
-            cnt[k] += in;
-            m += in;
+            if (!in) continue;
+            const auto r = rule.obs({nxget(T, p)}, 1.0, true, j0 + i);
+            if (r.rc < 0) continue;
+            if ((rc = r.rc)) break;
+            ++m;
+            ++cnt[r.e[0]];
         }
         if (!rc && poll_break_n(n)) rc = 1;
     }
@@ -304,28 +323,30 @@ template <unsigned char T, unsigned char C>
 
 template <unsigned char T>
 int count_tested(value_index& vx, const var_cursor& c, const xblock::int_test& t, bool miss, long long* cnt,
-                 long long* used)
+                 long long* used, long long* pcnt)
 {
     const var_cursor cc = varcursor(t.var);
     switch (t.type) {
-    case nx_byte: return count_tested<T, nx_byte>(vx, c, cc, t, miss, cnt, used);
-    case nx_int: return count_tested<T, nx_int>(vx, c, cc, t, miss, cnt, used);
-    default: return count_tested<T, nx_long>(vx, c, cc, t, miss, cnt, used);
+    case nx_byte: return count_tested<T, nx_byte>(vx, c, cc, t, miss, cnt, used, pcnt);
+    case nx_int: return count_tested<T, nx_int>(vx, c, cc, t, miss, cnt, used, pcnt);
+    default: return count_tested<T, nx_long>(vx, c, cc, t, miss, cnt, used, pcnt);
     }
 }
 
 template <bool Sel, int Wgt, class W>
 int count_run(value_index& vx, const var_cursor& c, int j0, int n, const double* x, const bool* sel,
-              const W& w, bool miss, long long* cnt, double* wsum, long long* used)
+              const W& w, bool miss, long long* cnt, double* wsum, long long* used, placed& pl)
 {
     const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
-    if (x) return count_run<0, Sel, Wgt>(vx, j0, n, p, 0, x, sel, w, miss, cnt, wsum, used);
+    long long* pc = pl.cnt.data();
+    double* pw = pl.wsum.data();
+    if (x) return count_run<0, Sel, Wgt>(vx, j0, n, p, 0, x, sel, w, miss, cnt, wsum, used, pc, pw);
     switch (c.type) {
-    case nx_byte: return count_run<nx_byte, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
-    case nx_int: return count_run<nx_int, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
-    case nx_long: return count_run<nx_long, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
-    case nx_float: return count_run<nx_float, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
-    default: return count_run<nx_double, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used);
+    case nx_byte: return count_run<nx_byte, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used, pc, pw);
+    case nx_int: return count_run<nx_int, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used, pc, pw);
+    case nx_long: return count_run<nx_long, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used, pc, pw);
+    case nx_float: return count_run<nx_float, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used, pc, pw);
+    default: return count_run<nx_double, Sel, Wgt>(vx, j0, n, p, c.width, x, sel, w, miss, cnt, wsum, used, pc, pw);
     }
 }
 
@@ -346,6 +367,7 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
     value_index vx(list, obs, maxvalues, u.has_value());
     std::vector<long long> cnt(maxvalues + 1, 0);
     std::vector<double> wsum(weclause ? maxvalues + 1 : 0, 0.0);
+    placed pl(u && vx.places(), weclause != 0);
     if (!u) {
         std::vector<long long> near(obs >= value_index::near_n ? value_index::near_n : 0, 0);
         long long* pn = near.empty() ? nullptr : near.data();
@@ -365,13 +387,15 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
                                       typlist[v - 1] >= nx_byte) {
         const var_cursor c = varcursor(v);
         long long* cn = cnt.data();
+        long long* pc = pl.cnt.data();
         switch (c.type) {
-        case nx_byte: *rc = count_tested<nx_byte>(vx, c, t, miss, cn, nused); break;
-        case nx_int: *rc = count_tested<nx_int>(vx, c, t, miss, cn, nused); break;
-        case nx_long: *rc = count_tested<nx_long>(vx, c, t, miss, cn, nused); break;
-        case nx_float: *rc = count_tested<nx_float>(vx, c, t, miss, cn, nused); break;
-        default: *rc = count_tested<nx_double>(vx, c, t, miss, cn, nused); break;
+        case nx_byte: *rc = count_tested<nx_byte>(vx, c, t, miss, cn, nused, pc); break;
+        case nx_int: *rc = count_tested<nx_int>(vx, c, t, miss, cn, nused, pc); break;
+        case nx_long: *rc = count_tested<nx_long>(vx, c, t, miss, cn, nused, pc); break;
+        case nx_float: *rc = count_tested<nx_float>(vx, c, t, miss, cn, nused, pc); break;
+        default: *rc = count_tested<nx_double>(vx, c, t, miss, cn, nused, pc); break;
         }
+        if (!*rc) *rc = pl.enter(list, cn, nullptr);
     } else {
         const var_cursor c = varcursor(v);
         const int wvar = u->column();
@@ -379,18 +403,19 @@ bool count_values(int v, bool miss, tb_list& list, std::vector<double>* freq, lo
             const run_col w(wb, wvar, j0);
             long long* cn = cnt.data();
             double* ws = wsum.data();
-            if (!weclause) return count_run<true, 0>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused);
+            if (!weclause) return count_run<true, 0>(vx, c, j0, n, x[0], sel, w, miss, cn, ws, nused, pl);
             const auto weighted = [&](const auto& wc) {
                 if (wgttype == 2)
-                    return ifclause ? count_run<true, 2>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused)
-                                    : count_run<false, 2>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused);
-                return ifclause ? count_run<true, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused)
-                                : count_run<false, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused);
+                    return ifclause ? count_run<true, 2>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused, pl)
+                                    : count_run<false, 2>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused, pl);
+                return ifclause ? count_run<true, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused, pl)
+                                : count_run<false, 1>(vx, c, j0, n, x[0], sel, wc, miss, cn, ws, nused, pl);
             };
             if (w.type == nx_double) return weighted(run_col::of_type<nx_double>{w.p, w.width});
             if (w.type == nx_byte) return weighted(run_col::of_type<nx_byte>{w.p, w.width});
             return weighted(w);
         });
+        if (!*rc) *rc = pl.enter(list, cnt.data(), wsum.data());
     }
     const bool counted = !u;   // else count_run counted *nused
     for (int k = 0; k < list.count(); ++k) {
