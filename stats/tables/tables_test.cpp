@@ -432,6 +432,18 @@ TEST_F(Tabulate, TwoWayAndWeightedTablesOfEachStorageTypeInSequenceAndThroughThe
     ASSERT_EQ(nxtest::run_line("generate byte over = mod(_n, 25)"), 0);
     EXPECT_EQ(nxtest::run_line("tabulate xbyte over"), 134);
     EXPECT_EQ(nxtest::run_line("tabulate xbyte over if 1"), 134);
+    // A range counted in one pass gives the cells of the road through the if clause.
+    ASSERT_EQ(nxtest::run_line("generate byte few = mod(_n, 7) - 3"), 0);
+    const std::string range = " in 7/" + std::to_string(n - 9);
+    for (const char* vars : {"xbyte few", "xfloat", "xbyte"})
+        for (const char* opt : {"", " missing"}) {
+            const std::string a = std::string("quietly tabulate ") + vars + range;
+            ASSERT_EQ(nxtest::run_line(a + "," + opt + " matcell(A)"), 0) << a;
+            const std::vector<double> one = matrix("A");
+            ASSERT_EQ(nxtest::run_line(a + " if 1," + opt + " matcell(A)"), 0) << a;
+            EXPECT_EQ(one, matrix("A")) << a << opt;
+            EXPECT_FALSE(one.empty());
+        }
     nxtest::run_line("clear");
     nxtest::run_line("set memory 1m");
 }
