@@ -460,6 +460,8 @@ int gen()
             const truth_bytes tb(c.type);
             bool in[xblock_obs], val[xblock_obs];
             double x[xblock_obs];
+            // A value the same at every observation (x[_N]/_N) is evaluated once.
+            const bool once = !ifclause && bp.value.uniform();
             for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
                 if (poll_break()) break;
                 const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
@@ -471,7 +473,12 @@ int gen()
                     put_truth(c, j0, n, ifclause ? in : nullptr, val, tb);
                     continue;
                 }
-                bp.run(j0, n, in, x);
+                if (!once) {
+                    bp.run(j0, n, in, x);
+                } else if (j0 == nobs1) {
+                    bp.value.run_seq(j0, 1, x);
+                    std::fill(x + 1, x + xblock_obs, x[0]);
+                }
                 g_missing += put_block(c, j0, n, x);
             }
         } else {
@@ -643,6 +650,19 @@ int replace()
                 if (poll_break()) break;
                 const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
                 with_op(op, self, j0, n);
+            }
+        } else if (bp.ok() && !ifclause && bp.value.uniform() && nobs1 <= nobs2) {
+            // A value the same at every observation (x[_N]/_N): evaluated once (as each block
+            // would leave outz), then stored as a constant. A subscript _N of the variable
+            // itself reads the last observation, which is written last.
+            double one;
+            bp.value.run_seq(nobs1, 1, &one);
+            bool all[xblock_obs];
+            std::fill(all, all + xblock_obs, true);
+            for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+                if (poll_break()) break;
+                const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
+                replace_block(v, j0, n, all, from_const{one}, promote != 0, change);
             }
         } else if (bp.ok()) {
             bp.each(nobs1, nobs2, [&](int j0, int n, bool* sel, double* x) {

@@ -39,6 +39,53 @@ template <unsigned char T>
     for (int i = 0; i < B; ++i) r[i] = nxget(T, c.at(js[i]));
 }
 
+// The running sum of c's variable through the n observations (records in sequence from seq
+// when seq > 0, else js's), as op_sum adds it, starting again at observation first; *acc
+// carries it between blocks. out[i] gets fin() of each sum, the raw last sum is returned.
+template <unsigned char T>
+[[gnu::flatten]] double sum_var(const var_cursor& c, const int* js, int seq, int n, int first, double* acc, double* out)
+{
+    double t = *acc;
+    const auto add = [&](int i, double x) {
+        if (!evalops::mis(x)) t += x;
+        out[i] = std::fabs(t) <= max_nxdouble ? t : xarith::fin(t);
+    };
+    if (seq > 0) {
+        const char* p = c.base + static_cast<int64_t>(seq - 1) * c.width;
+        int i = 0;
+        if (first >= seq && first < seq + n) {
+            for (; i < first - seq; ++i) add(i, nxget(T, p + i * c.width));
+            t = 0.0;
+        }
+        for (; i < n; ++i) add(i, nxget(T, p + i * c.width));
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (js[i] == first) t = 0.0;
+            add(i, nxget(T, c.at(js[i])));
+        }
+    }
+    *acc = t;
+    return t;
+}
+
+double sum_var(int v, const int* js, int seq, int n, int first, double* acc, double* out)
+{
+    var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: return sum_var<nx_byte>(c, js, seq, n, first, acc, out);
+    case nx_int: return sum_var<nx_int>(c, js, seq, n, first, acc, out);
+    case nx_long: return sum_var<nx_long>(c, js, seq, n, first, acc, out);
+    case nx_float: return sum_var<nx_float>(c, js, seq, n, first, acc, out);
+    case nx_double: return sum_var<nx_double>(c, js, seq, n, first, acc, out);
+    case nx_obyte: return sum_var<nx_obyte>(c, js, seq, n, first, acc, out);
+    case nx_oint: return sum_var<nx_oint>(c, js, seq, n, first, acc, out);
+    case nx_olong: return sum_var<nx_olong>(c, js, seq, n, first, acc, out);
+    case nx_ofloat: return sum_var<nx_ofloat>(c, js, seq, n, first, acc, out);
+    case nx_odouble: return sum_var<nx_odouble>(c, js, seq, n, first, acc, out);
+    default: return sum_var<0>(c, js, seq, n, first, acc, out);
+    }
+}
+
 void gather_var(int v, const int* js, int seq, int n, double* r)
 {
     var_cursor c = varcursor(v);
@@ -134,6 +181,11 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
         default: return;
         }
         switch (op) {
+        case op_var: case op_n: case op_group: case op_uniform: case op_sum: uniform_ = false; break;
+        case op_varsub: if (at_last_.empty() || at_last_.back() != at) uniform_ = false; break;
+        default: break;
+        }
+        switch (op) {
         case op_lit: case op_var: case op_n: case op_N: case op_cons: case op_dup:
         case op_mstart: case op_mnum: case op_mend: case op_not: case op_neg: case op_abs:
         case op_or: case op_and: case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt:
@@ -158,6 +210,8 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
         break;
     default: break;
     }
+    // A running sum of a variable (sum(x)) is read, added and finished in one loop.
+    sumvar_ = rec->lastw == 3 && rec->pgm[0] == op_var && rec->pgm[2] == op_sum;
     // A variable compared with a literal (x > 50, the usual condition) runs as one loop.
     if (rec->lastw == 4 && rec->pgm[0] == op_var && rec->pgm[2] == op_lit) {
         switch (rec->pgm[4]) {
@@ -423,6 +477,10 @@ void xblock::run_(const int* js, int n, int seq, double* out)
     const int g1 = rec_->nobss1, g2 = rec_->nobss2;
     const bool modern = vernum >= 800;
 
+    if (sumvar_) {
+        outz = sum_var(rec_->pgm[1], js, seq, n, rec_->nobs1, &rec_->sum[rec_->pgm[3] - 1], out);
+        return;
+    }
     // Lanes past n repeat the last observation: every loop runs the full, fixed width.
     int J[B];
     std::copy(js, js + n, J);
