@@ -17,6 +17,7 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/evalops.h"
+#include "engine/expr/runsum.h"
 #include "engine/interp/interp_state.h"
 #include "engine/parse/parse_state.h"
 
@@ -39,33 +40,13 @@ template <unsigned char T>
     for (int i = 0; i < B; ++i) r[i] = nxget(T, c.at(js[i]));
 }
 
-// The running sum of c's variable through the n observations (records in sequence from seq
-// when seq > 0, else js's), as op_sum adds it, starting again at observation first; *acc
-// carries it between blocks. out[i] gets fin() of each sum, the raw last sum is returned.
+// sum(variable) for a block: the sums into out, the last before fin() returned.
 template <unsigned char T>
-[[gnu::flatten]] double sum_var(const var_cursor& c, const int* js, int seq, int n, int first, double* acc, double* out)
+double sum_var(const var_cursor& c, const int* js, int seq, int n, int first, double* acc, double* out)
 {
-    double t = *acc;
-    const auto add = [&](int i, double x) {
-        if (!evalops::mis(x)) t += x;
-        out[i] = std::fabs(t) <= max_nxdouble ? t : xarith::fin(t);
-    };
-    if (seq > 0) {
-        const char* p = c.base + static_cast<int64_t>(seq - 1) * c.width;
-        int i = 0;
-        if (first >= seq && first < seq + n) {
-            for (; i < first - seq; ++i) add(i, nxget(T, p + i * c.width));
-            t = 0.0;
-        }
-        for (; i < n; ++i) add(i, nxget(T, p + i * c.width));
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (js[i] == first) t = 0.0;
-            add(i, nxget(T, c.at(js[i])));
-        }
-    }
-    *acc = t;
-    return t;
+    const auto put = [out](int i, double s) { out[i] = s; };
+    return seq > 0 ? running_sum<T, true>(c, js, seq, n, first, acc, put)
+                   : running_sum<T, false>(c, js, 0, n, first, acc, put);
 }
 
 double sum_var(int v, const int* js, int seq, int n, int first, double* acc, double* out)
@@ -401,6 +382,14 @@ int xblock::select_seq(int j0, int n, bool* sel)
         m += sel[i];
     }
     return m;
+}
+
+bool xblock::sum_of(int* var, double** acc) const
+{
+    if (!ok_ || !sumvar_) return false;
+    *var = rec_->pgm[1];
+    *acc = &rec_->sum[rec_->pgm[3] - 1];
+    return true;
 }
 
 bool xblock::literal(double* v) const

@@ -150,6 +150,9 @@ public:
         bool operator()(int64_t r) const { return ((r >= lo) & (r <= hi)) != out; }
     };
     bool int_compare(int_test* t) const;
+    // Whether the program is sum(variable): the variable, and the sum it carries between
+    // observations (for running_sum of runsum.h; a pass starts it again at nobs1).
+    bool sum_of(int* var, double** acc) const;
     // Whether the program is one literal, and its value (as run() gives it) into *v.
     bool literal(double* v) const;
     // Whether the program is one variable, and which (its value is fin() of the stored one).

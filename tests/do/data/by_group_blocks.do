@@ -4,9 +4,10 @@
 * loops and adds nothing) and a running sum written out with subscripts: every storage type of
 * the summed variable and of the grouping one (a string too), missing values (which add
 * nothing), groups of one observation, groups that end inside a block of observations and
-* groups of many blocks, if clauses and in ranges (without by), storage types that replace promotes, and the
-* records both out of observation order (after a sort) and in it. Compared as the bits of each
-* value (%21x) and by the lines each command shows.
+* groups of many blocks, if clauses, in ranges (without by), storage types that replace
+* promotes, the records sorted in memory and saved sorted and read back (records read through
+* a map that is not the identity are engine/data/gencmd_test.cpp's). Compared as the bits of
+* each value (%21x) and by the lines each command shows.
 set memory 40m
 set obs 6000
 generate long id = _n
@@ -28,9 +29,6 @@ generate float gf = k / 4
 generate double gd = k + 0.5
 replace gd = . if k > 403
 generate str8 gs = "s" + string(k)
-* out of observation order
-generate double u = mod(_n * 0.7548776662466927, 1)
-sort u
 program define same
     args a b
     quietly count if string(`a', "%21x") != string(`b', "%21x")
@@ -114,7 +112,7 @@ end
 foreach g in gb gi gl gf gd gs {
     runsum `g'
 }
-* in observation order: saved sorted and read back, the map is the identity
+* saved sorted and read back
 foreach g in gl gs {
     sort `g' id
     save by_group_blocks_t, replace
