@@ -383,22 +383,27 @@ void replace_block(int v, int j0, int n, const bool* sel, V value, bool promote,
 
 // sum(variable) (src, with the sum acc it carries) over observations nobs1 .. nobs2 into the
 // double variable v, read, added and stored in one loop a block, as the block program's values
-// stored block by block would be: put(p, s) stores sum s at record p and counts it. False, with
-// nothing done, for a summed variable of an old storage type.
+// stored block by block would be: put(p, s, a, b) stores sum s at record p and counts it in a
+// and b, which are added to *na and *nb (the counts stay in registers during the loop, where
+// a store through a char pointer could be taken for a write to them). False, with nothing
+// done, for a summed variable of an old storage type.
 template <class Put>
-bool sum_pass(int src, double* acc, int v, Put&& put)
+bool sum_pass(int src, double* acc, int v, Put&& put, int* na, int* nb)
 {
     const var_cursor s = varcursor(src), d = varcursor(v);
     auto each = [&]<unsigned char T>() {
         for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
             if (poll_break()) break;
             const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
+            int a = 0, b = 0;
             if (j0 - 1 >= mapdirty) {
                 char* q = d.base + static_cast<int64_t>(j0 - 1) * d.width;
-                outz = running_sum<T, true>(s, nullptr, j0, n, nobs1, acc, [&](int i, double x) { put(q + i * d.width, x); });
+                outz = running_sum<T, true>(s, nullptr, j0, n, nobs1, acc, [&](int i, double x) { put(q + i * d.width, x, a, b); });
             } else {
-                outz = running_sum<T, false>(s, nullptr, j0, n, nobs1, acc, [&](int i, double x) { put(d.at(j0 + i), x); });
+                outz = running_sum<T, false>(s, nullptr, j0, n, nobs1, acc, [&](int i, double x) { put(d.at(j0 + i), x, a, b); });
             }
+            *na += a;
+            *nb += b;
         }
     };
     switch (s.type) {
@@ -485,13 +490,16 @@ int gen()
         // takes one at a time.
         std::optional<xblock_pass> pass;
         if (!byvar || nobs2 - nobs1 >= 8) pass.emplace(v);
-        int sv;
+        int sv, unused = 0;
         double* acc;
         if (pass && pass->ok() && !ifclause && c.type == nx_double && pass->value.sum_of(&sv, &acc) &&
-            sum_pass(sv, acc, v, [](char* p, double x) {
-                std::memcpy(p, &x, 8);
-                g_missing += x >= misval;
-            })) {
+            sum_pass(
+                sv, acc, v,
+                [](char* p, double x, int& missing, int&) {
+                    std::memcpy(p, &x, 8);
+                    missing += x >= misval;
+                },
+                &g_missing, &unused)) {
             // sum(x) into a double: read, added and stored in one loop
         } else if (pass && pass->ok()) {
             xblock_pass& bp = *pass;
@@ -692,13 +700,16 @@ int replace()
                 with_op(op, self, j0, n);
             }
         } else if (bp.ok() && !ifclause && typlist[v - 1] == nx_double && bp.value.sum_of(&sv, &acc) &&
-                   sum_pass(sv, acc, v, [](char* p, double x) {
-                       // as replace_typed counts a double's change
-                       if (std::memcmp(p, &x, 8) == 0) return;
-                       std::memcpy(p, &x, 8);
-                       ++r_changes;
-                       r_tomiss += x >= misval;
-                   })) {
+                   sum_pass(
+                       sv, acc, v,
+                       [](char* p, double x, int& changes, int& tomiss) {
+                           // as replace_typed counts a double's change
+                           if (std::memcmp(p, &x, 8) == 0) return;
+                           std::memcpy(p, &x, 8);
+                           ++changes;
+                           tomiss += x >= misval;
+                       },
+                       &r_changes, &r_tomiss)) {
             // sum(x) into a double: read, added, compared and stored in one loop
         } else if (bp.ok() && !ifclause && bp.value.uniform() && nobs1 <= nobs2) {
             // A value the same at every observation (x[_N]/_N): evaluated once (as each block
