@@ -10,6 +10,7 @@
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
+#include "engine/expr/runsum.h"
 #include "engine/expr/expr_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
@@ -380,6 +381,41 @@ void replace_block(int v, int j0, int n, const bool* sel, V value, bool promote,
     }
 }
 
+// sum(variable) (src, with the sum acc it carries) over observations nobs1 .. nobs2 into the
+// double variable v, read, added and stored in one loop a block, as the block program's values
+// stored block by block would be: put(p, s, a, b) stores sum s at record p and counts it in a
+// and b, which are added to *na and *nb (the counts stay in registers during the loop, where
+// a store through a char pointer could be taken for a write to them). False, with nothing
+// done, for a summed variable of an old storage type.
+template <class Put>
+bool sum_pass(int src, double* acc, int v, Put&& put, int* na, int* nb)
+{
+    const var_cursor s = varcursor(src), d = varcursor(v);
+    auto each = [&]<unsigned char T>() {
+        for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+            if (poll_break()) break;
+            const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
+            int a = 0, b = 0;
+            if (j0 - 1 >= mapdirty) {
+                char* q = d.base + static_cast<int64_t>(j0 - 1) * d.width;
+                outz = running_sum<T, true>(s, nullptr, j0, n, nobs1, acc, [&](int i, double x) { put(q + i * d.width, x, a, b); });
+            } else {
+                outz = running_sum<T, false>(s, nullptr, j0, n, nobs1, acc, [&](int i, double x) { put(d.at(j0 + i), x, a, b); });
+            }
+            *na += a;
+            *nb += b;
+        }
+    };
+    switch (s.type) {
+    case nx_byte: each.template operator()<nx_byte>(); return true;
+    case nx_int: each.template operator()<nx_int>(); return true;
+    case nx_long: each.template operator()<nx_long>(); return true;
+    case nx_float: each.template operator()<nx_float>(); return true;
+    case nx_double: each.template operator()<nx_double>(); return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 int gen()
@@ -454,12 +490,25 @@ int gen()
         // takes one at a time.
         std::optional<xblock_pass> pass;
         if (!byvar || nobs2 - nobs1 >= 8) pass.emplace(v);
-        if (pass && pass->ok()) {
+        int sv, unused = 0;
+        double* acc;
+        if (pass && pass->ok() && !ifclause && c.type == nx_double && pass->value.sum_of(&sv, &acc) &&
+            sum_pass(
+                sv, acc, v,
+                [](char* p, double x, int& missing, int&) {
+                    std::memcpy(p, &x, 8);
+                    missing += x >= misval;
+                },
+                &g_missing, &unused)) {
+            // sum(x) into a double: read, added and stored in one loop
+        } else if (pass && pass->ok()) {
             xblock_pass& bp = *pass;
             const bool truth = bp.value.truth();
             const truth_bytes tb(c.type);
             bool in[xblock_obs], val[xblock_obs];
             double x[xblock_obs];
+            // A value the same at every observation (x[_N]/_N) is evaluated once.
+            const bool once = !ifclause && bp.value.uniform();
             for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
                 if (poll_break()) break;
                 const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
@@ -471,7 +520,12 @@ int gen()
                     put_truth(c, j0, n, ifclause ? in : nullptr, val, tb);
                     continue;
                 }
-                bp.run(j0, n, in, x);
+                if (!once) {
+                    bp.run(j0, n, in, x);
+                } else if (j0 == nobs1) {
+                    bp.value.run_seq(j0, 1, x);
+                    std::fill(x + 1, x + xblock_obs, x[0]);
+                }
                 g_missing += put_block(c, j0, n, x);
             }
         } else {
@@ -591,7 +645,8 @@ int replace()
         };
         xblock_pass bp(v);
         double lit;
-        int src;
+        int src, sv;
+        double* acc;
         char op;
         if (bp.ok() && ifclause && bp.value.literal(&lit)) {
             // A constant under an if clause: the condition's mask for each block, then the
@@ -643,6 +698,31 @@ int replace()
                 if (poll_break()) break;
                 const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
                 with_op(op, self, j0, n);
+            }
+        } else if (bp.ok() && !ifclause && typlist[v - 1] == nx_double && bp.value.sum_of(&sv, &acc) &&
+                   sum_pass(
+                       sv, acc, v,
+                       [](char* p, double x, int& changes, int& tomiss) {
+                           // as replace_typed counts a double's change
+                           if (std::memcmp(p, &x, 8) == 0) return;
+                           std::memcpy(p, &x, 8);
+                           ++changes;
+                           tomiss += x >= misval;
+                       },
+                       &r_changes, &r_tomiss)) {
+            // sum(x) into a double: read, added, compared and stored in one loop
+        } else if (bp.ok() && !ifclause && bp.value.uniform() && nobs1 <= nobs2) {
+            // A value the same at every observation (x[_N]/_N): evaluated once (as each block
+            // would leave outz), then stored as a constant. A subscript _N of the variable
+            // itself reads the last observation, which is written last.
+            double one;
+            bp.value.run_seq(nobs1, 1, &one);
+            bool all[xblock_obs];
+            std::fill(all, all + xblock_obs, true);
+            for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+                if (poll_break()) break;
+                const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
+                replace_block(v, j0, n, all, from_const{one}, promote != 0, change);
             }
         } else if (bp.ok()) {
             bp.each(nobs1, nobs2, [&](int j0, int n, bool* sel, double* x) {

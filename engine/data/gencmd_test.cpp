@@ -157,4 +157,45 @@ TEST_F(GenBlocks, ReplaceAsOneObservationAtATime)
     }
 }
 
+// sum(S) read, added and stored in one loop, and values the same at every observation
+// (S[_N] / _N, _N, a constant) evaluated once: in sequence, through a shuffled map, and under
+// by with the groups' records exchanged among themselves (still sorted, the map not the identity).
+TEST_F(GenBlocks, RunningSumsAndGroupValuesAsOneObservationAtATime)
+{
+    const char* exprs[] = {"sum(S)", "S[_N] / _N", "_N * 3 - 1", "2.5"};
+    const char* qual_by[] = {"", " if c > 1", " if S < ."};
+    int k = 0;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) shuffle();
+        if (round == 2) {
+            ASSERT_EQ(nxtest::run_line("sort c"), 0);
+            for (int j = 1; j < n_obs; j += 2)
+                if (nexum_data(1, j) == nexum_data(1, j + 1)) exch(j, j + 1);
+        }
+        const std::string by = round == 2 ? "by c: " : "";
+        std::vector<const char*> qs(std::begin(qual_by), std::end(qual_by));
+        if (round < 2) qs.push_back(" in 17/1211");
+        for (size_t i = 0; i < sources.size(); ++i)
+            for (const char* e : exprs)
+                for (const char* q : qs) {
+                    const std::string t = type_words[k++ % 5];
+                    const std::string ex = subst(e, sources[i]), qual = subst(q, sources[i]);
+                    same(nullptr, by + "generate " + t + " y = " + ex + qual,
+                         by + "generate " + t + " y = cond(\"a\" == \"a\", " + ex + ", 0)" + qual, round > 0);
+                    // The old storage types are left out of replace here: such a variable is
+                    // promoted at its first change, which the one-observation form sees in the
+                    // observations after it within a block and a block's values do not.
+                    const int src = sysfindvar(sources[i].c_str());
+                    if (typlist[src - 1] >= nx_obyte && typlist[src - 1] <= nx_odouble) continue;
+                    auto setup = [src] {
+                        ASSERT_EQ(addvar("y", typlist[src - 1]), 0);
+                        i_nvar = nvar;
+                        for (int j = 1; j <= n_obs; ++j) std::memcpy(dtaptr(nvar, j), dtaptr(src, j), bytlenc(typlist[nvar - 1]));
+                    };
+                    const std::string ey = subst(e, "y"), qy = subst(q, "y");
+                    same(setup, by + "replace y = " + ey + qy, by + "replace y = cond(\"a\" == \"a\", " + ey + ", 0)" + qy, round > 0);
+                }
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/evalops.h"
+#include "engine/expr/runsum.h"
 #include "engine/interp/interp_state.h"
 #include "engine/parse/parse_state.h"
 
@@ -37,6 +38,33 @@ template <unsigned char T>
         return;
     }
     for (int i = 0; i < B; ++i) r[i] = nxget(T, c.at(js[i]));
+}
+
+// sum(variable) for a block: the sums into out, the last before fin() returned.
+template <unsigned char T>
+double sum_var(const var_cursor& c, const int* js, int seq, int n, int first, double* acc, double* out)
+{
+    const auto put = [out](int i, double s) { out[i] = s; };
+    return seq > 0 ? running_sum<T, true>(c, js, seq, n, first, acc, put)
+                   : running_sum<T, false>(c, js, 0, n, first, acc, put);
+}
+
+double sum_var(int v, const int* js, int seq, int n, int first, double* acc, double* out)
+{
+    var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: return sum_var<nx_byte>(c, js, seq, n, first, acc, out);
+    case nx_int: return sum_var<nx_int>(c, js, seq, n, first, acc, out);
+    case nx_long: return sum_var<nx_long>(c, js, seq, n, first, acc, out);
+    case nx_float: return sum_var<nx_float>(c, js, seq, n, first, acc, out);
+    case nx_double: return sum_var<nx_double>(c, js, seq, n, first, acc, out);
+    case nx_obyte: return sum_var<nx_obyte>(c, js, seq, n, first, acc, out);
+    case nx_oint: return sum_var<nx_oint>(c, js, seq, n, first, acc, out);
+    case nx_olong: return sum_var<nx_olong>(c, js, seq, n, first, acc, out);
+    case nx_ofloat: return sum_var<nx_ofloat>(c, js, seq, n, first, acc, out);
+    case nx_odouble: return sum_var<nx_odouble>(c, js, seq, n, first, acc, out);
+    default: return sum_var<0>(c, js, seq, n, first, acc, out);
+    }
 }
 
 void gather_var(int v, const int* js, int seq, int n, double* r)
@@ -134,6 +162,11 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
         default: return;
         }
         switch (op) {
+        case op_var: case op_n: case op_group: case op_uniform: case op_sum: uniform_ = false; break;
+        case op_varsub: if (at_last_.empty() || at_last_.back() != at) uniform_ = false; break;
+        default: break;
+        }
+        switch (op) {
         case op_lit: case op_var: case op_n: case op_N: case op_cons: case op_dup:
         case op_mstart: case op_mnum: case op_mend: case op_not: case op_neg: case op_abs:
         case op_or: case op_and: case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt:
@@ -158,6 +191,8 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
         break;
     default: break;
     }
+    // A running sum of a variable (sum(x)) is read, added and finished in one loop.
+    sumvar_ = rec->lastw == 3 && rec->pgm[0] == op_var && rec->pgm[2] == op_sum;
     // A variable compared with a literal (x > 50, the usual condition) runs as one loop.
     if (rec->lastw == 4 && rec->pgm[0] == op_var && rec->pgm[2] == op_lit) {
         switch (rec->pgm[4]) {
@@ -349,6 +384,14 @@ int xblock::select_seq(int j0, int n, bool* sel)
     return m;
 }
 
+bool xblock::sum_of(int* var, double** acc) const
+{
+    if (!ok_ || !sumvar_) return false;
+    *var = rec_->pgm[1];
+    *acc = &rec_->sum[rec_->pgm[3] - 1];
+    return true;
+}
+
 bool xblock::literal(double* v) const
 {
     if (!ok_ || rec_->lastw != 1 || rec_->pgm[0] != op_lit) return false;
@@ -423,6 +466,10 @@ void xblock::run_(const int* js, int n, int seq, double* out)
     const int g1 = rec_->nobss1, g2 = rec_->nobss2;
     const bool modern = vernum >= 800;
 
+    if (sumvar_) {
+        outz = sum_var(rec_->pgm[1], js, seq, n, rec_->nobs1, &rec_->sum[rec_->pgm[3] - 1], out);
+        return;
+    }
     // Lanes past n repeat the last observation: every loop runs the full, fixed width.
     int J[B];
     std::copy(js, js + n, J);

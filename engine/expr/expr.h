@@ -123,6 +123,10 @@ public:
     // The program draws from the uniform generator (once per observation: a program with
     // two draws is refused, as its draws would come in another order than xeq takes them).
     bool draws() const { return ok_ && draws_; }
+    // The value is the same at every observation of a pass: the program reads no observation
+    // of its own (only literals, _N, subscripts _N and pure operations on them), so one run
+    // gives the value of all.
+    bool uniform() const { return ok_ && uniform_; }
     // The values xeq(rec, js[i]) would give, into out[i], for 1 <= n <= xblock_obs observations.
     // Reads only; call only when ok().
     void run(const int* js, int n, double* out);
@@ -146,6 +150,9 @@ public:
         bool operator()(int64_t r) const { return ((r >= lo) & (r <= hi)) != out; }
     };
     bool int_compare(int_test* t) const;
+    // Whether the program is sum(variable): the variable, and the sum it carries between
+    // observations (for running_sum of runsum.h; a pass starts it again at nobs1).
+    bool sum_of(int* var, double** acc) const;
     // Whether the program is one literal, and its value (as run() gives it) into *v.
     bool literal(double* v) const;
     // Whether the program is one variable, and which (its value is fin() of the stored one).
@@ -157,7 +164,8 @@ public:
 private:
     void run_(const int* js, int n, int seq, double* out);
     compiled_expression* rec_;
-    bool ok_ = false, cheap_ = true, truth_ = false, draws_ = false;
+    bool ok_ = false, cheap_ = true, truth_ = false, draws_ = false, uniform_ = true;
+    bool sumvar_ = false;           // the program is sum(variable)
     int cmplit_ = 0;                // the comparison of a program "variable op literal"
     int binlit_ = 0;                // the other two-operand operation of such a program
     int depth_ = 0;                 // deepest stack the program reaches
