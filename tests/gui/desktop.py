@@ -66,8 +66,11 @@ change): the Results window widens and narrows on the screen to hold c(linesize)
 before. A third run, ended by SIGTERM with two changed documents, and the next start's Yes: each
 reopened document lies wholly on the screen.
 
-Usage: desktop.py PROGRAM... [PICTURES-FOLDER]: each program given (nexum64, nexum-carbon, or
-both, one after the other). With a folder, the pictures taken are kept there to be looked at.
+Usage: desktop.py [--part first|editors|later] PROGRAM... [PICTURES-FOLDER]: each program given
+(nexum64, nexum-carbon, or both, one after the other). With a folder, the pictures taken are kept
+there to be looked at. --part runs one of the runs a program is given: the first run's checks,
+the editors' run, or the two later runs (the roads that once ended nowhere and the reopened
+documents); without it, all three, one after the other.
 """
 import os
 import re
@@ -3231,13 +3234,47 @@ def check_data_editor_items(p, folder):
         fail(f"{p.name}: Copy Table of tabulate gave {got!r}")
 
 
+def first_session(desk, path, work, folder):
+    """The first run: the layout, the menus by mouse and keys, copies, typing, output, dialogs and
+    the documents' windows; no key sequence with two owners."""
+    p = None
+    try:
+        p = Program(desk, path, work)
+        check_layout(p, folder)
+        check_menus(p)
+        check_copy(p, folder)
+        check_menu_keys(p, folder)
+        check_typing_in_results(p, folder)
+        check_bar_keys_shown(p, folder)
+        check_command_paste(p, folder)
+        check_close_results(p)
+        check_output(p, folder)
+        check_resize_keeps_end(p, folder)
+        check_typing_after_scroll(p, folder)
+        check_dialog_keys(p, folder)
+        if p.name == "nexum64":
+            check_varlist(p, folder)
+        check_documents(p, folder)
+    except (RuntimeError, subprocess.TimeoutExpired) as e:
+        fail(f"{os.path.basename(path)}: {e}")
+    finally:
+        if p:
+            p.close()
+    ambiguous_keys(path, work)
+
+
 def main():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sig, on_signal)
-    programs = [os.path.abspath(a) for a in sys.argv[1:] if os.path.isfile(a) and os.access(a, os.X_OK)]
-    rest = [a for a in sys.argv[1:] if os.path.abspath(a) not in programs]
+    args = sys.argv[1:]
+    parts = ("first", "editors", "later")
+    if len(args) >= 2 and args[0] == "--part" and args[1] in parts:
+        parts = (args[1],)
+        args = args[2:]
+    programs = [os.path.abspath(a) for a in args if os.path.isfile(a) and os.access(a, os.X_OK)]
+    rest = [a for a in args if os.path.abspath(a) not in programs]
     folder = rest[0] if rest else None
-    if not programs:
+    if not programs or (rest and rest[0].startswith("--")):
         print(__doc__[__doc__.index("Usage:"):].strip())
         return 2
     for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "xprop"):
@@ -3247,34 +3284,14 @@ def main():
     for path in programs:
         with tempfile.TemporaryDirectory() as work:
             desk = Desktop(work)
-            p = None
             try:
-                p = Program(desk, path, work)
-                check_layout(p, folder)
-                check_menus(p)
-                check_copy(p, folder)
-                check_menu_keys(p, folder)
-                check_typing_in_results(p, folder)
-                check_bar_keys_shown(p, folder)
-                check_command_paste(p, folder)
-                check_close_results(p)
-                check_output(p, folder)
-                check_resize_keeps_end(p, folder)
-                check_typing_after_scroll(p, folder)
-                check_dialog_keys(p, folder)
-                if p.name == "nexum64":
-                    check_varlist(p, folder)
-                check_documents(p, folder)
-            except (RuntimeError, subprocess.TimeoutExpired) as e:
-                fail(f"{os.path.basename(path)}: {e}")
-            finally:
-                if p:
-                    p.close()
-            ambiguous_keys(path, work)
-            try:
-                editors_session(desk, path, work, folder)
-                restored_session(desk, path, work, folder)
-                dead_ends_session(desk, path, work, folder)
+                if "first" in parts:
+                    first_session(desk, path, work, folder)
+                if "editors" in parts:
+                    editors_session(desk, path, work, folder)
+                if "later" in parts:
+                    restored_session(desk, path, work, folder)
+                    dead_ends_session(desk, path, work, folder)
             finally:
                 desk.close()
     print("all passed" if not fails else f"{len(fails)} failed")
