@@ -341,6 +341,13 @@ void version_lines(int major, int minor)
     spout21(line);
 }
 
+// 9998 has no message of its own (debug and dialog programs give it too): the host names the
+// export and the file it looked in.
+int missing_export(const char* fn, const char* file)
+{
+    return errline(9998, {"function ", fn, " not found in ", file});
+}
+
 const plugin_loader* loader = nullptr;
 
 // Prints the loader's text of the last failure, if there is one; true when there was.
@@ -642,7 +649,7 @@ int plugingen(const char* name, const char* file)
     auto pginit = reinterpret_cast<nexum_pginit_fn>(GetProcAddress(lib, "pginit"));
     if (!pginit) {
         UnloadLibrary(lib);
-        return 9998;
+        return missing_export("pginit", fname.c_str());
     }
     int32_t v = pginit(&nxp);
     int major = v & 0xFFFF, minor = (v >> 16) & 0xFFFF;
@@ -681,8 +688,9 @@ int pluginxeq_wrk(plugin_record* r, int mode, int argc, char** argv)
     else nxccpy(fn, gettok(prsefls), sizeof fn);
     if (!r->handle) return 9999;
     outlev_guard lev(outlev_result);
-    void* sym = fn[0] ? GetProcAddress(r->handle, fn) : nullptr;
-    if (!sym) return 9998;
+    if (!fn[0]) return errline(9998, "function name required");
+    void* sym = GetProcAddress(r->handle, fn);
+    if (!sym) return missing_export(fn, r->file);
     if (mode != 2) {
         // Run without a varlist: none, no condition and every observation, never what the
         // command before this one parsed.

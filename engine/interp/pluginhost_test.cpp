@@ -116,11 +116,13 @@ TEST_F(PluginHost, XeqCallsANamedExport)
     struct {
         const char* line;
         int rc;
-        const char* out;
+        std::string out;
     } cases[] = {
         {"plugin xeq echo fname", 0, "fname called\n"},
+        // What the plug-in returns is its own: the host adds no message to it.
         {"plugin xeq echo fails", 459, "r(459);\n"},
-        {"plugin xeq echo nosuch", 9998, "r(9998);\n"},
+        {"plugin xeq echo nosuch", 9998, "function nosuch not found in " + dir + "/echo.plugin\nr(9998);\n"},
+        {"plugin xeq echo", 9998, "function name required\nr(9998);\n"},
         {"plugin xeq nosuch fname", 199, "unrecognized command:  nosuch\nr(199);\n"},
         {"plugin run echo", 198, "invalid syntax\nr(198);\n"},
         {"plugin", 198, "invalid syntax\nr(198);\n"},
@@ -155,6 +157,7 @@ TEST_F(PluginHost, Refusals)
     EXPECT_EQ(run("program v3, plugin using(\"" + dir + "/v3.plugin\")", &out), 9997);
     EXPECT_EQ(out, "plugin interface version is 3.0.\nThis Nexum only understands plugin interfaces up to 2.0.\nr(9997);\n");
     EXPECT_EQ(run("program noinit, plugin using(\"" + dir + "/noinit.plugin\")", &out), 9998);
+    EXPECT_EQ(out, "function pginit not found in " + dir + "/noinit.plugin\nr(9998);\n");
     EXPECT_EQ(run("program bad, plugin using(\"" + scratch.file("bad.plugin") + "\")", &out), 9999);
     EXPECT_NE(out.find("Could not load plugin: " + scratch.file("bad.plugin") + "\n"), std::string::npos) << out;
     EXPECT_EQ(run("program gone, plugin using(\"" + scratch.file("gone.plugin") + "\")", &out), 601);
