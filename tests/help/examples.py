@@ -3,7 +3,7 @@
 
 An example block (doc/help-files.md) is a console session as the Results window shows it. Its
 typed lines run in a fresh folder with the example data in memory (the block of the topic
-dta_contents), as a user would type them. A block marked {* example} fails when a command
+dta_contents) and the plug-in the page's C file makes, as a user would type them. A block marked {* example} fails when a command
 fails (a return-code line); a block marked {* example output} must show exactly what the run
 shows. With --update, the shown output of those blocks is rewritten from the run instead.
 Prints "N passed, N failed" and exits 1 on a failure."""
@@ -19,9 +19,9 @@ import helplib  # noqa: E402
 RC_LINE = re.compile(r"^r\(\d+\);$")
 
 
-def run_session(nexum, data, typed):
+def run_session(nexum, data, typed, files=()):
     """The transcript of typing the lines into nexum with the example data in memory."""
-    out = helplib.session(nexum, data, typed)
+    out = helplib.session(nexum, data, typed, files=files)
     if out is None:
         return None
     lines = out.split("\n")
@@ -50,7 +50,7 @@ def check(nexum, data, block):
     where = f"{os.path.relpath(block.path, helplib.ROOT)}:{block.line}"
     if not typed:
         return f"{where}: the example block shows no command", None
-    got = run_session(nexum, data, typed)
+    got = run_session(nexum, data, typed, helplib.page_files(block.path))
     if got is None:
         return f"{where}: the example did not end within two minutes", None
     if block.compared:

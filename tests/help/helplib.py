@@ -1,14 +1,16 @@
 """What the help tests and scripts share: topic names as `help` converts them, the search for a
 help file along the shipped ado path (alias files and redirections included), the parts of a
-help file (its keywords, its title line, its example blocks), the example data, a session
-typed into nexum with those data (and the return code of its last line), and the tests'
-closing report; and a home of their own for the programs a test starts."""
+help file (its keywords, its title line, its example blocks), the example data, the files a
+page's examples use (the plug-in of its C file), a session typed into nexum with those data
+(and the return code of its last line), and the tests' closing report; and a home of their own
+for the programs a test starts."""
 import atexit
 import os
 import re
 import shutil
 import subprocess
 import tempfile
+import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SYSDIR = os.path.join(ROOT, "system")
@@ -329,6 +331,41 @@ def example_data():
     return blocks[0]
 
 
+_built = {}
+_building = threading.Lock()
+
+
+def page_files(path):
+    """The files besides the example data that a page's examples use, built once a run: the
+    plug-in of its C file ({* c-file}{...}) made by its build line ({* build-line}{...}) against
+    the header of these sources, as a reader makes it. A build that fails stops the test."""
+    with _building:
+        if path not in _built:
+            _built[path] = _build_plugin(path)
+        return _built[path]
+
+
+def _build_plugin(path):
+    c = dofile_blocks(path, "{* c-file}{...}")
+    build = dofile_blocks(path, "{* build-line}{...}")
+    if not c or not build:
+        return []
+    words = build[0][0].split()
+    source = next((w for w in words if w.endswith(".c")), None)
+    if source is None or "-o" not in words[:-1]:
+        raise SystemExit(f"{path}: the build line names no C file and no -o output: {build[0][0]}")
+    work = tempfile.mkdtemp(prefix="nxhelp-build-")
+    atexit.register(shutil.rmtree, work, True)
+    with open(os.path.join(work, source), "w") as f:
+        f.write("\n".join(c[0]) + "\n")
+    r = subprocess.run(words + ["-I", os.path.join(ROOT, "engine", "interp")], cwd=work, stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, text=True)
+    built = os.path.join(work, words[words.index("-o") + 1])
+    if r.returncode != 0 or not os.path.isfile(built):
+        raise SystemExit(f"{path}: its build line failed:\n{r.stdout}")
+    return [built]
+
+
 def table_rows(path):
     """The rows of one of the tests' tables: (line number, fields split at tabs), blank lines
     and lines beginning with # left out."""
@@ -339,12 +376,15 @@ def table_rows(path):
                 yield n, line.split("\t")
 
 
-def session(nexum, data, lines, timeout=120):
+def session(nexum, data, lines, timeout=120, files=()):
     """The output of typing the lines into nexum in a fresh folder with the example data in
-    memory (the session's first line runs them), or None when it does not end in time."""
+    memory (the session's first line runs them) and the files given copied into it, or None
+    when it does not end in time."""
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "exdata.do"), "w") as f:
             f.write("\n".join(data) + "\n")
+        for f in files:
+            shutil.copy(f, work)
         env = dict(os.environ, NEXUMTMP=work, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_DATA_HOME=os.path.join(work, "data"))
         text = "run exdata.do\n" + "".join(line + "\n" for line in lines)
@@ -359,12 +399,12 @@ def session(nexum, data, lines, timeout=120):
 RC_MARK = "@@rc "
 
 
-def last_code(nexum, data, lines):
+def last_code(nexum, data, lines, files=()):
     """Types the lines as session() does, the last under capture noisily: (its return code as
     text, what it showed, None), or (None, None, why) when a line before it failed or the
     session did not get that far."""
     *setup, last = lines
-    out = session(nexum, data, setup + [f"capture noisily {last}", f'display "{RC_MARK}" _rc'])
+    out = session(nexum, data, setup + [f"capture noisily {last}", f'display "{RC_MARK}" _rc'], files=files)
     if out is None:
         return None, None, "did not end within two minutes"
     head, _, tail = out.partition("\n" + RC_MARK)

@@ -46,14 +46,15 @@ def provoked(nexum):
     import concurrent.futures
     import returncodes
     rows, _ = returncodes.read_table()
-    todo = [(r.code, r.lines, r.message, f"returncodes.txt:{r.n}") for r in rows
-            if r.lines and r.message and r.code.isdigit() and r.code != "0"]
+    pages = helplib.pages()
+    todo = [(r.code, r.lines, r.message, f"returncodes.txt:{r.n}", helplib.page_files(pages[r.page]))
+            for r in rows if r.lines and r.message and r.code.isdigit() and r.code != "0" and r.page in pages]
     for n, parts in helplib.table_rows(os.path.join(os.path.dirname(os.path.abspath(__file__)), "msgsearch.txt")):
-        todo.append((parts[0], parts[1].split(" ; "), parts[2], f"msgsearch.txt:{n}"))
+        todo.append((parts[0], parts[1].split(" ; "), parts[2], f"msgsearch.txt:{n}", []))
     data = helplib.example_data()
     out = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for (code, _, text, where), (got, shown, why) in zip(todo, pool.map(lambda t: helplib.last_code(nexum, data, t[1]), todo)):
+        for (code, _, text, where, _), (got, shown, why) in zip(todo, pool.map(lambda t: helplib.last_code(nexum, data, t[1], t[4]), todo)):
             if why or got != code:
                 out.append((code, None, f"{where}: ended with {got}, not {code}: {why or shown}"))
                 continue

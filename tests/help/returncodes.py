@@ -3,8 +3,9 @@
 
 tests/help/returncodes.txt holds, for each code of each page's "Messages and return codes"
 (the {synopt:{res:CODE}} rows), the lines a user types to meet it. Each row runs in a fresh
-folder with the example data in memory (the block of the topic dta_contents): its lines but the
-last must succeed, the last must end with the code, and show the message given in the row.
+folder with the example data in memory (the block of the topic dta_contents) and the plug-in
+of the page's C file: its lines but the last must succeed, the last must end with the code,
+and show the message given in the row.
 A row with the code 0 checks what a page says does not fail (a note in place of an error).
 A page's code without a row fails, and so does a row for a code the page does not list, so
 that a page and its program cannot drift apart. Prints "N passed, N failed"."""
@@ -74,9 +75,9 @@ def read_table():
     return rows, faults
 
 
-def run(nexum, data, row):
+def run(nexum, data, row, files=()):
     """None when the row's lines end as it says, else why not."""
-    got, last_out, why = helplib.last_code(nexum, data, row.lines)
+    got, last_out, why = helplib.last_code(nexum, data, row.lines, files)
     if why:
         return why
     if not fits(got, row.code):
@@ -109,7 +110,7 @@ def main(argv):
     data = helplib.example_data()
     passed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for r, why in zip(todo, pool.map(lambda r: run(nexum, data, r), todo)):
+        for r, why in zip(todo, pool.map(lambda r: run(nexum, data, r, helplib.page_files(pages[r.page]) if r.page in pages else []), todo)):
             if why:
                 faults.append(f"returncodes.txt:{r.n}: {r.page} {r.code}: {' ; '.join(r.lines)}: {why}")
             else:
