@@ -415,13 +415,7 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     if (matload("VCE", V.data())) return 9802;
     robust_design d;
     robustsvyinit(&d);
-    const int idx = addwrkvar(nx_long, 1);
-    if (idx < 0) return -idx;
-    for (int j = 1; j <= nobs; ++j) istore(idx, j, 0);
-    for (int i = 0; i < F.s.n; ++i) istore(idx, F.s.obs[i], 1);
-    d.idxvar = idx;
-    if (weclause) d.wvar = fastaccess2;
-    d.n = pb.N;
+    if (int rc = robust_sample(&d, F.s, pb.N)) return rc;
     d.psuvar = clustvar;
     std::vector<int32_t> svars(F.neq);
     std::vector<int32_t> ranges(2 * static_cast<size_t>(F.neq));
