@@ -1,7 +1,7 @@
 * _ologit, _oprobit and _mlogit with sampling weights and clusters against the linearised
 * variance worked out by make_weighted_cluster_reference.R (Newton fits with the raw weights,
 * D M D with G/(G-1)): [pw] and [aw] alike, a whole-number weight, and the districts of a
-* one-stage cluster sample of schools; the same sandwich as [iw] with cluster()
+* one-stage cluster sample of schools; the same sandwich as [iw] with cluster() and as _robust
 local d : env NEXUM_TESTDIR
 do "`d'/weighted_cluster.golden"
 program define chk
@@ -32,6 +32,13 @@ foreach c in OL OP {
     assert mreldif(V, `c'WVr) < 1e-11
     `cmd' sat infl2 infl3 cont [pw=wi], cluster(cl) tol(1e-12) nolog
     chk `c'I 60
+    * _robust from the model variance and the scores, the cut points as the fit names them
+    quietly `cmd' sat infl2 infl3 cont [iw=w], score(s1 s2 s3) tol(1e-12)
+    matrix D = e(V)
+    _robust s1 s2 s3 [pw=w], variance(D) cluster(cl)
+    assert mreldif(D, `c'WV) < 1e-11
+    assert r(N) == 1681 & r(N_clust) == 60 & reldif(r(sum_w), `sw') < 1e-14
+    drop s1 s2 s3
 }
 foreach wt in pw aw {
     _mlogit sat infl2 infl3 cont [`wt'=w], cluster(cl) baseoutcome(2) tol(1e-12) nolog
