@@ -1,6 +1,7 @@
 // engine/estimation/robustcmd.cpp: _robust, the programmer's command that replaces a variance
 // matrix (a user matrix, or the posted "VCE") by its robust form from score variables and
 // design options, with the equations and regressors read from the matrix's column names.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,9 +29,28 @@ int optvar(const char* name, int minlen)
     return findvlist(name, minlen, v, 1) == 1 ? v[0] : 0;
 }
 
-// robgetname: regressors and equation ranges from the column names of D.
+// A cut point of the ordered models as they post it: _cut1, _cut2, ... in the default equation,
+// no variable of the dataset.
+bool cut_point(const mstripe_element& e)
+{
+    const char* p = e.siname;
+    if (e.eqname[0] || e.opname[0] || std::strncmp(p, "_cut", 4) != 0 || p[4] < '1' || p[4] > '9') return false;
+    for (p += 5; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return sysfindvar(e.siname) == 0;
+}
+
+// robgetname: regressors and equation ranges from the column names of D. A cut point is the
+// constant of an equation of its own, as if named _cutj:_cons.
 int robgetname(robust_design* d, const mstripe_element* cols, int k, int32_t (*eqrange)[2])
 {
+    std::vector<mstripe_element> names(cols, cols + k);
+    for (mstripe_element& e : names)
+        if (cut_point(e)) {
+            std::memcpy(e.eqname, e.siname, sizeof e.eqname);
+            std::snprintf(e.siname, sizeof e.siname, "_cons");
+        }
+    cols = names.data();
     recipeheap_next = 0;
     const int start = lnvar;
     int hasops = 0;

@@ -128,6 +128,16 @@ int findusb(const char* b, const char* e, int kind, int eq, double* value, int* 
     return findusb2(b, e, kind, eq, value, index);
 }
 
+int constraint_coef(const char* name)
+{
+    int n = 0;
+    auto* cols = static_cast<const mstripe_element*>(dmfind("colnames", mt_colnames, &n));
+    int column = -1;
+    if (!cols || !stored_matrix_exists("_b") || idx_first_mstripe(cols, n, name, 0, 1, &column) != 0) return -1;
+    const std::string b = std::string("[") + name + "]";
+    return proccoef(1, b.data(), b.data() + b.size());
+}
+
 int proccoef(int form, const char* b, const char* e)
 {
     double value = 0;

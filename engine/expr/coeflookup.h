@@ -12,3 +12,7 @@ int ldvalue(int kind, int cls, int eq, int column, int* index, double* value);
 // The position of name in names (exact, else a unique abbreviation); a negated code after the
 // message ("ambiguous abbreviation" or the regressor not found, 111).
 int listfind(const char* name, const char (*names)[33], int n);
+// A bare name of a linear constraint that is no variable but a coefficient of the default
+// equation of e(b) (the cut points of the ordered models): compiled as _b[name] would be, 0;
+// -1 when it is no such coefficient (nothing emitted); else a code after its message.
+int constraint_coef(const char* name);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/expr/coeflookup.h"
 #include "engine/expr/exprint.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -407,6 +408,11 @@ void compile_name(const char* b, const char* e)
             bool s = isstrvar(v);
             eqsavop(s ? op_svar : op_var, v, s ? ty_str : ty_num);
             return;
+        }
+        if (compile_for_algebra_only) {
+            const int rc = constraint_coef(name.c_str());
+            if (rc == 0) return;
+            if (rc > 0) abortout(rc);
         }
     }
 

@@ -508,8 +508,12 @@ int predwrk(pred_state* ps)
     ps->nmissing += (nobs1 - 1) + (nobs - nobs2);
     s_updata(v);
     i_nvar_eq(v);
-    if (label)
-        if (const char* l = statlabel(ps->labelstat, ps->lastest)) putvarlab(v, l);
+    if (label) {
+        // After multinomial logit the label says which outcome's probability it is.
+        const std::string pr = ps->lastest == 10 && ps->labelstat == ps_prob ? outcome_label(ps) : "";
+        if (!pr.empty()) putvarlab(v, pr.c_str());
+        else if (const char* l = statlabel(ps->labelstat, ps->lastest)) putvarlab(v, l);
+    }
     if (xbnote) {
         outlev_guard lev(outlev_result);
         spout21("(linear prediction)");

@@ -101,3 +101,6 @@ int ldrules(pred_state* ps);
 int applyrules(const pred_state* ps, int j, double* xb);
 int ml2options(pred_state* ps, int cls);
 int ml2pred(pred_state* ps, int cls);
+// The label of an outcome's probability after multinomial logit, "Pr(y==3)" for outcome eq1;
+// empty when the results hold no outcome values.
+std::string outcome_label(const pred_state* ps);

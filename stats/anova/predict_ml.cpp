@@ -183,6 +183,20 @@ int ml2options(pred_state* ps, int cls)
     return 0;
 }
 
+std::string outcome_label(const pred_state* ps)
+{
+    dynmattype = mt_saved;
+    matrix_handle bv;
+    matset("_bv", &bv);
+    // "_bv" holds the equations' outcome values in their order, the base last.
+    const int col = ps->eq1 == pred_base_eq ? bv.cols - 1 : ps->eq1;
+    if (!bv.block || bv.rows < 1 || col < 0 || col >= bv.cols) return "";
+    char dep[245];
+    estuseshort("depvar", dep, sizeof dep);
+    char num[40];
+    return std::string("Pr(") + trimblnk(dep) + "==" + skipblnk(safereforms(num, "%9.0g", matel(&bv, 0, col))) + ")";
+}
+
 int ml2pred(pred_state* ps, int cls)
 {
     recipeheap_next = 0;

@@ -14,6 +14,7 @@
 #include "engine/interp/store.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -133,6 +134,21 @@ void ml_sample::refresh()
 {
     cols.clear();
     for (int v : vars) cols.push_back(varcursor(v));
+}
+
+int robust_sample(robust_design* d, const ml_sample& s, double N)
+{
+    const int idx = addwrkvar(nx_long, 1);
+    if (idx < 0) return -idx;
+    for (int j = 1; j <= nobs; ++j) istore(idx, j, 0);
+    for (int i = 0; i < s.n; ++i) istore(idx, s.obs[i], 1);
+    d->idxvar = idx;
+    if (weclause) d->wvar = fastaccess2;
+    d->n = N;
+    compsum sw;
+    for (double w : s.w) sw.add(w);
+    d->sumw = sw.value();
+    return 0;
 }
 
 int load_ml_sample(ml_sample* s, int marker, int nreg, bool cons, int offset)

@@ -73,6 +73,12 @@ struct ml_sample {
 // Rows where the marker variable is not 0 (within the in-range observations); 1 after a Break.
 int load_ml_sample(ml_sample* s, int marker, int nreg, bool cons, int offset);
 
+struct robust_design;
+// The sample of a fit handed to the sandwich: a marker of its rows (the clustered designs
+// rewrite it into an index), the weight work variable, N and the sum of the weights the fit
+// used, which the clustered designs take as given; 0 or a work variable's return code.
+int robust_sample(robust_design* d, const ml_sample& s, double N);
+
 // Stores "_b" (1 x k) and "VCE" (k x k from the matsize-strided V) in the saved class; 0 or 950.
 int store_b_V(const double* b, const double* V, int k);
 // The stripe "colnames": names of varlist positions 1..nreg, then the extra names.

@@ -334,6 +334,7 @@ struct mlogit_opts {
     bool robust = false;
     int clustvar = 0;
     double basevalue = misval;
+    bool basecat = false;   // the base value came from basecategory(), which its message names
     std::string constraints, score;
     bool rrr = false, table = true;
 };
@@ -415,13 +416,7 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     if (matload("VCE", V.data())) return 9802;
     robust_design d;
     robustsvyinit(&d);
-    const int idx = addwrkvar(nx_long, 1);
-    if (idx < 0) return -idx;
-    for (int j = 1; j <= nobs; ++j) istore(idx, j, 0);
-    for (int i = 0; i < F.s.n; ++i) istore(idx, F.s.obs[i], 1);
-    d.idxvar = idx;
-    if (weclause) d.wvar = fastaccess2;
-    d.n = pb.N;
+    if (int rc = robust_sample(&d, F.s, pb.N)) return rc;
     d.psuvar = clustvar;
     std::vector<int32_t> svars(F.neq);
     std::vector<int32_t> ranges(2 * static_cast<size_t>(F.neq));
@@ -482,7 +477,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     } else {
         for (int c = 0; c < kout; ++c)
             if (vals[c] == o.basevalue) base = c;
-        if (base < 0) return errline(111, "basecategory not found");
+        if (base < 0) return errline(111, o.basecat ? "basecategory not found" : "baseoutcome not found");
     }
     if (S.n <= 1) return errline(2000, "insufficient observations");
     if (kout == 1) return errline(148, "too few categories");
@@ -710,12 +705,18 @@ int mlogit()
         if (vernum < 1000) {
             const int n = findoptv("basecategory", 1, v, 1, 0);
             if (n < 0) return -n;
-            if (n > 0) o.basevalue = v[0];
+            if (n > 0) {
+                o.basevalue = v[0];
+                o.basecat = true;
+            }
         }
         {
             const int n = findoptv("baseoutcome", 1, v, 1, 0);
             if (n < 0) return -n;
-            if (n > 0) o.basevalue = v[0];
+            if (n > 0) {
+                o.basevalue = v[0];
+                o.basecat = false;
+            }
         }
         char buf[1650];
         findargasis("constraints", 1, buf, 100);

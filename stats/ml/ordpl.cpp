@@ -258,14 +258,7 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
     const int nreg = O.nreg, kc = O.kcat, k = pb.k;
     robust_design d;
     robustsvyinit(&d);
-    // The marker is rewritten into an index by a clustered design: a copy of it serves.
-    const int idx = addwrkvar(nx_long, 1);
-    if (idx < 0) return -idx;
-    for (int j = 1; j <= nobs; ++j) istore(idx, j, 0);
-    for (int i = 0; i < O.s.n; ++i) istore(idx, O.s.obs[i], 1);
-    d.idxvar = idx;
-    if (weclause) d.wvar = fastaccess2;
-    d.n = pb.N;
+    if (int rc = robust_sample(&d, O.s, pb.N)) return rc;
     d.psuvar = clustvar;
     std::vector<int32_t> svars;
     std::vector<std::array<int32_t, 2>> ranges;
@@ -367,7 +360,8 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
 
 int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
 {
-    if (int rc = setfa(1, 0, pb.offset, 0, 0)) return rc;
+    // Observations without a cluster are out of the sample, as with the other estimators.
+    if (int rc = setfa(1, 0, pb.offset, o.clustvar, 0)) return rc;
     pb.cons = 1;
     if (int rc = qdvredux(1, &pb, 1)) return rc < 0 ? 2000 : rc;
     pb.cons = 0;

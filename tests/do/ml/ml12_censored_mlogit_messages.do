@@ -39,6 +39,8 @@ display e(baseout) " " e(ibaseout) " " e(k_out) " " e(df_m)
 display `"`e(eqnames)'"'
 capture noisily _mlogit y x, baseoutcome(5)
 display _rc
+capture noisily version 9: _mlogit y x, basecategory(5)
+display _rc
 capture noisily _mlogit y x if y == 1
 display _rc
 sort g
