@@ -444,7 +444,7 @@ struct robust_request {
 // (the last coefficient) the bread is moved to the coefficients of the centred regressors, the
 // meat summed from the scores of the centred regressors and the product moved back, all in
 // double-double; the meat itself in double-double on an ill-conditioned bread or a sample of at
-// most 5e7 / k^2 observations. Without a constant the same in the raw coordinates.
+// most careful_sample observations. Without a constant the same in the raw coordinates.
 struct ddouble;
 // The map between the coefficients and those of the regressors about their centres: cpos[j] the
 // coefficient of the constant of j's equation (-1 for a constant, or a regressor of an equation

@@ -454,7 +454,7 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
     // pass's rss and gradient then carry no rounding of plain residuals, so that a larger sample
     // of the same design never has fewer digits. A small sample does the same: its cost is
     // nothing there.
-    const bool small = N <= 10000 || (!f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n));
+    const bool small = N <= careful_sample || (!f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n));
     for (int pass = 0;; ++pass) {
         *hard = pass > 0;
         if (int rc = residual_pass(b, k, cons, centred, means.data(), small || pass > 0, &p, c)) return rc;
@@ -984,7 +984,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
                 ill = !f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n);
                 ill = ill || hard;
                 // the robust variance builds on it: on a small sample refined there too
-                if (centred && !o->bmat && (ill || (vce->robust && N <= 10000))) {
+                if (centred && !o->bmat && (ill || (vce->robust && N <= careful_sample))) {
                     Alo.assign(static_cast<size_t>(k) * k, 0.0);
                     if (int rc = refine_vce(A, k, N, mns.data(), Alo.data())) return fail(rc);
                     if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
@@ -1003,6 +1003,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         mse = o->mse1 ? 1 : df_r < 1 ? 0 : rss / df_r;
     }
     double r2 = misval;
+    bool perfect = false;
     if (tss > 0) {
         // the smaller of the two sums of squares, over tss: no cancellation either way
         r2 = mssd >= 0 && mssd < rss ? mss / tss : 1 - rss / tss;
@@ -1011,6 +1012,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
             mss = tss;
             rss = 0;
             mse = o->mse1 ? 1 : 0;
+            perfect = true;
         } else if (r2 < 0) {
             r2 = misval;
         }
@@ -1028,7 +1030,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     int dfm_out = df_m;
     if (vce->robust) {
         int lev1 = 0;
-        const score_centre sc{centred ? mns.data() : nullptr, N, sy, ill || N <= 10000, blo.data()};
+        const score_centre sc{centred ? mns.data() : nullptr, N, sy, ill || N <= careful_sample, blo.data()};
         int rc = vce->hc ? reg2score2(vce->scorevar, vce->hc, b, q, A, k, cons, &lev1, &sc,
                                       Alo.empty() ? nullptr : Alo.data())
                          : reg2score(vce->scorevar, b, k, cons, &sc);
@@ -1045,6 +1047,11 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         if (rc) return fail(rc);
         if (vce->hc && (rc = estval_resave_vcetype(vce->hc == 2 ? "Robust HC2" : "Robust HC3"))) return fail(rc);
         df_r = rdf;
+        // A perfect fit (no residual left, as the fit statistics above judged it) has no
+        // variance under any estimator: its scores are the rounding of residuals that are zero.
+        if (perfect)
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < k; ++j) A[i * ms + j] = 0;
         if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
     } else if (vce->scorevar) {
         if (int rc = reg2score(vce->scorevar, b, k, cons)) return fail(rc);
