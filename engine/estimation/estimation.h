@@ -308,6 +308,10 @@ struct ml_problem {
     // Set by the reduction with post: the starting coefficients (the linear regression of the
     // outcome on the kept regressors, the constant last) and the regressors' means.
     std::vector<double> b0, means;
+    // Set by the reduction with a constant: the raw cross products of the regressors and the
+    // constant are ill-conditioned (a regressor far from zero beside its spread), so the optimiser
+    // works on the regressors about their means (ml_centred_sample in stats/ml).
+    unsigned char centre_fit = 0;
 };
 
 // ---- reduction of the regressor list before maximum likelihood ------------------------------------
