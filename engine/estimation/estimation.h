@@ -308,9 +308,12 @@ struct ml_problem {
     // Set by the reduction with post: the starting coefficients (the linear regression of the
     // outcome on the kept regressors, the constant last) and the regressors' means.
     std::vector<double> b0, means;
-    // Set by the reduction with a constant: the raw cross products of the regressors and the
-    // constant are ill-conditioned (a regressor far from zero beside its spread), so the optimiser
-    // works on the regressors about their means (ml_centred_sample in stats/ml).
+    // Set by the estimator before the reduction: it can fit about the means, so the reduction
+    // judges collinearity there (a constant in the model). Set by the reduction then: the raw
+    // cross products of the regressors and the constant are ill-conditioned (a regressor far from
+    // zero beside its spread), so the fit should be taken about the means (ml_centre_sample in
+    // stats/ml, _qreg's own).
+    unsigned char fits_centred = 0;
     unsigned char centre_fit = 0;
 };
 

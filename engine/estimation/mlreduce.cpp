@@ -250,12 +250,13 @@ int store_start(const ml_problem* pb)
     return ok ? 0 : 950;
 }
 
-// The regressors that stay: with a constant, judged on their cross products about the means
-// scaled to a unit diagonal (the constant's column apart), so that a regressor far from zero with a
-// small spread (a year, its square, 1e6 plus thousandths) is no more collinear than the same
-// regressor near zero; a regressor whose spread is below the tolerance times its size is the
-// constant. Without a constant on the raw cross products. Of collinear regressors the later
-// ones in the varlist go.
+// The regressors that stay: with a constant, for an estimator that fits about the means (and for
+// _rmcoll), judged on their cross products about the means scaled to a unit diagonal (the
+// constant's column apart), so that a regressor far from zero with a small spread (a year, its
+// square, 1e6 plus thousandths) is no more collinear than the same regressor near zero; a
+// regressor whose spread is below the tolerance times its size is the constant. Otherwise on the
+// raw cross products, the constant swept first: an optimiser on the raw regressors could not keep
+// more. Of collinear regressors the later ones in the varlist go.
 int collinear_step(int post, ml_problem* pb)
 {
     const int k = lnvar;   // elements: 1 outcome, 2..k regressors
@@ -266,7 +267,16 @@ int collinear_step(int post, ml_problem* pb)
     int cnt = 0;
     const int mode = pb->code == 3 || pb->code == 4 ? 2 : 1;
     const bool cons = pb->cons != 0;
-    if (int rc = buildraw(&cnt, A.data(), mins.data(), maxs.data(), 0, mode, cons ? 1 : 0)) return rc;
+    bool about = cons && (pb->fits_centred || !post);
+    if (int rc = buildraw(&cnt, A.data(), mins.data(), maxs.data(), 0, mode, about ? 1 : 0)) return rc;
+    if (about)
+        for (int i = 2; i <= k; ++i)
+            if (!std::isfinite(a(i, i))) {
+                // squares past the largest double: the raw road, whose sweep says what it says
+                about = false;
+                if (int rc = buildraw(&cnt, A.data(), mins.data(), maxs.data(), 0, mode, 0)) return rc;
+                break;
+            }
     for (int i = 0; i <= k; ++i)
         for (int j = 0; j < i; ++j) a(j, i) = a(i, j);
     const double N = a(0, 0);
@@ -275,7 +285,7 @@ int collinear_step(int post, ml_problem* pb)
         return -1;
     }
     pb->ymean = a(1, 0) / N;
-    const double msq = cons ? a(1, 1) / N : a(1, 1) / N - pb->ymean * pb->ymean;
+    const double msq = about ? a(1, 1) / N : a(1, 1) / N - pb->ymean * pb->ymean;
     pb->ysd = msq > 0 ? std::sqrt(msq) : 0;
     if (int rc = set_fit_nobs(pb, N)) return rc;
     pb->ysum = a(1, 0);
@@ -291,7 +301,7 @@ int collinear_step(int post, ml_problem* pb)
     std::vector<double> S(static_cast<size_t>(ms) * ms, 0.0);   // the block swept
     auto sw = [&](int i, int j) -> double& { return S[static_cast<size_t>(i) * ms + j]; };
     bool raw_ill = false;
-    if (cons) {
+    if (about) {
         const double tol = matrind_tol1 * matrind_tol1;
         for (int i = first; i <= k; ++i) {
             const double m = sums[i] / N, d = a(i, i);
@@ -315,6 +325,11 @@ int collinear_step(int post, ml_problem* pb)
     } else {
         for (int i = first; i <= k; ++i)
             for (int j = first; j <= k; ++j) sw(i, j) = a(i, j);
+        if (cons) {
+            for (int j = first; j <= k; ++j) sw(c, j) = sw(j, c) = a(0, j);
+            sw(c, c) = N;
+            xy[c] = a(0, 1);
+        }
     }
     if (last >= first) {
         // The constant first, then the regressors in varlist order, so that of collinear
@@ -330,9 +345,16 @@ int collinear_step(int post, ml_problem* pb)
     // The starting coefficients: the least-squares fit of the outcome on the kept regressors
     // (about the means with a constant), the constant last.
     compsum b_cons;
-    if (cons) b_cons.add(pb->ymean);
+    if (about) b_cons.add(pb->ymean);
     for (int i = first; i <= last; ++i) {
         dropped[i] = sw(i, i) == 0;
+        if (!about) {
+            double s = 0;
+            for (int j = first; j <= last; ++j) s += sw(i, j) * xy[j];
+            b.push_back(s);
+            mn.push_back(i == c ? 1 : sums[i] / N);
+            continue;
+        }
         if (i == c) {
             b.push_back(b_cons.value());
             mn.push_back(1);
@@ -343,9 +365,9 @@ int collinear_step(int post, ml_problem* pb)
             if (scale[j] > 0 && scale[i] > 0) s += sw(i, j) / (scale[i] * scale[j]) * xy[j];
         b.push_back(s);
         mn.push_back(sums[i] / N);
-        if (cons) b_cons.add(-s * (sums[i] / N));
+        b_cons.add(-s * (sums[i] / N));
     }
-    if (cons) b[static_cast<size_t>(c - first)] = b_cons.value();
+    if (about) b[static_cast<size_t>(c - first)] = b_cons.value();
     pb->centre_fit = raw_ill ? 1 : 0;
 
     if (pb->collinear != 1) {

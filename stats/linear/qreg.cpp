@@ -819,6 +819,7 @@ int quant()
     if (int rc = findlevel(1)) return rc;
     if (vrange) {
         o.pb.code = qreg_lastest;
+        o.pb.fits_centred = 1;
         o.pb.cons = static_cast<unsigned char>(findopt("constant", 1, 1));
         o.pb.collinear = 0;
         if (lnvar <= 1 && !o.pb.cons) return error(102);

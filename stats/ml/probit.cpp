@@ -404,6 +404,7 @@ int probit(int variant)
         if (int rc = mlopts(&pb, 4, 3, 4, 2, 2, 3)) return rc;
         const bool asis = findopt("asis", 4, 0) != 0;
         pb.code = (logit ? code_logit : code_probit) + (asis ? 18 : 0);
+        pb.fits_centred = 1;
         pb.collinear = 0;
     }
     if (int rc = chkopt()) return rc;
