@@ -13,7 +13,7 @@ n10=${3:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 design() {   # design N K: the data lines of y on K doubles over N observations, 1,000 groups
-  echo "set memory $(( $1 * ($2 + 3) * 8 / 1000000 + 64 ))m"
+  echo "set memory $(( $1 * ($2 + 8) * 8 / 1000000 + 64 ))m"
   echo "set matsize 100"
   echo "set obs $1"
   local xs= c=(1 2 -1 .5 1 -1 3 1 -2 1)
