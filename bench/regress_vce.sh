@@ -4,10 +4,11 @@
 # on two doubles (the design the robust and cluster times were taken on) and 10,000,000 of y on
 # ten (bench/regress.sh's coefficients). Each side runs each fit three times, twice over with the sides
 # alternating, both on one processor; the least time is kept.
-# Usage: bash bench/regress_vce.sh BEFORE_BUILD [small observations] [large observations]
+# Usage: bash bench/regress_vce.sh [BEFORE_BUILD] [small observations] [large observations]
+#   (without BEFORE_BUILD, or with "", this build alone, as bench/run.sh runs it)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-before=${1:?the folder of the build to compare with}
+before=${1:-}
 n2=${2:-2000000}
 n10=${3:-10000000}
 work=$(mktemp -d)
@@ -43,9 +44,11 @@ for spec in "$n2 2" "$n10 10"; do
   : > "$work/before.log"
   for round in 1 2; do
     bench_nexum --pin < "$work/r.do" >> "$work/now.log"
-    bench_nexum --exe "$before/nexum" --pin < "$work/r.do" >> "$work/before.log"
+    [ -z "$before" ] || bench_nexum --exe "$before/nexum" --pin < "$work/r.do" >> "$work/before.log"
   done
-  for side in now before; do
+  sides=now
+  [ -z "$before" ] || sides="now before"
+  for side in $sides; do
     awk -v side="$side" -v what="$1 x $2" '
       /^\. quietly _regress/ {v = /robust/ ? "robust" : /cluster/ ? "cluster" : "plain"}
       $1 == "1:" && v != "" {t = $NF; if (!(v in best) || t < best[v]) best[v] = t; v = ""}
