@@ -308,6 +308,13 @@ struct ml_problem {
     // Set by the reduction with post: the starting coefficients (the linear regression of the
     // outcome on the kept regressors, the constant last) and the regressors' means.
     std::vector<double> b0, means;
+    // Set by the estimator before the reduction: it can fit about the means, so the reduction
+    // judges collinearity there (a constant in the model). Set by the reduction then: the raw
+    // cross products of the regressors and the constant are ill-conditioned (a regressor far from
+    // zero beside its spread), so the fit should be taken about the means (ml_centre_sample in
+    // stats/ml, _qreg's own).
+    unsigned char fits_centred = 0;
+    unsigned char centre_fit = 0;
 };
 
 // ---- reduction of the regressor list before maximum likelihood ------------------------------------
@@ -444,7 +451,7 @@ struct robust_request {
 // (the last coefficient) the bread is moved to the coefficients of the centred regressors, the
 // meat summed from the scores of the centred regressors and the product moved back, all in
 // double-double; the meat itself in double-double on an ill-conditioned bread or a sample of at
-// most 5e7 / k^2 observations. Without a constant the same in the raw coordinates.
+// most careful_sample observations. Without a constant the same in the raw coordinates.
 struct ddouble;
 // The map between the coefficients and those of the regressors about their centres: cpos[j] the
 // coefficient of the constant of j's equation (-1 for a constant, or a regressor of an equation

@@ -17,6 +17,7 @@
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
 #include "engine/matrix/sweep.h"
+#include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -249,6 +250,13 @@ int store_start(const ml_problem* pb)
     return ok ? 0 : 950;
 }
 
+// The regressors that stay: with a constant, for an estimator that fits about the means (and for
+// _rmcoll), judged on their cross products about the means scaled to a unit diagonal (the
+// constant's column apart), so that a regressor far from zero with a small spread (a year, its
+// square, 1e6 plus thousandths) is no more collinear than the same regressor near zero; a
+// regressor whose spread is below the tolerance times its size is the constant. Otherwise on the
+// raw cross products, the constant swept first: an optimiser on the raw regressors could not keep
+// more. Of collinear regressors the later ones in the varlist go.
 int collinear_step(int post, ml_problem* pb)
 {
     const int k = lnvar;   // elements: 1 outcome, 2..k regressors
@@ -258,7 +266,17 @@ int collinear_step(int post, ml_problem* pb)
     auto a = [&](int i, int j) -> double& { return A[static_cast<size_t>(i) * ms + j]; };
     int cnt = 0;
     const int mode = pb->code == 3 || pb->code == 4 ? 2 : 1;
-    if (int rc = buildraw(&cnt, A.data(), mins.data(), maxs.data(), 0, mode, 0)) return rc;
+    const bool cons = pb->cons != 0;
+    bool about = cons && (pb->fits_centred || !post);
+    if (int rc = buildraw(&cnt, A.data(), mins.data(), maxs.data(), 0, mode, about ? 1 : 0)) return rc;
+    if (about)
+        for (int i = 2; i <= k; ++i)
+            if (!std::isfinite(a(i, i))) {
+                // squares past the largest double: the raw road, whose sweep says what it says
+                about = false;
+                if (int rc = buildraw(&cnt, A.data(), mins.data(), maxs.data(), 0, mode, 0)) return rc;
+                break;
+            }
     for (int i = 0; i <= k; ++i)
         for (int j = 0; j < i; ++j) a(j, i) = a(i, j);
     const double N = a(0, 0);
@@ -267,23 +285,51 @@ int collinear_step(int post, ml_problem* pb)
         return -1;
     }
     pb->ymean = a(1, 0) / N;
-    const double msq = a(1, 1) / N - pb->ymean * pb->ymean;
+    const double msq = about ? a(1, 1) / N : a(1, 1) / N - pb->ymean * pb->ymean;
     pb->ysd = msq > 0 ? std::sqrt(msq) : 0;
     if (int rc = set_fit_nobs(pb, N)) return rc;
     pb->ysum = a(1, 0);
     pb->ycomp = N - a(1, 0);
 
-    const bool cons = pb->cons != 0;
     const int c = k + 1;   // the constant's place, after the last regressor
-    if (cons) {
-        for (int j = 0; j <= k; ++j) a(c, j) = a(j, c) = a(0, j);
-        a(c, c) = N;
-    }
     const int first = 2, last = cons ? c : k;
-    std::vector<double> xy(last + 1), sums(last + 1);
-    for (int i = first; i <= last; ++i) {
+    std::vector<double> xy(last + 1), sums(last + 1), scale(last + 1, 1.0);
+    for (int i = first; i <= k; ++i) {
         xy[i] = a(i, 1);
-        sums[i] = a(0, i);
+        sums[i] = a(i, 0);
+    }
+    std::vector<double> S(static_cast<size_t>(ms) * ms, 0.0);   // the block swept
+    auto sw = [&](int i, int j) -> double& { return S[static_cast<size_t>(i) * ms + j]; };
+    bool raw_ill = false;
+    if (about) {
+        const double tol = matrind_tol1 * matrind_tol1;
+        for (int i = first; i <= k; ++i) {
+            const double m = sums[i] / N, d = a(i, i);
+            // no spread beyond the tolerance of its size: the constant's column
+            scale[i] = d > tol * (d + N * m * m) ? std::sqrt(d) : 0;
+        }
+        for (int i = first; i <= k; ++i)
+            for (int j = first; j <= k; ++j)
+                sw(i, j) = scale[i] > 0 && scale[j] > 0 ? a(i, j) / (scale[i] * scale[j]) : 0;
+        // The raw cross products with the constant, for the optimisers: where they are ill-conditioned
+        // (a regressor far from zero beside its spread), the fit is taken about the means.
+        std::vector<double> R(static_cast<size_t>(k) * k);
+        for (int i = first; i <= c; ++i)
+            for (int j = first; j <= c; ++j) {
+                const double mi = i == c ? 1 : sums[i] / N, mj = j == c ? 1 : sums[j] / N;
+                const double cij = i == c || j == c ? 0 : a(i, j);
+                R[static_cast<size_t>(i - first) * k + (j - first)] = cij + N * mi * mj;
+            }
+        raw_ill = ill_conditioned(k, R.data(), k);
+        sw(c, c) = 1;
+    } else {
+        for (int i = first; i <= k; ++i)
+            for (int j = first; j <= k; ++j) sw(i, j) = a(i, j);
+        if (cons) {
+            for (int j = first; j <= k; ++j) sw(c, j) = sw(j, c) = a(0, j);
+            sw(c, c) = N;
+            xy[c] = a(0, 1);
+        }
     }
     if (last >= first) {
         // The constant first, then the regressors in varlist order, so that of collinear
@@ -292,17 +338,38 @@ int collinear_step(int post, ml_problem* pb)
         if (cons) forced.push_back(c);
         for (int i = first; i <= k; ++i) forced.push_back(i);
         forced.push_back(-1);
-        if (int rc = matrinf(A.data(), first, last, forced.data(), 0)) return rc;
+        if (int rc = matrinf(S.data(), first, last, forced.data(), 0)) return rc;
     }
     std::vector<double> b, mn;
     std::vector<bool> dropped(last + 1, false);
+    // The starting coefficients: the least-squares fit of the outcome on the kept regressors
+    // (about the means with a constant), the constant last.
+    compsum b_cons;
+    if (about) b_cons.add(pb->ymean);
     for (int i = first; i <= last; ++i) {
-        dropped[i] = a(i, i) == 0;
+        dropped[i] = sw(i, i) == 0;
+        if (!about) {
+            double s = 0;
+            for (int j = first; j <= last; ++j) s += sw(i, j) * xy[j];
+            b.push_back(s);
+            mn.push_back(i == c ? 1 : sums[i] / N);
+            continue;
+        }
+        if (i == c) {
+            b.push_back(b_cons.value());
+            mn.push_back(1);
+            continue;
+        }
         double s = 0;
-        for (int j = first; j <= last; ++j) s += a(i, j) * xy[j];
+        for (int j = first; j <= k; ++j)
+            if (scale[j] > 0 && scale[i] > 0) s += sw(i, j) / (scale[i] * scale[j]) * xy[j];
         b.push_back(s);
-        mn.push_back(i == c ? 1 : sums[i] / N);
+        mn.push_back(sums[i] / N);
+        b_cons.add(-s * (sums[i] / N));
     }
+    if (about) b[static_cast<size_t>(c - first)] = b_cons.value();
+    pb->centre_fit = raw_ill ? 1 : 0;
+
     if (pb->collinear != 1) {
         // Visit in order; positions shift as elements leave.
         int removed = 0;

@@ -126,7 +126,7 @@ centred_sandwich::centred_sandwich(int k, const double* D, int ld, bool cons, co
     std::vector<double> S(static_cast<size_t>(n) * n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) S[static_cast<size_t>(i) * n + j] = Dc_[static_cast<size_t>(i) * k + j].value();
-    exact_ = nobs * kk <= 5e7 || ill_conditioned(n, S.data(), n);
+    exact_ = nobs <= careful_sample || ill_conditioned(n, S.data(), n);
     if (exact_)
         M_.assign(kk, ddouble{});
     else
@@ -143,9 +143,13 @@ void centred_sandwich::scores(const double* x, double s)
 {
     if (!exact_) {
         // plain: the rounding of the centred scores is what the centring leaves small
-        for (int j = 0; j < k_; ++j) {
-            const bool last = cons_ && j == k_ - 1;
-            zp_[static_cast<size_t>(j)] = s * (last ? 1.0 : cons_ ? x[j] - m_[static_cast<size_t>(j)] : x[j]);
+        double* z = zp_.data();
+        if (cons_) {
+            const double* m = m_.data();
+            for (int j = 0; j < k_ - 1; ++j) z[j] = s * (x[j] - m[j]);
+            z[k_ - 1] = s;
+        } else {
+            for (int j = 0; j < k_; ++j) z[j] = s * x[j];
         }
         return;
     }
@@ -177,11 +181,23 @@ void centred_sandwich::outer(const ddouble* z, double f)
 
 void centred_sandwich::add(const double* x, double s, double f)
 {
-    scores(x, s);
-    if (exact_)
+    if (exact_) {
+        scores(x, s);
         outer(z_.data(), f);
-    else
-        outer_plain(zp_.data(), f);
+        return;
+    }
+    // the plain road in one loop: it runs once an observation on every robust fit
+    double* z = zp_.data();
+    const int n = cons_ ? k_ - 1 : k_;
+    const double* m = m_.data();
+    for (int j = 0; j < n; ++j) z[j] = s * (cons_ ? x[j] - m[j] : x[j]);
+    if (cons_) z[k_ - 1] = s;
+    double* M = Mp_.data();
+    for (int i = 0; i < k_; ++i) {
+        const double fi = f * z[i];
+        double* row = M + static_cast<size_t>(i) * k_;
+        for (int j = 0; j <= i; ++j) row[j] += fi * z[j];
+    }
 }
 
 void centred_sandwich::add_to_group(const double* x, double s)

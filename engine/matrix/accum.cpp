@@ -301,9 +301,12 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
             const double* w = rd.col(0);
             if (first) {
                 // As the mean is computed, so a sample within one block is centred on its mean
-                // exactly as a second pass would.
+                // exactly as a second pass would. The weighted mean of the block: aweights count
+                // their observations in A(0,0), but the block's weights need not sum to its count,
+                // and a shift away from the data would cancel in every product.
+                const double sw = sum(w, m);
                 for (int i = 1; i <= k; ++i)
-                    shift[i] = n0 != 0 ? dotv(w, rd.col(i), m) / n0 : sum(rd.col(i), m) / m;
+                    shift[i] = sw != 0 ? dotv(w, rd.col(i), m) / sw : sum(rd.col(i), m) / m;
                 first = false;
             }
             W += sum(w, m);

@@ -341,3 +341,7 @@ inline ddouble dd_of_diff(double a, double b)   // a - b exactly (two-difference
 bool ill_conditioned(int n, const double* A, int ld);
 // The same from a Cholesky factor of the scaled matrix (lower triangle, row stride ld).
 bool ill_conditioned_factor(int n, const double* L, int ld);
+// The largest sample (in observations, or the sum of frequency weights) on which the fits take
+// their double-double road whatever the design's condition: there it costs nothing to speak of,
+// and beyond it only an ill-conditioned design takes it.
+constexpr double careful_sample = 10000;

@@ -26,6 +26,7 @@
 #include "engine/interp/startup.h"
 #include "engine/interp/store.h"
 #include "engine/matrix/matrix.h"
+#include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -85,7 +86,18 @@ struct qfit {
     int rvar = 0, svar = 0, vvar = 0, ovar = 0;
     var_cursor rc{}, sc{}, vc{}, oc{};
 
+    // Regressors far from zero beside their spread (ml_problem::centre_fit): the fit runs on
+    // (x - cm) / cs, cs a power of two, and its coefficients are moved back at the end; else
+    // cm 0 and cs 1 and the values are read as they are.
+    bool centred = false;
+    std::vector<double> cm, cs;   // 1..k - cons (index 0 unused)
+
     double& F(int l, int j) const { return A[(l - 1) + static_cast<size_t>(j - 1) * ms]; }
+    double xv(int i, int j) const
+    {
+        const double v = nxget(x[j].type, x[j].at(i));
+        return centred ? (v - cm[static_cast<size_t>(j)]) / cs[static_cast<size_t>(j)] : v;
+    }
     bool in_sample(int i) const { return *mark.at(i) == 1; }
     double w(int i) const { return weighted ? dget(wt, i) : 1.0; }
     double yv(int i) const { return nxget(y.type, y.at(i)); }
@@ -93,14 +105,14 @@ struct qfit {
     double golook(int i, int j) const
     {
         if (cons && j == k) return 1.0;
-        return nxget(x[j].type, x[j].at(i));
+        return xv(i, j);
     }
     // x_i'v for a coefficient-indexed vector v.
     double iprod(int i, const double* v) const
     {
         double s = cons ? v[k] : 0.0;
         const int nx = cons ? k - 1 : k;
-        for (int j = 1; j <= nx; ++j) s += nxget(x[j].type, x[j].at(i)) * v[j];
+        for (int j = 1; j <= nx; ++j) s += xv(i, j) * v[j];
         return s;
     }
     double psi(int s) const { return s > 0 ? 2 * o->q : s < 0 ? 2 * (o->q - 1) : 0.0; }
@@ -228,7 +240,29 @@ int quant1a(qfit& f)
     if (f.weighted) f.wt = varcursor(fastaccess2);
     f.y = varcursor(varlist_vr[0]);
     f.x.assign(static_cast<size_t>(k) + 1, var_cursor{});
-    for (int j = 1; j <= k - (f.cons ? 1 : 0); ++j) f.x[j] = varcursor(varlist_vr[j]);
+    const int nx = k - (f.cons ? 1 : 0);
+    for (int j = 1; j <= nx; ++j) f.x[j] = varcursor(varlist_vr[j]);
+    f.centred = f.o->pb.centre_fit && f.cons && nx > 0;
+    if (f.centred) {
+        // about the reduction's means, in units of a power of two near the spread (exact scaling)
+        f.cm.assign(static_cast<size_t>(k) + 1, 0.0);
+        f.cs.assign(static_cast<size_t>(k) + 1, 1.0);
+        for (int j = 1; j <= nx; ++j) {
+            const double m = j - 1 < static_cast<int>(f.o->pb.means.size()) ? f.o->pb.means[static_cast<size_t>(j - 1)] : 0;
+            compsum ss;
+            double n = 0;
+            for (int i = nobs1; i <= nobs2; ++i) {
+                if (!f.in_sample(i)) continue;
+                const double d = nxget(f.x[j].type, f.x[j].at(i)) - m;
+                ss.add(d * d);
+                n += 1;
+            }
+            const double sd = n > 0 ? std::sqrt(ss.value() / n) : 0;
+            f.cm[static_cast<size_t>(j)] = m;
+            f.cs[static_cast<size_t>(j)] = sd > 0 && std::isfinite(sd) ? std::ldexp(1.0, std::ilogb(sd)) : 1;
+        }
+        if (poll_break()) return 1;
+    }
     f.rc = varcursor(f.rvar);
     f.sc = varcursor(f.svar);
     f.vc = varcursor(f.vvar);
@@ -455,7 +489,7 @@ int quant1b(qfit& f)
                 continue;
             }
             double xd = f.cons ? delta[k] : 0.0;
-            for (int j = 1; j <= nx; ++j) xd += nxget(f.x[j].type, f.x[j].at(i)) * delta[j];
+            for (int j = 1; j <= nx; ++j) xd += f.xv(i, j) * delta[j];
             fput(f.vc, i, static_cast<float>(s * f.w(i) * xd));
         }
 
@@ -577,18 +611,20 @@ int quant1b(qfit& f)
     basis_solution(f);
     // The residuals and objective of the final coefficients: the passes above move them by
     // single-precision steps, and the finishing step reads their signs (the basis is exact).
+    // The objective from those residuals in double, summed compensated: the float residuals of
+    // the passes keep some seven digits.
     for (int l = 1; l <= k; ++l) fput(f.rc, f.basis[l], 0.0f);
-    double F = 0;
+    compsum F;
     for (int i = nobs1; i <= nobs2; ++i) {
         if (poll_break()) return 1;
         if (!f.in_sample(i)) continue;
         const int si = lget(f.sc, i);
         if (si == 0) continue;
-        const float r = static_cast<float>(f.yv(i) - f.iprod(i, f.b));
-        fput(f.rc, i, r);
-        F += f.w(i) * (r < 0 ? psi_neg : psi_pos) * r;
+        const double r = f.yv(i) - f.iprod(i, f.b);
+        fput(f.rc, i, static_cast<float>(r));
+        F.add(f.w(i) * (r < 0 ? psi_neg : psi_pos) * r);
     }
-    o.objective = F;
+    o.objective = F.value();
     usresult[7] = it;
     retval_set_scalar("ic", it);
     return stopflag;
@@ -669,6 +705,19 @@ int quant1c(qfit& f)
     retval_set_scalar("f_r", fr);
     retval_set_scalar("j1_r", j1);
     retval_set_scalar("j2_r", j2);
+
+    // Back to the raw regressors: b_j = beta_j / s_j and the constant beta_c - sum m_j b_j; the
+    // direction vector d (sums of w psi x) the other way, d_j = s_j d'_j + m_j d'_c.
+    if (f.centred) {
+        const int nx = k - 1;
+        ddouble bc{f.b[k], 0};
+        for (int j = 1; j <= nx; ++j) {
+            f.b[j] /= f.cs[static_cast<size_t>(j)];
+            bc.add_prod(-f.cm[static_cast<size_t>(j)], f.b[j]);
+            f.d[j] = f.cs[static_cast<size_t>(j)] * f.d[j] + f.cm[static_cast<size_t>(j)] * f.d[k];
+        }
+        f.b[k] = bc.value();
+    }
 
     // Stored matrices, stripe and record.
     const int saved = dynmattype;
@@ -770,6 +819,7 @@ int quant()
     if (int rc = findlevel(1)) return rc;
     if (vrange) {
         o.pb.code = qreg_lastest;
+        o.pb.fits_centred = 1;
         o.pb.cons = static_cast<unsigned char>(findopt("constant", 1, 1));
         o.pb.collinear = 0;
         if (lnvar <= 1 && !o.pb.cons) return error(102);

@@ -454,7 +454,7 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
     // pass's rss and gradient then carry no rounding of plain residuals, so that a larger sample
     // of the same design never has fewer digits. A small sample does the same: its cost is
     // nothing there.
-    const bool small = N <= 10000 || (!f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n));
+    const bool small = N <= careful_sample || (!f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n));
     for (int pass = 0;; ++pass) {
         *hard = pass > 0;
         if (int rc = residual_pass(b, k, cons, centred, means.data(), small || pass > 0, &p, c)) return rc;
@@ -540,6 +540,59 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
     }
 }
 
+// The inverse of the symmetric m x m C + Clo rounded to double, through the Cholesky factor of C
+// scaled to a unit diagonal: false where the factor breaks down.
+bool scaled_inverse(int m, const std::vector<double>& C, const std::vector<double>& Clo, std::vector<double>* V)
+{
+    const size_t mm = static_cast<size_t>(m) * m;
+    std::vector<double> L(mm, 0.0), s(static_cast<size_t>(m));
+    for (int a = 0; a < m; ++a) {
+        const size_t aa = static_cast<size_t>(a) * m + a;
+        const double d = C[aa] + Clo[aa];
+        if (!(d > 0)) return false;
+        s[static_cast<size_t>(a)] = std::sqrt(d);
+    }
+    for (int j = 0; j < m; ++j)
+        for (int i = j; i < m; ++i) {
+            const size_t ij = static_cast<size_t>(i) * m + j;
+            compsum t;
+            t.add((C[ij] + Clo[ij]) / (s[static_cast<size_t>(i)] * s[static_cast<size_t>(j)]));
+            for (int p = 0; p < j; ++p) t.add(-L[static_cast<size_t>(i) * m + p] * L[static_cast<size_t>(j) * m + p]);
+            const double v = t.value();
+            if (i == j) {
+                if (!(v > 0)) return false;
+                L[ij] = std::sqrt(v);
+            } else {
+                L[ij] = v / L[static_cast<size_t>(j) * m + j];
+            }
+        }
+    // column g of the inverse: L L' x = e_g, then unscaled
+    std::vector<double> z(static_cast<size_t>(m)), x(static_cast<size_t>(m));
+    V->assign(mm, 0.0);
+    for (int g = 0; g < m; ++g) {
+        for (int i = 0; i < m; ++i) {
+            compsum t;
+            t.add(i == g ? 1.0 : 0.0);
+            for (int p = 0; p < i; ++p) t.add(-L[static_cast<size_t>(i) * m + p] * z[static_cast<size_t>(p)]);
+            z[static_cast<size_t>(i)] = t.value() / L[static_cast<size_t>(i) * m + i];
+        }
+        for (int i = m - 1; i >= 0; --i) {
+            compsum t;
+            t.add(z[static_cast<size_t>(i)]);
+            for (int p = i + 1; p < m; ++p) t.add(-L[static_cast<size_t>(p) * m + i] * x[static_cast<size_t>(p)]);
+            x[static_cast<size_t>(i)] = t.value() / L[static_cast<size_t>(i) * m + i];
+        }
+        for (int i = 0; i < m; ++i)
+            (*V)[static_cast<size_t>(i) * m + g] = x[static_cast<size_t>(i)] / (s[static_cast<size_t>(i)] * s[static_cast<size_t>(g)]);
+    }
+    for (int a = 0; a < m; ++a)
+        for (int g = 0; g < a; ++g) {
+            const size_t ag = static_cast<size_t>(a) * m + g, ga = static_cast<size_t>(g) * m + a;
+            (*V)[ag] = (*V)[ga] = 0.5 * ((*V)[ag] + (*V)[ga]);
+        }
+    return true;
+}
+
 // The variance factor refined on an ill-conditioned centred design: the sweep's inverse V of the
 // centred cross products keeps only the digits their condition leaves, whatever the refinement
 // does for b. The cross products about the rounded means are summed again in double-double
@@ -570,6 +623,15 @@ int refine_vce(double* A, int k, double N, const double* mns, double* Alo)
         lo += (hi - (t - bv)) + (v - bv);
         hi = t;
     };
+    // A block's sum (hi, lo) into a running one, renormalised: the low parts of a long sample then
+    // never grow past the unit of their high parts, whose rounding the condition would amplify.
+    auto merge = [&](double& hi, double& lo, double bh, double bl) {
+        two_sum(hi, lo, bh);
+        lo += bl;
+        const double t = hi + lo;
+        lo -= t - hi;
+        hi = t;
+    };
     while (int cnt = s.fill()) {
         const double* w = s.w();
         for (int a = 0; a < m; ++a) {
@@ -587,16 +649,17 @@ int refine_vce(double* A, int k, double N, const double* mns, double* Alo)
         for (int a = 0; a < m; ++a) {
             const double* da = &d[static_cast<size_t>(a) * blk];
             const double* ea = &de[static_cast<size_t>(a) * blk];
+            double bh = 0, bl = 0;
             for (int i = 0; i < cnt; ++i) {
                 const double q = w[i] * da[i];
-                two_sum(D[static_cast<size_t>(a)], Dlo[static_cast<size_t>(a)], q);
-                Dlo[static_cast<size_t>(a)] += std::fma(w[i], da[i], -q) + w[i] * ea[i];
+                two_sum(bh, bl, q);
+                bl += std::fma(w[i], da[i], -q) + w[i] * ea[i];
             }
+            merge(D[static_cast<size_t>(a)], Dlo[static_cast<size_t>(a)], bh, bl);
             for (int g = 0; g <= a; ++g) {
                 const double* dg = &d[static_cast<size_t>(g) * blk];
                 const double* eg = &de[static_cast<size_t>(g) * blk];
-                double& hi = chi[static_cast<size_t>(a) * m + g];
-                double& lo = clo[static_cast<size_t>(a) * m + g];
+                double hi = 0, lo = 0;
                 for (int i = 0; i < cnt; ++i) {
                     const double p = da[i] * dg[i];
                     const double pe = std::fma(da[i], dg[i], -p) + da[i] * eg[i] + ea[i] * dg[i];
@@ -604,6 +667,7 @@ int refine_vce(double* A, int k, double N, const double* mns, double* Alo)
                     two_sum(hi, lo, q);
                     lo += std::fma(w[i], p, -q) + w[i] * pe;
                 }
+                merge(chi[static_cast<size_t>(a) * m + g], clo[static_cast<size_t>(a) * m + g], hi, lo);
             }
         }
         if (poll_break_n(cnt)) return 1;
@@ -620,40 +684,95 @@ int refine_vce(double* A, int k, double N, const double* mns, double* Alo)
             chi[static_cast<size_t>(g) * m + a] = hi;
             clo[static_cast<size_t>(g) * m + a] = lo;
         }
-    std::vector<double> V(mm), R(mm);
+    // V (the inverse) carried as V + Vl in double-double. R = I - C V from exact products; each
+    // Newton step V + V R squares R, and the steps go on until R is below double's resolution, so
+    // that the result is the inverse of the exact C whatever the order of the rows made of the
+    // sweep's inverse (the cross products it inverted were summed in double). R is measured in
+    // the coordinates of C scaled to a unit diagonal, where it is the relative error of V.
+    // Where the sweep's inverse is too far for the steps to converge (its cross products lost
+    // more than the condition leaves), the steps start from the inverse of the exact C rounded to
+    // double, whose error is the condition times double's resolution.
+    std::vector<double> V(mm), Vl(mm, 0.0), R(mm), sc(static_cast<size_t>(m));
     for (int a = 0; a < m; ++a)
         for (int g = 0; g < m; ++g) V[static_cast<size_t>(a) * m + g] = A[keep[a] * ms + keep[g]];
-    // R = I - C V, each product exact; the step's correction V R kept apart from V, so that V + V R
-    // is read before its rounding (a second step would start from V + V R rounded, whose R is
-    // that rounding again). A step is taken only where it converges: R under 1/2 in the scaled
-    // coordinates; on a design nearer singular (columns the sweep keeps at a condition near
-    // 1e11) the inverse is left as the sweep gave it.
-    std::vector<double> Cr(mm), sc(static_cast<size_t>(m));
     for (int a = 0; a < m; ++a) sc[static_cast<size_t>(a)] = std::sqrt(std::fabs(chi[static_cast<size_t>(a) * m + a])) + 1e-300;
     double rmax = 0;
-    for (int a = 0; a < m; ++a) {
-        if (poll_break()) return 1;
-        for (int g = 0; g < m; ++g) {
-            compsum t;
-            double small = 0;
-            t.add(a == g ? 1.0 : 0.0);
-            for (int j = 0; j < m; ++j) {
-                const double c = chi[static_cast<size_t>(a) * m + j], v = V[static_cast<size_t>(j) * m + g];
-                const double p = c * v;
-                t.add(-p);
-                small -= std::fma(c, v, -p) + clo[static_cast<size_t>(a) * m + j] * v;
+    auto residual = [&]() -> int {
+        rmax = 0;
+        for (int a = 0; a < m; ++a) {
+            if (poll_break()) return 1;
+            for (int g = 0; g < m; ++g) {
+                ddouble t;
+                double small = 0;
+                t.add(a == g ? 1.0 : 0.0);
+                for (int j = 0; j < m; ++j) {
+                    const size_t aj = static_cast<size_t>(a) * m + j, jg = static_cast<size_t>(j) * m + g;
+                    const double c = chi[aj], v = V[jg];
+                    const double p = c * v;
+                    t.add(-p);
+                    small -= std::fma(c, v, -p) + clo[aj] * v + c * Vl[jg];
+                }
+                t.add(small);
+                R[static_cast<size_t>(a) * m + g] = t.value();
+                rmax = std::max(rmax, std::fabs(t.value()) * sc[static_cast<size_t>(g)] / sc[static_cast<size_t>(a)]);
             }
-            t.add(small);
-            R[static_cast<size_t>(a) * m + g] = t.value();
-            rmax = std::max(rmax, std::fabs(t.value()) * sc[static_cast<size_t>(a)] / sc[static_cast<size_t>(g)]);
         }
+        return 0;
+    };
+    if (residual()) return 1;
+    if (!(rmax < 0.5)) {
+        if (!scaled_inverse(m, chi, clo, &V)) return 0;
+        std::fill(Vl.begin(), Vl.end(), 0.0);
+        if (residual()) return 1;
+        if (!(rmax < 0.5)) return 0;
     }
-    if (!(rmax < 0.5)) return 0;
+    // The correction V R in double-double too: where the condition is near double's resolution a
+    // correction rounded to double would leave in C V an error as large as the R it corrects.
+    std::vector<ddouble> Cr(mm), prev(mm);
+    for (int step = 0; step < 8 && rmax > 1e-17; ++step) {
+        for (int a = 0; a < m; ++a)
+            for (int g = 0; g < m; ++g) {
+                ddouble t;
+                double small = 0;
+                for (int j = 0; j < m; ++j) {
+                    const size_t aj = static_cast<size_t>(a) * m + j, jg = static_cast<size_t>(j) * m + g;
+                    t.add_prod(V[aj], R[jg]);
+                    small += Vl[aj] * R[jg];
+                }
+                t.add(small);
+                Cr[static_cast<size_t>(a) * m + g] = t;
+            }
+        for (int a = 0; a < m; ++a)
+            for (int g = 0; g < m; ++g) {
+                // V R as it is: made symmetric from its transpose, the rounding of R would come
+                // back multiplied by the condition (C R' V is not near R as C V R is)
+                const size_t ag = static_cast<size_t>(a) * m + g;
+                prev[ag] = {V[ag], Vl[ag]};
+                ddouble v{V[ag], Vl[ag]};
+                v.add(Cr[ag]);
+                V[ag] = v.hi;
+                Vl[ag] = v.lo;
+            }
+        const double before = rmax;
+        if (residual()) return 1;
+        if (!(rmax < before)) {
+            // no longer converging: the step before stands
+            for (size_t i = 0; i < mm; ++i) {
+                V[i] = prev[i].hi;
+                Vl[i] = prev[i].lo;
+            }
+            break;
+        }
+        if (!(rmax < 0.5 * before)) break;   // at what the rounding of R itself leaves
+    }
+    // symmetric again, what the steps left of the difference being within their error
     for (int a = 0; a < m; ++a)
-        for (int g = 0; g < m; ++g) {
-            compsum t;
-            for (int j = 0; j < m; ++j) t.add(V[static_cast<size_t>(a) * m + j] * R[static_cast<size_t>(j) * m + g]);
-            Cr[static_cast<size_t>(a) * m + g] = t.value();
+        for (int g = 0; g < a; ++g) {
+            const size_t ag = static_cast<size_t>(a) * m + g, ga = static_cast<size_t>(g) * m + a;
+            ddouble v{V[ag], Vl[ag]};
+            v.add(ddouble{V[ga], Vl[ga]});
+            V[ag] = V[ga] = 0.5 * v.hi;
+            Vl[ag] = Vl[ga] = 0.5 * v.lo;
         }
     // The exact means as the rounded ones and what they leave, m + e; the constant's row and
     // column -V (m + e) and its variance 1/N + (m + e)' V (m + e), in double-double.
@@ -663,8 +782,8 @@ int refine_vce(double* A, int k, double N, const double* mns, double* Alo)
         compsum t;
         double small = 0;
         for (int g = 0; g < m; ++g) {
-            const size_t ag = static_cast<size_t>(a) * m + g, ga = static_cast<size_t>(g) * m + a;
-            const double v0 = 0.5 * (V[ag] + V[ga]), cr = 0.5 * (Cr[ag] + Cr[ga]);
+            const size_t ag = static_cast<size_t>(a) * m + g;
+            const double v0 = V[ag], cr = Vl[ag];
             const double vr = v0 + cr, bv = vr - v0;
             A[keep[a] * ms + keep[g]] = vr;
             Alo[static_cast<size_t>(keep[a]) * k + keep[g]] = (v0 - (vr - bv)) + (cr - bv);
@@ -865,7 +984,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
                 ill = !f.L.empty() && ill_conditioned_factor(f.n, f.L.data(), f.n);
                 ill = ill || hard;
                 // the robust variance builds on it: on a small sample refined there too
-                if (centred && !o->bmat && (ill || (vce->robust && N <= 10000))) {
+                if (centred && !o->bmat && (ill || (vce->robust && N <= careful_sample))) {
                     Alo.assign(static_cast<size_t>(k) * k, 0.0);
                     if (int rc = refine_vce(A, k, N, mns.data(), Alo.data())) return fail(rc);
                     if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
@@ -884,6 +1003,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         mse = o->mse1 ? 1 : df_r < 1 ? 0 : rss / df_r;
     }
     double r2 = misval;
+    bool perfect = false;
     if (tss > 0) {
         // the smaller of the two sums of squares, over tss: no cancellation either way
         r2 = mssd >= 0 && mssd < rss ? mss / tss : 1 - rss / tss;
@@ -892,6 +1012,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
             mss = tss;
             rss = 0;
             mse = o->mse1 ? 1 : 0;
+            perfect = true;
         } else if (r2 < 0) {
             r2 = misval;
         }
@@ -909,7 +1030,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     int dfm_out = df_m;
     if (vce->robust) {
         int lev1 = 0;
-        const score_centre sc{centred ? mns.data() : nullptr, N, sy, ill || N <= 10000, blo.data()};
+        const score_centre sc{centred ? mns.data() : nullptr, N, sy, ill || N <= careful_sample, blo.data()};
         int rc = vce->hc ? reg2score2(vce->scorevar, vce->hc, b, q, A, k, cons, &lev1, &sc,
                                       Alo.empty() ? nullptr : Alo.data())
                          : reg2score(vce->scorevar, b, k, cons, &sc);
@@ -926,6 +1047,11 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         if (rc) return fail(rc);
         if (vce->hc && (rc = estval_resave_vcetype(vce->hc == 2 ? "Robust HC2" : "Robust HC3"))) return fail(rc);
         df_r = rdf;
+        // A perfect fit (no residual left, as the fit statistics above judged it) has no
+        // variance under any estimator: its scores are the rounding of residuals that are zero.
+        if (perfect)
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < k; ++j) A[i * ms + j] = 0;
         if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
     } else if (vce->scorevar) {
         if (int rc = reg2score(vce->scorevar, b, k, cons)) return fail(rc);

@@ -340,7 +340,7 @@ int reg2iv(regress_options* o, regress_vce* vce, double* A, double* row, const i
     int dfm_out = df_m;
     if (vce->robust || vce->scorevar) {
         // residuals in double-double on an ill-conditioned design, or a small sample
-        const bool ill = N <= 10000 || ill_conditioned(cons ? k - 1 : k, A, matsize);
+        const bool ill = N <= careful_sample || ill_conditioned(cons ? k - 1 : k, A, matsize);
         const score_centre sc{nullptr, N, sy, ill};
         if (int rc = reg2score(vce->scorevar, b.data(), k, cons, &sc)) return fail(rc);
     }

@@ -289,6 +289,11 @@ int probsetwrk(ml_problem& pb, robust_request& rr, bool logit, bool nonfw, const
     binary_fit F;
     F.logit = logit;
     if (int rc = load_ml_sample(&F.s, fastaccess0, pb.k_nocons, pb.cons != 0, pb.offset)) return rc;
+    // A regressor far from zero beside its spread: the fit about the means, reported raw.
+    const bool centred = pb.centre_fit && pb.cons && pb.k_nocons > 0;
+    ml_centring cen;
+    if (centred)
+        if (int rc = ml_centre_sample(&F.s, pb.means, &cen)) return rc;
     const ml_sample& S = F.s;
     F.y.resize(S.n);
     double succ = 0, fail = 0, offmean = 0;
@@ -324,6 +329,7 @@ int probsetwrk(ml_problem& pb, robust_request& rr, bool logit, bool nonfw, const
     }
     if (rr.scorevar)
         if (int rc = plscore(rr.scorevar, pb, b.data())) return rc;
+    if (centred) ml_uncentre(cen, k, b.data(), V.data());
     dynmattype = mt_saved;
     if (rr.wantrobust || rr.scorevar) {
         resetrobust(&rr);
@@ -398,6 +404,7 @@ int probit(int variant)
         if (int rc = mlopts(&pb, 4, 3, 4, 2, 2, 3)) return rc;
         const bool asis = findopt("asis", 4, 0) != 0;
         pb.code = (logit ? code_logit : code_probit) + (asis ? 18 : 0);
+        pb.fits_centred = 1;
         pb.collinear = 0;
     }
     if (int rc = chkopt()) return rc;
