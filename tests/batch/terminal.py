@@ -108,7 +108,7 @@ def screen(raw, cols):
 
 
 class Session:
-    def __init__(self, work, env_extra=None, rows=12, cols=100, args=("-q",)):
+    def __init__(self, work, env_extra=None, rows=12, cols=100, args=("-q",), command=None):
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
         env.update(HOME=work + "/home", XDG_CONFIG_HOME=work + "/config", XDG_DATA_HOME=work + "/data",
                    NEXUMTMP=work, TERM="xterm")
@@ -117,7 +117,7 @@ class Session:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(work)
-            command = [*PREFIX, NEXUM, *args]
+            command = command or [*PREFIX, NEXUM, *args]
             os.execvpe(command[0], command, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.out = b""
@@ -305,6 +305,17 @@ def case_more():
         rows = [int(m.group(1)) for m in re.finditer(r"(?m)^ +(\d+)\. +\| +\d+ \|$", listing)]
         if not rows or rows != list(range(1, len(rows) + 1)):
             fail("more: the rows are not one to a line in order: %r" % listing)
+        # The more command's pause: a key goes on with no error, q is a Break.
+        prompt_then(s, "more\r")
+        s.expect("--more--")
+        s.send(" ")
+        prompt_then(s, "more\r")
+        s.expect("--more--")
+        s.send("q")
+        s.expect("r(1);")
+        shown = plain(s.out)
+        if "r(32);" in shown or shown.count("r(1);") != 2:
+            fail("more: the command's pause gave a key's code: %r" % shown[shown.rfind(". list x"):])
         prompt_then(s, "clear\r")
         prompt_then(s, "exit\r")
         s.wait_exit()
@@ -712,6 +723,69 @@ def case_batch_width():
         shutil.rmtree(work, ignore_errors=True)
 
 
+# A listing of 200 rows with more on, and a more line: a run that pages would stop at each page.
+PAGES_DO = 'set more on\nset obs 200\ngenerate x = _n\nlist\nmore\ndisplay "rows " _N\n'
+
+
+def listed_whole(log):
+    return re.search(r"(?m)^ *200\. ", log) and re.search(r"(?m)^(\{res\})?rows 200$", log)
+
+
+def case_batch_pages():
+    # A batch run started at a terminal never waits for a key, whatever set more says in its
+    # profile or its do-file: -b, -e and -s end by themselves, the terminal shows nothing but the
+    # closing note, and the more line is no error.
+    for opt, log in (("-b", "job.log"), ("-e", "job.log"), ("-s", "job.veml")):
+        work = tempfile.mkdtemp()
+        with open(work + "/job.do", "w") as f:
+            f.write(PAGES_DO)
+        with open(work + "/profile.do", "w") as f:
+            f.write("set more on\n")
+        s = Session(work, rows=24, cols=80, args=("-q", opt, "do", "job.do"))
+        try:
+            rc = s.wait_exit()
+            shown = plain(s.out).strip("\n")
+            closing = "" if opt == "-e" else "job.do has completed.\nOutput has been saved in the file %s/%s" % (work, log)
+            if rc != 0:
+                fail("batch %s at a terminal: status %r; the terminal got %r" % (opt, rc, s.out[-300:]))
+            elif shown != closing:
+                fail("batch %s at a terminal: it showed %r" % (opt, shown))
+            text = open(os.path.join(work, log), encoding="utf-8").read() if os.path.exists(os.path.join(work, log)) else ""
+            if not listed_whole(text):
+                fail("batch %s at a terminal: the log is not whole: %r" % (opt, text[-300:]))
+        finally:
+            s.close()
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def case_batch_background():
+    # A batch run started in the background of an interactive shell, alone or piped to tee, is a
+    # job the terminal does not stop: it changes none of the terminal's settings, ends by itself
+    # with status 0, and its log is whole.
+    work = tempfile.mkdtemp()
+    with open(work + "/job.do", "w") as f:
+        f.write(PAGES_DO)
+    shell = ["bash", "--norc", "--noprofile", "-i"]
+    s = Session(work, {"PS1": "$ "}, rows=24, cols=80, command=shell)
+    try:
+        for name, tail in (("alone", "> out.txt 2>&1"), ("tee", "2>&1 | tee out.txt > /dev/null")):
+            s.send("rm -f job.log; '%s' -q -b do job.do %s &\r" % (NEXUM, tail))
+            s.send("wait $!; echo \"[%s]\" $?\r" % name)
+            s.expect("[%s] " % name)
+            s.expect("\n")
+            status = plain(s.out)[s.seen - 20:s.seen].rsplit("] ", 1)[-1].strip()
+            if status != "0":
+                fail("batch in the background (%s): status %r: %r" % (name, status, plain(s.out)[-300:]))
+            text = open(work + "/job.log", encoding="utf-8").read() if os.path.exists(work + "/job.log") else ""
+            if not listed_whole(text):
+                fail("batch in the background (%s): the log is not whole: %r" % (name, text[-300:]))
+        s.send("kill -9 $(jobs -p) 2>/dev/null; exit\r")
+        s.wait_exit()
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_tab():
     # A Tab typed or pasted at the prompt separates values, as in a do-file: blanks to the next
     # multiple of 8.
@@ -848,6 +922,8 @@ case_terminal_size()
 case_request_break()
 case_plugin_input_break()
 case_batch_width()
+case_batch_pages()
+case_batch_background()
 case_tab()
 case_block_command_break()
 case_wide_wrap()
