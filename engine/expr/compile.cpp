@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/exprint.h"
 #include "engine/interp/interp.h"
@@ -472,7 +473,7 @@ void qstr(const char* b, const char* e)
         text.assign(start, p);
         p += 2;
     }
-    if (text.size() > strmax) text.resize(strmax);
+    if (text.size() > strmax) text.resize(utf8_cut(text, strmax));
     if (p < e && *p == ':') {
         std::string lbl(p + 1, e);
         if (lbl.empty()) aborterror(198);
