@@ -164,6 +164,26 @@ printf '#delimit ;\nclear;\nset obs 3;\ngen x = _n;\ninclude semi_inc.do;\ndispl
 grep -qx 'included' semi.log || fail "#delimit ; last command of an included file: $(tr '\n' '|' < semi.log)"
 grep -q '^file semi_out.dta saved' semi.log || fail "#delimit ; last command: no note of the save"
 
+# A do-file that ends inside a /* comment left open: the comment ends with the file, and what
+# stands before it runs, as its echo shows; in newline mode, under #delimit ; and with lines
+# after the /*.
+while read -r text; do
+    fresh
+    printf "$text" > d8.do
+    "$nexum" -q -b do d8.do > out.txt 2> err.txt
+    rc=$?
+    what="open comment ($text)"
+    [ $rc -eq 0 ] || fail "$what: exit status $rc; $(tr '\n' '|' < d8.log)"
+    grep -q '^file d8.dta saved' d8.log || fail "$what: d8.dta not saved: $(tr '\n' '|' < d8.log)"
+    grep -qx 'never' d8.log && fail "$what: the comment ran: $(tr '\n' '|' < d8.log)"
+    grep -qx 'd8.do has completed.' err.txt || fail "$what: closing note: $(cat err.txt)"
+done <<'CASES'
+clear\nset obs 3\ngen x = _n\nsave d8, replace /* open comment\n
+clear\nset obs 3\ngen x = _n\nsave d8, replace /* open comment\ndisplay "never"\nexit 198\n
+#delimit ;\nclear;\nset obs 3;\ngen x = _n;\nsave d8, replace /* open comment\n
+#delimit ;\nclear;\nset obs 3;\ngen x = _n;\nsave d8,\nreplace /* open; comment\ndisplay "never";\n
+CASES
+
 # Interactive start without -q shows the notes.
 fresh
 echo 'display 7' | "$nexum" > out.txt 2>&1
