@@ -184,6 +184,31 @@ clear\nset obs 3\ngen x = _n\nsave d8, replace /* open comment\ndisplay "never"\
 #delimit ;\nclear;\nset obs 3;\ngen x = _n;\nsave d8,\nreplace /* open; comment\ndisplay "never";\n
 CASES
 
+# At the descriptor limit (64, the rest held by file handles) a command that opens a file says
+# "(Too many open files)" and r(603), a reader as a writer; the log it would replace stays.
+fresh
+printf 'display 1\n' > self0.do
+printf 'old log\n' > lg.txt
+cat > limit.do <<'EOF'
+set obs 1
+generate x = 1
+save s.dta
+local i = 0
+while 1 {
+    local ++i
+    capture file open h`i' using f`i'.txt, write replace
+    if _rc continue, break
+}
+foreach command in "log using lg.txt, text replace" "copy self0.do cp.do, replace" "type self0.do" "do self0.do" "insheet using self0.do, clear" "use s.dta, clear" "save s.dta, replace" "outsheet using o.csv, replace" "filefilter self0.do ff.do, from(a) to(b) replace" "postfile p x using pf.dta, replace" {
+    capture noisily `command'
+    display "`command': " _rc
+}
+EOF
+( ulimit -n 64; "$nexum" -q -b do limit.do > out.txt 2> err.txt )
+[ "$(grep -c ': 603$' limit.log)" -eq 10 ] || fail "descriptor limit: not r(603) each: $(grep ': [0-9]*$' limit.log | tr '\n' '|')"
+[ "$(grep -c '(Too many open files)$' limit.log)" -eq 10 ] || fail "descriptor limit: the reason not said each time: $(tr '\n' '|' < limit.log)"
+[ "$(cat lg.txt)" = 'old log' ] || fail "descriptor limit: the log it would replace changed: $(cat lg.txt)"
+
 # Interactive start without -q shows the notes.
 fresh
 echo 'display 7' | "$nexum" > out.txt 2>&1

@@ -890,6 +890,62 @@ def case_fifo_break():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def waits_for_data(pid):
+    """Until the process waits in a read of a pipe for more data (or gives up after WAIT s)."""
+    for _ in range(WAIT * 10):
+        try:
+            with open("/proc/%d/wchan" % pid) as f:
+                if "pipe" in f.read():
+                    return
+        except OSError:
+            return
+        select.select([], [], [], 0.1)
+
+
+def case_fifo_read_break():
+    # Ctrl-C while a reader waits for more of a FIFO whose writer keeps it open is a Break:
+    # "--Break--", r(1), never the end of the file (type) nor an I/O error (infile).
+    import threading
+    work = tempfile.mkdtemp()
+    os.mkfifo(work + "/ffr.csv")
+    s = Session(work)
+    try:
+        for command in ("type ffr.csv", "infile str5 a str5 b using ffr.csv, clear"):
+            done = threading.Event()
+
+            def writer():
+                # infile opens the file once to see that it is there: the writer opens it again.
+                while not done.is_set():
+                    try:
+                        with open(work + "/ffr.csv", "w") as f:
+                            f.write("a,b\n1,2\n")
+                            f.flush()
+                            done.wait(WAIT)
+                    except BrokenPipeError:
+                        pass
+
+            t = threading.Thread(target=writer)
+            t.start()
+            prompt_then(s, command + "\r")
+            s.expect_bytes(b"\x1b[J. " + command.encode() + b"\r\n")
+            waits_for_data(s.pid)
+            s.send("\x03")
+            s.expect("--Break--")
+            s.expect("r(1);")
+            done.set()
+            t.join()
+            prompt_then(s, 'display "after %s"\r' % command.split()[0])
+            s.expect("after %s" % command.split()[0])
+        shown = plain(s.out)
+        if "I/O error" in shown or shown.count("r(1);") != 2:
+            fail("Ctrl-C in a FIFO's read: %r" % shown)
+        prompt_then(s, "exit, clear\r")
+        s.wait_exit()
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 if LATE:
     # strace missing, or not allowed to trace here: skipped.
     try:
@@ -928,6 +984,7 @@ case_tab()
 case_block_command_break()
 case_wide_wrap()
 case_fifo_break()
+case_fifo_read_break()
 if fails == 0:
     print("all terminal cases passed")
 sys.exit(1 if fails else 0)
