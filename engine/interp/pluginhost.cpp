@@ -693,8 +693,10 @@ int pluginxeq_wrk(plugin_record* r, int mode, int argc, char** argv)
         nobs2 = nobs;
     }
     write_record record;
-    if (mode == 2) return reinterpret_cast<nexum_call_fn>(sym)(argc, argv);
-    return reinterpret_cast<nexum_entry_fn>(sym)();
+    const int rc = mode == 2 ? reinterpret_cast<nexum_call_fn>(sym)(argc, argv) : reinterpret_cast<nexum_entry_fn>(sym)();
+    // A Break the user pressed while the plug-in ran (at its get_input, say) ends the command as a
+    // Break, whatever the plug-in made of it: the do-file that ran it stops.
+    return rc == 0 && stopflag ? 1 : rc;
 }
 
 void pluginlist(int debug)

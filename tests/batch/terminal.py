@@ -668,28 +668,31 @@ def case_request_break():
 
 def case_plugin_input_break():
     # Ctrl-C at a plug-in's own question (get_input) gives the plug-in the Break code and stops
-    # the do-file that ran it; the next command typed is a command, not the answer.
+    # the do-file that ran it, also when the plug-in returns 0 (ask0); the next command typed is
+    # a command, not the answer.
     plugins = os.path.join(os.path.dirname(NEXUM), "tests", "plugins")
-    work = tempfile.mkdtemp()
-    with open(work + "/ask.do", "w") as f:
-        f.write('program echo, plugin using("%s/echo.plugin")\nplugin xeq echo ask\ndisplay "after ask"\n' % plugins)
-    s = Session(work, rows=30)
-    try:
-        prompt_then(s, "do ask.do\r")
-        question_then(s, "Answer? . ", "\x03")
-        s.expect("get_input 1 []")
-        s.expect("end of do-file")
-        s.expect("r(1);")
-        prompt_then(s, 'display "typed " 6*7\r')
-        s.expect("typed 42")
-        prompt_then(s, "exit\r")
-        s.wait_exit()
-        shown = plain(s.out)
-        if "after ask" in shown:
-            fail("Ctrl-C at get_input: the do-file went on: %r" % shown)
-    finally:
-        s.close()
-        shutil.rmtree(work, ignore_errors=True)
+    for function in ("ask", "ask0"):
+        work = tempfile.mkdtemp()
+        with open(work + "/ask.do", "w") as f:
+            f.write('program echo, plugin using("%s/echo.plugin")\nplugin xeq echo %s\ndisplay "after ask"\n'
+                    % (plugins, function))
+        s = Session(work, rows=30)
+        try:
+            prompt_then(s, "do ask.do\r")
+            question_then(s, "Answer? . ", "\x03")
+            s.expect("get_input 1 []")
+            s.expect("end of do-file")
+            s.expect("r(1);")
+            prompt_then(s, 'display "typed " 6*7\r')
+            s.expect("typed 42")
+            prompt_then(s, "exit\r")
+            s.wait_exit()
+            shown = plain(s.out)
+            if "after ask" in shown:
+                fail("Ctrl-C at get_input (%s): the do-file went on: %r" % (function, shown))
+        finally:
+            s.close()
+            shutil.rmtree(work, ignore_errors=True)
 
 
 def case_batch_width():
