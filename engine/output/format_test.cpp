@@ -236,7 +236,6 @@ TEST(Sreforms, FixedMatchesPrintf)
         char f[16], want[128];
         std::snprintf(f, sizeof f, "%%%d.%df", w, d);
         std::snprintf(want, sizeof want, "%*.*f", w, d, x);
-        if (std::strspn(want, " -0.") == std::strlen(want)) continue;   // "-0.000": shown without its sign
         ASSERT_EQ(fmt(f, x), want) << f << " of " << x;
     }
     // exact ties go to even, as C does
