@@ -68,6 +68,12 @@ void cb_set_outputlevel(int level) { c_outlev = static_cast<unsigned char>(level
 int cb_get_input(char* buf, int size)
 {
     if (!buf || size < 1) return 1;
+    // A batch run has no keyboard: the question is answered empty at once, as _request's is.
+    if (nokbrd) {
+        error(8002);
+        buf[0] = '\0';
+        return 1;
+    }
     // The line is read into console, which holds the command that called the plug-in: keep it.
     std::string line(console);
     int n;

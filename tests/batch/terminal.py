@@ -761,6 +761,26 @@ def case_batch_pages():
             shutil.rmtree(work, ignore_errors=True)
 
 
+def case_batch_questions():
+    # A batch run at a terminal asks nothing: _request and a plug-in's get_input are answered
+    # empty at once with the batch note, and the run ends by itself.
+    plugins = os.path.join(os.path.dirname(NEXUM), "tests", "plugins")
+    work = tempfile.mkdtemp()
+    with open(work + "/ask.do", "w") as f:
+        f.write('display "Name? " _request(answer)\nprogram echo, plugin using("%s/echo.plugin")\n'
+                'plugin xeq echo ask0\ndisplay "after ask"\n' % plugins)
+    s = Session(work, rows=24, cols=80, args=("-q", "-e", "do", "ask.do"))
+    try:
+        rc = s.wait_exit()
+        text = open(work + "/ask.log", encoding="utf-8").read() if os.path.exists(work + "/ask.log") else ""
+        if rc != 0 or text.count("request ignored because of batch mode") != 2 or "get_input 1 []" not in text \
+                or "after ask" not in text:
+            fail("batch questions: status %r, log %r" % (rc, text[-400:]))
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_batch_background():
     # A batch run started in the background of an interactive shell, alone or piped to tee, is a
     # job the terminal does not stop: it changes none of the terminal's settings, ends by itself
@@ -982,6 +1002,7 @@ case_request_break()
 case_plugin_input_break()
 case_batch_width()
 case_batch_pages()
+case_batch_questions()
 case_batch_background()
 case_tab()
 case_block_command_break()
