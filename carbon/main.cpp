@@ -1,7 +1,6 @@
 // carbon/main.cpp: the nexum-carbon executable: the older build of the engine with the windowed
 // front end. The build switch and the program name are set before the engine starts.
 #include <cstdio>
-#include <cstring>
 
 #include <string>
 #include <vector>
@@ -21,26 +20,13 @@
 #include "gui/winrec.h"
 #include "subsystems/subsystems.h"
 
-namespace {
-
-// A batch run (-b, -e, -s among the leading options) shows no window.
-bool batch_options(int argc, char** argv)
-{
-    for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
-        char c = argv[i][1];
-        if (c && std::strchr("bBeEsS", c)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     install_subsystems(own_subsystems());
     install_subsystems(nexum_subsystems());
     set_older_build(true);
     std::snprintf(exec_name, sizeof exec_name, "%s", "Nexum");
+    // A batch run shows no window.
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
     carbon_start();

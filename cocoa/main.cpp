@@ -1,6 +1,5 @@
 // cocoa/main.cpp: the nexum64 executable: the engine with the windowed front end. The
 // application object exists before the engine starts; the engine then owns the loop.
-#include <cstring>
 #include <vector>
 
 #include <string>
@@ -17,24 +16,11 @@
 
 void application_open_request(const std::vector<std::string>& args);
 
-namespace {
-
-// A batch run (-b, -e, -s among the leading options) shows no window.
-bool batch_options(int argc, char** argv)
-{
-    for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
-        char c = argv[i][1];
-        if (std::strchr("bBeEsS", c) && c) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     install_subsystems(own_subsystems());
     install_subsystems(nexum_subsystems());
+    // A batch run shows no window.
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
     if (!batch) {

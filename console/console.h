@@ -8,8 +8,9 @@
 
 #include "engine/base/frontend.h"
 
-// Installs the SIGINT handler that runs the Break action.
-void console_init();
+// Installs the SIGINT handler that runs the Break action; a batch run (-b, -e, -s) leaves the
+// terminal's settings as they are.
+void console_init(bool batch);
 
 // The Viewer window record of the console and the start of a new page in it (its line
 // store emptied, the first line delivered added).

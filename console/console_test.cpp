@@ -22,7 +22,7 @@ using nxtest::run_line;
 // Runs one request line with a SIGINT sent after delay_ms, as Ctrl-C at the terminal would.
 std::string run_with_break(const char* line, int delay_ms)
 {
-    console_init();
+    console_init(false);
     std::snprintf(console, conslen, "%s", line);
     settok(console);
     std::thread ctrl_c([delay_ms] {

@@ -485,13 +485,15 @@ void on_terminate(int sig)
 }
 }  // namespace
 
-void console_init()
+void console_init(bool batch)
 {
     // The line editor reads the keyboard in the locale's character set; in the default "C"
     // locale it drops every byte above 127, so UTF-8 typed at the terminal never arrived.
     std::setlocale(LC_CTYPE, "");
-    // Ctrl-C during a command is not echoed as "^C" into the output.
-    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_tty) == 0) {
+    // Ctrl-C during a command is not echoed as "^C" into the output. A batch run changes no
+    // setting of the terminal it was started at: one started in the background would be
+    // stopped by it (SIGTTOU) before it ran anything.
+    if (!batch && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_tty) == 0) {
         termios t = saved_tty;
         t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
         if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) {

@@ -297,7 +297,8 @@ long wi_renderer(void* window, const packaged_line* line, int code)
     }
     case 5: {
         if (line) keep(w, line, code);
-        if (!terminal() || !line) return 32;
+        // A batch run never waits for a key, even when started at a terminal.
+        if (nokbrd || !terminal() || !line) return 32;
         plain_text(text, line);
         out.clear();
         if (w->partial) wipe_line(out, w->shown.size());

@@ -71,15 +71,39 @@ int utf16_start(const void* text, size_t n, size_t* mark)
         *mark = 2;
         return p[0] == 0xFF ? 1 : 2;
     }
-    const size_t units = std::min<size_t>(n / 2, 4);
-    if (units == 0) return 0;
-    bool le = true, be = true;
+    // Without the mark the units tell, whatever the alphabet: the high byte of a letter below
+    // U+2000 (Latin, Greek, Cyrillic, Hebrew, Arabic, Indic, Thai) is a NUL or another control
+    // byte, which text of 8-bit bytes never holds, so such bytes fall in alternate places; a
+    // line end is 0a 00 or 00 0a. A unit 00 00 (a NUL character) is no text.
+    const size_t units = n / 2;
+    // Bytes that 8-bit text holds only as whitespace, a form feed, a DOS end mark or an escape.
+    auto control = [](unsigned char b) { return b < 0x20 && (b < 0x09 || b > 0x0D) && b != 0x1A && b != 0x1B; };
+    size_t le_nul = 0, be_nul = 0, le_eol = 0, be_eol = 0, odd_ctl = 0, even_ctl = 0;
     for (size_t i = 0; i < units; ++i) {
         const unsigned char lo = p[2 * i], hi = p[2 * i + 1];
-        le = le && hi == 0 && lo != 0;
-        be = be && lo == 0 && hi != 0;
+        if (lo == 0 && hi == 0) return 0;
+        if (hi == 0) {
+            ++le_nul;
+            le_eol += lo == '\n' || lo == '\r';
+        } else if (lo == 0) {
+            ++be_nul;
+            be_eol += hi == '\n' || hi == '\r';
+        }
+        odd_ctl += control(hi);
+        even_ctl += control(lo);
     }
-    return le ? 1 : be ? 2 : 0;
+    if (units == 0 || (odd_ctl == 0 && even_ctl == 0)) return 0;
+    // Letters of the first 256 alone.
+    if (le_nul == units) return 1;
+    if (be_nul == units) return 2;
+    // Line ends in one order, with another NUL beside them (one NUL after a line end is not
+    // enough: a C string written with its terminator ends so).
+    if (le_eol && !be_eol && le_nul >= 2) return 1;
+    if (be_eol && !le_eol && be_nul >= 2) return 2;
+    // Control bytes in alternate places, and not a stray one.
+    if (odd_ctl >= 2 && odd_ctl > 2 * even_ctl && 16 * odd_ctl >= units) return 1;
+    if (even_ctl >= 2 && even_ctl > 2 * odd_ctl && 16 * even_ctl >= units) return 2;
+    return 0;
 }
 
 void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }

@@ -23,8 +23,10 @@ size_t utf8_bom_length(const void* text, size_t n);
 
 // The UTF-16 form the n bytes at the start of a text file are in: 1 little-endian, 2 big-endian,
 // 0 neither. A file is UTF-16 when it begins with the UTF-16 byte-order mark (*mark set to 2,
-// its length), or when, without one, each of its first units (up to 4) has a NUL in the same
-// byte and a character in the other (*mark set to 0), as writers that set no mark leave it.
+// its length), or when, without one (*mark set to 0), as writers that set no mark leave it, its
+// units say so whatever the alphabet: every unit a character of the first 256, line ends
+// 0a 00 or 00 0a, or control bytes (NULs among them) in alternate places. Text of 8-bit bytes,
+// which holds no such bytes, is never taken for UTF-16; the first block a reader read is given.
 int utf16_start(const void* text, size_t n, size_t* mark);
 
 // The engine's allocator: never null for size 0; null without a message on failure.

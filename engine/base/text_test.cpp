@@ -55,6 +55,18 @@ TEST(Text, Utf16Start)
         {"ab\0c"s, 0, 0},                      // a NUL in no regular place
         {"a\0b\0\0c"s, 0, 0},
         {"\0\0\0\0"s, 0, 0},                   // NULs alone are no text
+        // Other alphabets: line ends, or the high bytes of their letters, in alternate places.
+        {"\x18\x04<\x04O\x04,\x00\x13\x04\n\x00"s, 1, 0},      // "Имя,Г\n"
+        {"\x04\x18\x04<\x04O\x00,\x04\x13\x00\n"s, 2, 0},
+        {"\x0dT\x4dR,\x00\xfd\x90\x02^\n\x00"s, 1, 0},         // "名前,都市\n"
+        {"T\x0dR\x4d\x00,\x90\xfd^\x02\x00\n"s, 2, 0},
+        {"\xa3\x03\xb5\x03\xb9\x03\xac\x03"s, 1, 0},           // "Σειά": no NUL at all
+        {"\x00N\x8c\x4e\n\x00\x00N\n\x00"s, 1, 0},             // "一二\n一\n": NULs in both places
+        {"\xe5\x90\x8d\xe5\x89\x8d\n"s, 0, 0},                  // UTF-8 "名前"
+        {"\xd0\x98\xd0\xbc\xd1\x8f\n"s, 0, 0},                  // UTF-8 "Имя"
+        {"x = 12\n\0"s, 0, 0},                // 8-bit text with a C string's terminator
+        {"a,b\n1\0"s, 0, 0},
+        {"\x1b[1m42\x1b[0m\f\n"s, 0, 0},      // escapes and a form feed are 8-bit text
         {"id,v\n"s, 0, 0},
         {"a"s, 0, 0},
         {""s, 0, 0},

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/coeflookup.h"
 #include "engine/expr/exprint.h"
@@ -478,7 +479,7 @@ void qstr(const char* b, const char* e)
         text.assign(start, p);
         p += 2;
     }
-    if (text.size() > strmax) text.resize(strmax);
+    if (text.size() > strmax) text.resize(utf8_cut(text, strmax));
     if (p < e && *p == ':') {
         std::string lbl(p + 1, e);
         if (lbl.empty()) aborterror(198);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/evalops.h"
 #include "engine/expr/exprint.h"
@@ -20,11 +21,11 @@
 using namespace evalops;
 
 namespace {
-// Copies at most strmax bytes of src into a slot.
+// Copies at most strmax bytes of src into a slot, never a part of a character.
 inline void slotcpy(char* dst, const char* src)
 {
     size_t n = std::strlen(src);
-    if (n > strmax) n = strmax;
+    if (n > strmax) n = utf8_cut(src, n, strmax);
     std::memcpy(dst, src, n);
     dst[n] = '\0';
 }
@@ -112,7 +113,8 @@ void genxeq(compiled_expression* rec, int j, char* buf)
             if (ln < 244) {
                 size_t room = 244 - ln;
                 size_t un = std::strlen(S[st]);
-                if (un > room) un = room;
+                // A join past the limit ends on a whole character.
+                if (un > room) un = utf8_cut(S[st], un, room);
                 std::memcpy(S[st - 1] + ln, S[st], un);
                 S[st - 1][ln + un] = '\0';
             }
@@ -283,7 +285,7 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case op_cls: N[++nt] = class_link().number(S[st--]); break;
         case op_scls: {
             const char* t = class_link().text(S[st]);
-            size_t n = std::min(std::strlen(t), static_cast<size_t>(strmax));
+            size_t n = utf8_cut(t, std::strlen(t), strmax);
             std::memmove(S[st], t, n);
             S[st][n] = '\0';
             break;

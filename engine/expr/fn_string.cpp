@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 
@@ -131,7 +132,7 @@ void subinstr(char* s1, const char* s2, const char* s3, double n, int wordmode)
             ++count;
             i += l3;
             if (t.size() >= maxstr) {
-                t.resize(maxstr);
+                t.resize(utf8_cut(t, maxstr));
                 break;
             }
             if (l3 > 0) afterblank = t[i - 1] == ' ';
@@ -140,7 +141,7 @@ void subinstr(char* s1, const char* s2, const char* s3, double n, int wordmode)
         afterblank = t[i] == ' ';
         ++i;
     }
-    if (t.size() > maxstr) t.resize(maxstr);
+    if (t.size() > maxstr) t.resize(utf8_cut(t, maxstr));
     std::memcpy(s1, t.c_str(), t.size() + 1);
 }
 

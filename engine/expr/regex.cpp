@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/poll.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/output/output.h"
@@ -559,7 +560,7 @@ double dregexfcn(char* text, const char* pattern, const char* replacement, doubl
         std::string out(text, static_cast<size_t>(p));
         out += replacement;
         out += g_prog->subexp_end[0];
-        if (static_cast<long>(out.size()) > bufsize - 1) out.resize(static_cast<size_t>(bufsize - 1));
+        if (static_cast<long>(out.size()) > bufsize - 1) out.resize(utf8_cut(out, static_cast<size_t>(bufsize - 1)));
         std::memcpy(text, out.c_str(), out.size() + 1);
         return 1;
     }

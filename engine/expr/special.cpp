@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/estimation/estimation_state.h"
@@ -51,8 +52,11 @@ void procretval(int kind, const char* b, const char* e)
     switch (gretval_find(kind, name.c_str())) {
     case rk_scalar: eqlit(retval_get_as_double()); return;
     case rk_macro: {
-        char s[244];
+        // At most 243 bytes of the macro, ending on a whole character: the buffer takes the whole
+        // of a letter that the limit would divide.
+        char s[strmax + 8];
         retval_get_as_string(s, sizeof s);
+        s[utf8_cut(s, std::strlen(s), 243)] = '\0';
         eqslit(s);
         return;
     }

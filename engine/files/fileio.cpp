@@ -81,6 +81,9 @@ static ssize_t sys_write(int fd, const void* buf, size_t n)
     return r;
 }
 
+// A signal that cuts a wait for data short (a FIFO, a terminal) is a Break when the front end
+// says so: -1 with errno EINTR and stopflag set, the caller returns 1. After any other signal
+// the read waits again.
 static ssize_t sys_read(int fd, void* buf, size_t n)
 {
     if (f_read.hit()) {
@@ -88,7 +91,15 @@ static ssize_t sys_read(int fd, void* buf, size_t n)
         errno = EIO;
         return -1;
     }
-    return ::read(fd, buf, n);
+    for (;;) {
+        ssize_t r = ::read(fd, buf, n);
+        if (r >= 0 || errno != EINTR) return r;
+        search_event_now();
+        if (stopflag) {
+            errno = EINTR;
+            return -1;
+        }
+    }
 }
 
 // Every open of the layer passes here, so that a test can make it fail.
@@ -347,6 +358,8 @@ int nx_open2_within(const char* name, int flags, unsigned limit)
     if (fd < 0 && (flags & fl_search) && isrel(work) && srchfile(work, 0))
         fd = open_for_read(work);
     if (fd < 0 && errno == EINTR) return -1;
+    // Without a descriptor to spare the file is there all the same: it could not be opened.
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) return open_failed(603, work, flags, errno);
     if (fd < 0) return open_failed(601, work, flags);
     // A folder opens on POSIX systems but cannot be read as a file.
     struct stat st;

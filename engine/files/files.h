@@ -338,7 +338,7 @@ struct http_stream {
 };
 extern http_stream web;     // the one download state, set up by initwebdownload
 int realfileexists(const char* name);          // 1 when a file (not a directory) opens for reading
-int realfileerase(const char* name, int loud); // 0, or 608 (message when loud)
+int realfileerase(const char* name, int loud); // 0, 608, or 603 without a descriptor to spare (message when loud)
 
 // ---- fault injection for tests ------------------------------------------------------------------
 // Makes the n-th system write (or read, or open) through the file layer from now on fail

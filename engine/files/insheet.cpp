@@ -126,9 +126,12 @@ int rewindchar(iostr_record& s)
         count(s.rd.cur(), p);
         s.rd.advance(p);
         if (!s.rd.fill()) {
+            // A read that failed is no empty file.
+            const bool failed = s.rd.ioerror();
             s.rd.rewind();
             s.line = 0;
             s.noline = true;
+            if (failed) return stopflag ? 1 : 691;
             s.why = std::string("file ") + filesp + " contains no data";
             return 612;
         }
@@ -248,7 +251,7 @@ int readcell_loop(iostr_record& s)
                 s.endofline = s.endoffile = true;
                 s.cv = s.cell.data();
                 s.cn = 0;
-                return 691;
+                return stopflag ? 1 : 691;
             }
             // A quote still open at the end would take every line after it into one cell.
             if (inq) {
@@ -344,7 +347,7 @@ int countsep(iostr_record& s, int* commas, int* tabs)
     for (;;) {
         int c = s.rd.get();
         if (c == eof_char) {
-            if (s.rd.ioerror()) return 691;
+            if (s.rd.ioerror()) return stopflag ? 1 : 691;
             return any ? 0 : -1;
         }
         any = true;

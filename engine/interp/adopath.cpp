@@ -279,8 +279,12 @@ int realfileexists(const char* name)
     char path[fnlen];
     fe_path_of(name, path);
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return 0;
     struct stat st;
+    if (fd < 0) {
+        // Without a descriptor to spare the open says nothing of the file: its status tells.
+        if (errno != EMFILE && errno != ENFILE) return 0;
+        return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+    }
     bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
     ::close(fd);
     return file;
@@ -290,11 +294,13 @@ int realfilenotro(const char* name)
 {
     char path[fnlen];
     fe_path_of(name, path);
-    // Without waiting for a reader: a FIFO that has none (ENXIO) is judged by its bits.
+    // Without waiting for a reader: a FIFO that has none (ENXIO) is judged by its bits. Without
+    // a descriptor to spare (EMFILE, ENFILE) the open says nothing of the file: 0, errno kept.
     int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (fd >= 0) ::close(fd);
     else if (errno != ENXIO) return 0;
     // The superuser opens any file for writing: the permission bits tell it a read-only one.
+    errno = 0;
     return read_only_file(path) ? 0 : 1;
 }
 
@@ -311,7 +317,11 @@ int realdirexists(const char* name)
 int realfileerase(const char* name, int loud)
 {
     if (realdirexists(name)) return loud ? fierr_folder(name) : 608;
-    if (!realfilenotro(name)) return loud ? fierr(608, name) : 608;
+    if (!realfilenotro(name)) {
+        // No descriptor to spare is no read-only file: the file stays, and the reason is said.
+        if (errno == EMFILE || errno == ENFILE) return loud ? fierr_why(603, name, errno) : 603;
+        return loud ? fierr(608, name) : 608;
+    }
     if (fe_remove(name) == 0) return 0;
     if (loud) {
         outlev_guard lev(outlev_error);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/frontend.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
@@ -181,7 +182,12 @@ int cfcn_value(const char* name, double* v, char* s, int* isstr)
     int k = cfcn(name, &sv, v);
     if (k == 0) return 1;
     *isstr = k == 2;
-    if (*isstr) std::snprintf(s, 245, "%s", sv);
+    if (*isstr) {
+        // At most 244 bytes, ending on a whole character.
+        const size_t n = utf8_cut(sv, std::strlen(sv), 244);
+        std::memcpy(s, sv, n);
+        s[n] = '\0';
+    }
     return 0;
 }
 

@@ -282,8 +282,10 @@ int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* 
             c = getdofcm(r);
             if (c < 0) {
                 // Under #delimit ; the end of the file ends a last command that lacks its `;`:
-                // it runs, as a last line without its line end does.
-                if (delim && depth == 0 && !r->read_errno) {
+                // it runs, as a last line without its line end does. So does the end of the
+                // file inside a /* comment: the comment ends there, and what stands before it
+                // runs, as its echo says.
+                if ((delim || depth > 0) && !r->read_errno) {
                     while (len > 0 && out[len - 1] == ' ') --len;
                     if (len > 0) {
                         out[len] = '\0';

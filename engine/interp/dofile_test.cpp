@@ -61,6 +61,11 @@ TEST(Dofile, NewlineMode)
         {"a /* b */", {"a "}},
         {"", {}},
         {"a /* one\ntwo */ b\n", {"a  b"}},
+        // The end of the file ends a comment left open: what stands before it is a line.
+        {"a\nsave d, replace /* open\n", {"a", "save d, replace"}},
+        {"a /* open\nb\nc\n", {"a"}},
+        {"a /* x */ b /* open", {"a  b"}},
+        {"/* open\nb\n", {}},
         {"x\001y\n", {"xy"}},
     };
     for (auto& c : cases) EXPECT_EQ(lines_of(c.text), c.want) << c.text;
@@ -79,6 +84,7 @@ TEST(Dofile, SemicolonMode)
         {"#delimit cr\nz\n", {"#delimit cr", "z"}},   // (its caller, not the reader, runs #delimit)
         {"a\n// b;\n", {"a // b"}},
         {"\n\na;", {"a"}},
+        {"a;\nb /* open;\nc;\n", {"a", "b"}},
     };
     for (auto& c : cases) EXPECT_EQ(lines_of(c.text, 1), c.want) << c.text;
 }

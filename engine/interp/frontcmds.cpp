@@ -36,10 +36,12 @@ int cbeep()
     return 0;
 }
 
+// The pause's answer is a key, not a code: only a Break (q at the pause) stops the caller.
 int more()
 {
     if (has_argument()) return error(198);
-    return vmlmore(vml_cur);
+    vmlmore(vml_cur);
+    return stopflag ? 1 : 0;
 }
 
 int haver_cmd()

@@ -68,6 +68,12 @@ void cb_set_outputlevel(int level) { c_outlev = static_cast<unsigned char>(level
 int cb_get_input(char* buf, int size)
 {
     if (!buf || size < 1) return 1;
+    // A batch run has no keyboard: the question is answered empty at once, as _request's is.
+    if (nokbrd) {
+        error(8002);
+        buf[0] = '\0';
+        return 1;
+    }
     // The line is read into console, which holds the command that called the plug-in: keep it.
     std::string line(console);
     int n;
@@ -701,8 +707,10 @@ int pluginxeq_wrk(plugin_record* r, int mode, int argc, char** argv)
         nobs2 = nobs;
     }
     write_record record;
-    if (mode == 2) return reinterpret_cast<nexum_call_fn>(sym)(argc, argv);
-    return reinterpret_cast<nexum_entry_fn>(sym)();
+    const int rc = mode == 2 ? reinterpret_cast<nexum_call_fn>(sym)(argc, argv) : reinterpret_cast<nexum_entry_fn>(sym)();
+    // A Break the user pressed while the plug-in ran (at its get_input, say) ends the command as a
+    // Break, whatever the plug-in made of it: the do-file that ran it stops.
+    return rc == 0 && stopflag ? 1 : rc;
 }
 
 void pluginlist(int debug)

@@ -219,6 +219,16 @@ int procopt(const char* opt, startup_options* o)
     }
 }
 
+bool batch_options(int argc, char** argv)
+{
+    // The letters procopt takes for a batch run, among the options sinit0 reads.
+    for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+        char c = argv[i][1];
+        if (c && std::strchr("bBeEsS", c)) return true;
+    }
+    return false;
+}
+
 void build_first_command(int argc, char** argv, int first, char* out, size_t cap)
 {
     std::string cmdline;

@@ -29,6 +29,9 @@ struct startup_options {
 int sinit0(int argc, char** argv);
 // One option without its dash: 0 taken, else the usage is to be shown.
 int procopt(const char* opt, startup_options* o);
+// Whether the leading options ask for a batch run (-b, -e, -s): a front end knows before the
+// engine starts that it shows no window and takes nothing of the terminal.
+bool batch_options(int argc, char** argv);
 int syndiag();   // the usage text on standard output; -1
 int sinit(const startup_options* o);
 // The first command from the arguments from `first` on; a file name first gets its command.

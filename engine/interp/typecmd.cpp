@@ -1,4 +1,5 @@
 // engine/interp/typecmd.cpp: the type command: a file shown as text.
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,20 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/interp/typefile.h"
+
+namespace {
+
+int read_errno = 0;   // the errno of the failed read that read_failed took
+
+// A read that failed: 1 when a Break cut it short, else 692 (its message is said once the
+// text read before it is shown).
+int read_failed()
+{
+    read_errno = errno;
+    return stopflag || read_errno == EINTR ? 1 : 692;
+}
+
+}  // namespace
 
 int display_file(const char* path, bool showall, bool showtabs, bool vemlcomments)
 {
@@ -42,6 +57,7 @@ int display_file(const char* path, bool showall, bool showtabs, bool vemlcomment
     };
     for (;;) {
         int got = nexum_read(fd, buf, sizeof buf);
+        if (got < 0) rc = read_failed();
         if (got <= 0) break;
         if (stopflag) {
             rc = 1;
@@ -72,6 +88,7 @@ int display_file(const char* path, bool showall, bool showtabs, bool vemlcomment
     }
     if (n) endline();
     nx_close(fd);
+    if (rc > 1) fierr_why(rc, path, read_errno);
     return rc;
 }
 
@@ -89,6 +106,7 @@ int display_veml(const char* path)
     int rc = 0;
     for (;;) {
         int got = nexum_read(fd, buf, sizeof buf);
+        if (got < 0) rc = read_failed();
         if (got <= 0) break;
         if (stopflag) {
             rc = 1;
@@ -98,6 +116,7 @@ int display_veml(const char* path)
     }
     nx_close(fd);
     spoutflush();
+    if (rc > 1) fierr_why(rc, path, read_errno);
     return rc;
 }
 

@@ -221,16 +221,19 @@ void sigdigits(unloaded_number* u, const unloaded_format& f, char* out)
     lrjustify(out, f.just, W + f.excess);
 }
 
-// %W.Df: the fixed form rounds the exact binary value, as C's %f does.
+// %W.Df: the fixed form rounds the exact binary value, as C's %f does. It needs neither the 26
+// columns nor the 19 digits of the other forms, so it works at the format's whole width with all
+// its decimals: %40.27f shows 27 of them, the digits past double's precision being the binary
+// value's.
 void fixed(unloaded_number* u, const unloaded_format& f, double x, char* out)
 {
-    int W = f.width, D = f.decimals, X = f.excess;
+    int W = f.width + f.excess, D = f.places;
     bool neg = x < 0;
     int e = u->exponent;
     if (e > 0 && e > W - D - 2 + (neg ? 0 : 1) + (D == 0 ? 1 : 0)) {
         int need = e + D + (D > 0 ? 1 : 0) + (neg ? 1 : 0);
         if (need > 8) {
-            expo(u, D, W, X, f.just, out);
+            expo(u, D, f.width, f.excess, f.just, out);
             if (f.dcomma) swapdc(out);
             return;
         }
@@ -243,13 +246,11 @@ void fixed(unloaded_number* u, const unloaded_format& f, double x, char* out)
 
     char* buf = out;
     std::memcpy(buf, num, len + 1);
-    bool right = true;
     if (f.comma == 'c') {
         len = padto(buf, len, W, 1);
         addfcommas(buf, W, 1);
         if (f.just < 0) {
             leftjustify(buf, W);
-            right = false;
         }
         if (f.dcomma) swapdc(buf);
     } else {
@@ -263,19 +264,13 @@ void fixed(unloaded_number* u, const unloaded_format& f, double x, char* out)
             len = padto(buf, len, W, 1);
         } else {
             len = padto(buf, len, W, -1);
-            right = false;
         }
         if (f.dcomma) {
             swapdc(buf);
             if (f.just < 0 && !f.zerofill) {
                 leftjustify(buf, W);
-                right = false;
             }
         }
-    }
-    if (X > 0) {
-        len = static_cast<int>(std::strlen(buf));
-        padto(buf, len, len + X, right ? 1 : -1);
     }
 }
 
@@ -377,6 +372,7 @@ bool parseefg(const char* fmt, unloaded_format* f)
     // valid one, so the text stays within the 512-byte buffers every caller gives.
     f->excess = std::min(w, maxwidth) - f->width;
     f->decimals = d > f->width ? 0 : d;
+    f->places = d < f->width + f->excess ? d : 0;
     f->dcomma = (f->commasep || nexum_dpc) ? 1 : 0;
     f->zerofill = (zero && f->letter == 'f' && f->comma != 'c') ? 1 : 0;
     return true;

@@ -8,6 +8,7 @@ struct unloaded_format {
     int just;               // -1 for "-", else 1
     int width;              // the format's width, at most 26
     int decimals;           // 0 when above the capped width
+    int places;             // the decimals of the fixed form at the whole width (0 when not below it)
     int excess;             // width above 26 (the width taken as at most 244)
     char letter;            // 'e', 'f' or 'g'
     char comma;             // 'c' or ' '

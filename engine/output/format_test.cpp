@@ -135,7 +135,12 @@ TEST(Sreforms, Fixed)
         {"%8.2f", 99999.999, "100000.00"},
         {"%09.2f", -3.14159, "-00003.14"},
         {"%-9.2f", -3.14159, "-3.14    "},
-        {"%30.27f", 3.14159, "                             3"},
+        // All the decimals of a wide format, its digits past double's precision the binary
+        // value's (Python's '%30.27f' % 3.14159), never the value rounded to a whole number.
+        {"%30.27f", 3.14159, " 3.141589999999999882618340052"},
+        {"%40.27f", 3.5, "           3.500000000000000000000000000"},
+        {"%-40.25f", -3.5, "-3.5000000000000000000000000            "},
+        {"%040.30f", 0.1, "000000000.100000000000000005551115123126"},
         {"%9.2f", 4, "     4.00"},
         {"%4.2f", 0.125, "0.12"},
         {"%2.0f", 2.5, " 2"},
@@ -221,6 +226,16 @@ TEST(Sreforms, FixedMatchesPrintf)
         std::snprintf(f, sizeof f, "%%16.%df", d);
         std::snprintf(want, sizeof want, "%16.*f", d, x);
         if (std::strcmp(want, "           -0") == 0) continue;
+        ASSERT_EQ(fmt(f, x), want) << f << " of " << x;
+    }
+    // Wider than 26 columns, with up to 60 decimals: the whole width and every decimal, as C's.
+    std::uniform_int_distribution<int> wide(27, 80), ex2(-12, 12);
+    for (int i = 0; i < 20000; ++i) {
+        double x = mant(rng) * std::pow(10.0, ex2(rng));
+        int w = wide(rng), d = std::uniform_int_distribution<int>(0, std::min(w - 14, 60))(rng);
+        char f[16], want[128];
+        std::snprintf(f, sizeof f, "%%%d.%df", w, d);
+        std::snprintf(want, sizeof want, "%*.*f", w, d, x);
         ASSERT_EQ(fmt(f, x), want) << f << " of " << x;
     }
     // exact ties go to even, as C does

@@ -1,7 +1,9 @@
 // engine/parse/textutil.cpp: blank skipping and trimming, thousands separators, plurals.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/base/textcols.h"
 #include "engine/interp/interp_state.h"
 #include "engine/parse/parse.h"
 
@@ -59,7 +61,11 @@ char* pluralstr(char* out, long long count, const char* singular, const char* ru
         return out;
     }
     if (rl[0] == '+') {
-        std::snprintf(out, 245, "%s%s", sing, rl + 1);
+        // At most 244 bytes, ending on a whole character.
+        const std::string joined = std::string(sing) + (rl + 1);
+        const size_t n = utf8_cut(joined, 244);
+        std::memcpy(out, joined.data(), n);
+        out[n] = '\0';
     } else if (rl[0] == '-') {
         size_t ns = std::strlen(sing), nr = std::strlen(rl + 1);
         if (nr > 0 && nr <= ns && std::strcmp(sing + ns - nr, rl + 1) == 0) sing[ns - nr] = '\0';

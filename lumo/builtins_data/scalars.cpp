@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/storable.h"
+#include "engine/base/textcols.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp_state.h"
@@ -126,8 +127,8 @@ void putstrscalar(int argc)
         rmuserscalar(id.name);
     } else {
         std::string text = selem(s, 0);
-        if (text.size() > strscalar_max) text.resize(strscalar_max);
         text.resize(std::strlen(text.c_str()));   // the store keeps a NUL-terminated text
+        if (text.size() > strscalar_max) text.resize(utf8_cut(text, strscalar_max));
         if (!stored(ssclrsv(id.name, text.c_str()))) return;
     }
     finishvoid(argc);

@@ -454,6 +454,8 @@ void m_rtfidx_autoclosexeq()
 
 void m_rtfidx_reset()
 {
+    // Handles opened by calls that have ended, deeper than this one, go with the objects the clear
+    // discards (at the prompt every statement's): nothing is left to name them.
     for (int h = 0; h < m_rtf_nhandles; ++h)
-        if (m_rtf_idx[h] && m_rtf_idx[h]->depth == lumo_xeq_depth) m_rtf_close(h);
+        if (m_rtf_idx[h] && m_rtf_idx[h]->depth >= lumo_xeq_depth) m_rtf_close(h);
 }

@@ -287,9 +287,19 @@ TEST_F(RtfTest, HandlesCloseWithTheirStatementOrDepth)
     EXPECT_EQ(m_rtf_status(marked), -3601);
     EXPECT_EQ(m_rtf_status(kept), 0);
     EXPECT_EQ(m_rtf_status(outer), 0) << "another depth's handle stays";
+    lumo_xeq_depth = 2;
+    int nested = m_rtf_open(p.c_str(), "r", 0, 0);   // a nested call that then ended
+    lumo_xeq_depth = 1;
     m_rtfidx_reset();
     EXPECT_EQ(m_rtf_status(kept), -3601);
-    EXPECT_EQ(m_rtf_status(outer), 0);
+    EXPECT_EQ(m_rtf_status(nested), -3601) << "an ended call's handle goes with the clear";
+    EXPECT_EQ(m_rtf_status(outer), 0) << "the caller's handle stays";
+    // At the prompt the clear discards every object, and every handle goes with them.
+    lumo_xeq_depth = 1;
+    for (int i = 0; i < 10; ++i) m_rtf_open(p.c_str(), "r", 0, 0);
+    lumo_xeq_depth = 0;
+    m_rtfidx_reset();
+    for (int h = 0; h < m_rtf_nhandles; ++h) EXPECT_EQ(m_rtf_status(h), -3601) << h;
 }
 
 TEST_F(RtfTest, AnAutoCloseHandleClosesWhenItsStatementEnds)

@@ -326,7 +326,7 @@ int m_rtf_read_matrix(int h, lumo_matrix** result);
 int m_rtf_write_matrix(int h, lumo_matrix* x);
 int mapmoiores(int rc);                    // a format code as a run-time code
 void m_rtfidx_autoclosexeq();              // marked handles of this depth (end of a statement)
-void m_rtfidx_reset();                     // every handle of this depth (lumo clear)
+void m_rtfidx_reset();                     // every handle of this depth or deeper (lumo clear)
 
 // ---- operators -----------------------------------------------------------------------------------
 void opplus();

@@ -164,6 +164,51 @@ printf '#delimit ;\nclear;\nset obs 3;\ngen x = _n;\ninclude semi_inc.do;\ndispl
 grep -qx 'included' semi.log || fail "#delimit ; last command of an included file: $(tr '\n' '|' < semi.log)"
 grep -q '^file semi_out.dta saved' semi.log || fail "#delimit ; last command: no note of the save"
 
+# A do-file that ends inside a /* comment left open: the comment ends with the file, and what
+# stands before it runs, as its echo shows; in newline mode, under #delimit ; and with lines
+# after the /*.
+while read -r text; do
+    fresh
+    printf "$text" > d8.do
+    "$nexum" -q -b do d8.do > out.txt 2> err.txt
+    rc=$?
+    what="open comment ($text)"
+    [ $rc -eq 0 ] || fail "$what: exit status $rc; $(tr '\n' '|' < d8.log)"
+    grep -q '^file d8.dta saved' d8.log || fail "$what: d8.dta not saved: $(tr '\n' '|' < d8.log)"
+    grep -qx 'never' d8.log && fail "$what: the comment ran: $(tr '\n' '|' < d8.log)"
+    grep -qx 'd8.do has completed.' err.txt || fail "$what: closing note: $(cat err.txt)"
+done <<'CASES'
+clear\nset obs 3\ngen x = _n\nsave d8, replace /* open comment\n
+clear\nset obs 3\ngen x = _n\nsave d8, replace /* open comment\ndisplay "never"\nexit 198\n
+#delimit ;\nclear;\nset obs 3;\ngen x = _n;\nsave d8, replace /* open comment\n
+#delimit ;\nclear;\nset obs 3;\ngen x = _n;\nsave d8,\nreplace /* open; comment\ndisplay "never";\n
+CASES
+
+# At the descriptor limit (64, the rest held by file handles) a command that opens a file says
+# "(Too many open files)" and r(603), a reader as a writer; the log it would replace stays.
+fresh
+printf 'display 1\n' > self0.do
+printf 'old log\n' > lg.txt
+cat > limit.do <<'EOF'
+set obs 1
+generate x = 1
+save s.dta
+local i = 0
+while 1 {
+    local ++i
+    capture file open h`i' using f`i'.txt, write replace
+    if _rc continue, break
+}
+foreach command in "log using lg.txt, text replace" "copy self0.do cp.do, replace" "type self0.do" "do self0.do" "insheet using self0.do, clear" "use s.dta, clear" "save s.dta, replace" "outsheet using o.csv, replace" "filefilter self0.do ff.do, from(a) to(b) replace" "postfile p x using pf.dta, replace" {
+    capture noisily `command'
+    display "`command': " _rc
+}
+EOF
+( ulimit -n 64; "$nexum" -q -b do limit.do > out.txt 2> err.txt )
+[ "$(grep -c ': 603$' limit.log)" -eq 10 ] || fail "descriptor limit: not r(603) each: $(grep ': [0-9]*$' limit.log | tr '\n' '|')"
+[ "$(grep -c '(Too many open files)$' limit.log)" -eq 10 ] || fail "descriptor limit: the reason not said each time: $(tr '\n' '|' < limit.log)"
+[ "$(cat lg.txt)" = 'old log' ] || fail "descriptor limit: the log it would replace changed: $(cat lg.txt)"
+
 # Interactive start without -q shows the notes.
 fresh
 echo 'display 7' | "$nexum" > out.txt 2>&1

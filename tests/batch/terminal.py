@@ -108,7 +108,7 @@ def screen(raw, cols):
 
 
 class Session:
-    def __init__(self, work, env_extra=None, rows=12, cols=100, args=("-q",)):
+    def __init__(self, work, env_extra=None, rows=12, cols=100, args=("-q",), command=None):
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
         env.update(HOME=work + "/home", XDG_CONFIG_HOME=work + "/config", XDG_DATA_HOME=work + "/data",
                    NEXUMTMP=work, TERM="xterm")
@@ -117,7 +117,7 @@ class Session:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(work)
-            command = [*PREFIX, NEXUM, *args]
+            command = command or [*PREFIX, NEXUM, *args]
             os.execvpe(command[0], command, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.out = b""
@@ -305,6 +305,17 @@ def case_more():
         rows = [int(m.group(1)) for m in re.finditer(r"(?m)^ +(\d+)\. +\| +\d+ \|$", listing)]
         if not rows or rows != list(range(1, len(rows) + 1)):
             fail("more: the rows are not one to a line in order: %r" % listing)
+        # The more command's pause: a key goes on with no error, q is a Break.
+        prompt_then(s, "more\r")
+        s.expect("--more--")
+        s.send(" ")
+        prompt_then(s, "more\r")
+        s.expect("--more--")
+        s.send("q")
+        s.expect("r(1);")
+        shown = plain(s.out)
+        if "r(32);" in shown or shown.count("r(1);") != 2:
+            fail("more: the command's pause gave a key's code: %r" % shown[shown.rfind(". list x"):])
         prompt_then(s, "clear\r")
         prompt_then(s, "exit\r")
         s.wait_exit()
@@ -657,28 +668,31 @@ def case_request_break():
 
 def case_plugin_input_break():
     # Ctrl-C at a plug-in's own question (get_input) gives the plug-in the Break code and stops
-    # the do-file that ran it; the next command typed is a command, not the answer.
+    # the do-file that ran it, also when the plug-in returns 0 (ask0); the next command typed is
+    # a command, not the answer.
     plugins = os.path.join(os.path.dirname(NEXUM), "tests", "plugins")
-    work = tempfile.mkdtemp()
-    with open(work + "/ask.do", "w") as f:
-        f.write('program echo, plugin using("%s/echo.plugin")\nplugin xeq echo ask\ndisplay "after ask"\n' % plugins)
-    s = Session(work, rows=30)
-    try:
-        prompt_then(s, "do ask.do\r")
-        question_then(s, "Answer? . ", "\x03")
-        s.expect("get_input 1 []")
-        s.expect("end of do-file")
-        s.expect("r(1);")
-        prompt_then(s, 'display "typed " 6*7\r')
-        s.expect("typed 42")
-        prompt_then(s, "exit\r")
-        s.wait_exit()
-        shown = plain(s.out)
-        if "after ask" in shown:
-            fail("Ctrl-C at get_input: the do-file went on: %r" % shown)
-    finally:
-        s.close()
-        shutil.rmtree(work, ignore_errors=True)
+    for function in ("ask", "ask0"):
+        work = tempfile.mkdtemp()
+        with open(work + "/ask.do", "w") as f:
+            f.write('program echo, plugin using("%s/echo.plugin")\nplugin xeq echo %s\ndisplay "after ask"\n'
+                    % (plugins, function))
+        s = Session(work, rows=30)
+        try:
+            prompt_then(s, "do ask.do\r")
+            question_then(s, "Answer? . ", "\x03")
+            s.expect("get_input 1 []")
+            s.expect("end of do-file")
+            s.expect("r(1);")
+            prompt_then(s, 'display "typed " 6*7\r')
+            s.expect("typed 42")
+            prompt_then(s, "exit\r")
+            s.wait_exit()
+            shown = plain(s.out)
+            if "after ask" in shown:
+                fail("Ctrl-C at get_input (%s): the do-file went on: %r" % (function, shown))
+        finally:
+            s.close()
+            shutil.rmtree(work, ignore_errors=True)
 
 
 def case_batch_width():
@@ -707,6 +721,89 @@ def case_batch_width():
         widest = max(len(l) for l in log.split("\n"))
         if widest > 79:
             fail("batch at a terminal: a log line of %d characters: %r" % (widest, log))
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# A listing of 200 rows with more on, and a more line: a run that pages would stop at each page.
+PAGES_DO = 'set more on\nset obs 200\ngenerate x = _n\nlist\nmore\ndisplay "rows " _N\n'
+
+
+def listed_whole(log):
+    return re.search(r"(?m)^ *200\. ", log) and re.search(r"(?m)^(\{res\})?rows 200$", log)
+
+
+def case_batch_pages():
+    # A batch run started at a terminal never waits for a key, whatever set more says in its
+    # profile or its do-file: -b, -e and -s end by themselves, the terminal shows nothing but the
+    # closing note, and the more line is no error.
+    for opt, log in (("-b", "job.log"), ("-e", "job.log"), ("-s", "job.veml")):
+        work = tempfile.mkdtemp()
+        with open(work + "/job.do", "w") as f:
+            f.write(PAGES_DO)
+        with open(work + "/profile.do", "w") as f:
+            f.write("set more on\n")
+        s = Session(work, rows=24, cols=80, args=("-q", opt, "do", "job.do"))
+        try:
+            rc = s.wait_exit()
+            shown = plain(s.out).strip("\n")
+            closing = "" if opt == "-e" else "job.do has completed.\nOutput has been saved in the file %s/%s" % (work, log)
+            if rc != 0:
+                fail("batch %s at a terminal: status %r; the terminal got %r" % (opt, rc, s.out[-300:]))
+            elif shown != closing:
+                fail("batch %s at a terminal: it showed %r" % (opt, shown))
+            text = open(os.path.join(work, log), encoding="utf-8").read() if os.path.exists(os.path.join(work, log)) else ""
+            if not listed_whole(text):
+                fail("batch %s at a terminal: the log is not whole: %r" % (opt, text[-300:]))
+        finally:
+            s.close()
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def case_batch_questions():
+    # A batch run at a terminal asks nothing: _request and a plug-in's get_input are answered
+    # empty at once with the batch note, and the run ends by itself.
+    plugins = os.path.join(os.path.dirname(NEXUM), "tests", "plugins")
+    work = tempfile.mkdtemp()
+    with open(work + "/ask.do", "w") as f:
+        f.write('display "Name? " _request(answer)\nprogram echo, plugin using("%s/echo.plugin")\n'
+                'plugin xeq echo ask0\ndisplay "after ask"\n' % plugins)
+    s = Session(work, rows=24, cols=80, args=("-q", "-e", "do", "ask.do"))
+    try:
+        rc = s.wait_exit()
+        text = open(work + "/ask.log", encoding="utf-8").read() if os.path.exists(work + "/ask.log") else ""
+        if rc != 0 or text.count("request ignored because of batch mode") != 2 or "get_input 1 []" not in text \
+                or "after ask" not in text:
+            fail("batch questions: status %r, log %r" % (rc, text[-400:]))
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_batch_background():
+    # A batch run started in the background of an interactive shell, alone or piped to tee, is a
+    # job the terminal does not stop: it changes none of the terminal's settings, ends by itself
+    # with status 0, and its log is whole.
+    work = tempfile.mkdtemp()
+    with open(work + "/job.do", "w") as f:
+        f.write(PAGES_DO)
+    shell = ["bash", "--norc", "--noprofile", "-i"]
+    s = Session(work, {"PS1": "$ "}, rows=24, cols=80, command=shell)
+    try:
+        for name, tail in (("alone", "> out.txt 2>&1"), ("tee", "2>&1 | tee out.txt > /dev/null")):
+            s.send("rm -f job.log; '%s' -q -b do job.do %s &\r" % (NEXUM, tail))
+            s.send("wait $!; echo \"[%s]\" $?\r" % name)
+            s.expect("[%s] " % name)
+            s.expect("\n")
+            status = plain(s.out)[s.seen - 20:s.seen].rsplit("] ", 1)[-1].strip()
+            if status != "0":
+                fail("batch in the background (%s): status %r: %r" % (name, status, plain(s.out)[-300:]))
+            text = open(work + "/job.log", encoding="utf-8").read() if os.path.exists(work + "/job.log") else ""
+            if not listed_whole(text):
+                fail("batch in the background (%s): the log is not whole: %r" % (name, text[-300:]))
+        s.send("kill -9 $(jobs -p) 2>/dev/null; exit\r")
+        s.wait_exit()
     finally:
         s.close()
         shutil.rmtree(work, ignore_errors=True)
@@ -816,6 +913,62 @@ def case_fifo_break():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def waits_for_data(pid):
+    """Until the process waits in a read of a pipe for more data (or gives up after WAIT s)."""
+    for _ in range(WAIT * 10):
+        try:
+            with open("/proc/%d/wchan" % pid) as f:
+                if "pipe" in f.read():
+                    return
+        except OSError:
+            return
+        select.select([], [], [], 0.1)
+
+
+def case_fifo_read_break():
+    # Ctrl-C while a reader waits for more of a FIFO whose writer keeps it open is a Break:
+    # "--Break--", r(1), never the end of the file (type) nor an I/O error (infile).
+    import threading
+    work = tempfile.mkdtemp()
+    os.mkfifo(work + "/ffr.csv")
+    s = Session(work)
+    try:
+        for command in ("type ffr.csv", "infile str5 a str5 b using ffr.csv, clear"):
+            done = threading.Event()
+
+            def writer():
+                # infile opens the file once to see that it is there: the writer opens it again.
+                while not done.is_set():
+                    try:
+                        with open(work + "/ffr.csv", "w") as f:
+                            f.write("a,b\n1,2\n")
+                            f.flush()
+                            done.wait(WAIT)
+                    except BrokenPipeError:
+                        pass
+
+            t = threading.Thread(target=writer)
+            t.start()
+            prompt_then(s, command + "\r")
+            s.expect_bytes(b"\x1b[J. " + command.encode() + b"\r\n")
+            waits_for_data(s.pid)
+            s.send("\x03")
+            s.expect("--Break--")
+            s.expect("r(1);")
+            done.set()
+            t.join()
+            prompt_then(s, 'display "after %s"\r' % command.split()[0])
+            s.expect("after %s" % command.split()[0])
+        shown = plain(s.out)
+        if "I/O error" in shown or shown.count("r(1);") != 2:
+            fail("Ctrl-C in a FIFO's read: %r" % shown)
+        prompt_then(s, "exit, clear\r")
+        s.wait_exit()
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 if LATE:
     # strace missing, or not allowed to trace here: skipped.
     try:
@@ -848,10 +1001,14 @@ case_terminal_size()
 case_request_break()
 case_plugin_input_break()
 case_batch_width()
+case_batch_pages()
+case_batch_questions()
+case_batch_background()
 case_tab()
 case_block_command_break()
 case_wide_wrap()
 case_fifo_break()
+case_fifo_read_break()
 if fails == 0:
     print("all terminal cases passed")
 sys.exit(1 if fails else 0)

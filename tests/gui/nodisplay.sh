@@ -24,6 +24,11 @@ CASES
         timeout 60 "$prog" $opt do t.do < /dev/null > out.txt 2> err.txt || fail "$name $opt: status $?: $(cat err.txt)"
         cat t.log t.veml 2> /dev/null | grep -q '^\({res}\)\?42$' || fail "$name $opt: no log with the answer"
     done
+    # A batch run never waits for a key: a more line is no error, whatever set more says.
+    rm -f more.log
+    printf 'set more on\nmore\ndisplay "after" "more"\n' > more.do
+    timeout 60 "$prog" -b do more.do < /dev/null > out.txt 2> err.txt || fail "$name more: status $?: $(cat err.txt)"
+    grep -qx '\({res}\)\?aftermore' more.log || fail "$name more: $(cat more.log)"
     # An option the program does not have is ignored with a word, as the console says it.
     rm -f t.log
     timeout 60 "$prog" -Z -e do t.do < /dev/null > out.txt 2> err.txt || fail "$name -Z: status $?: $(cat err.txt)"

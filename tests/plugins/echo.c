@@ -84,6 +84,14 @@ int fname(void)
 
 int fails(void) { return 459; }
 
+/* plugin xeq echo ask0: the same question, and 0 whatever get_input gave. */
+int ask(void);
+int ask0(void)
+{
+    ask();
+    return 0;
+}
+
 /* plugin xeq echo ask: a question of the plug-in's own; what get_input gave and the answer. */
 int ask(void)
 {

@@ -50,3 +50,41 @@ foreach order in le be le0 be0 {
     run u16.do
     assert "$u16" == "ü"
 }
+* Without the mark, whatever the alphabet: text that begins with Cyrillic letters (as R's
+* write.csv with fileEncoding "UTF-16LE" leaves a Russian header) or with CJK ones, in both byte
+* orders, through every reader. Each alphabet: the sheet, free text, fixed text of equal byte
+* widths, the do-file that sets u16, and the texts the readers give.
+local sheet_cy 1048 1084 1103 44 1043 1086 1088 1086 1076 10 1040 1085 1103 44 49 10 1041 1086 1088 1103 44 50 10
+local free_cy 1040 1085 1103 32 49 10 1041 1086 1088 1103 32 50 10
+local fixed_cy 1040 1085 1103 32 49 10 1070 1083 1103 32 50 10
+local do_cy 42 32 1055 1088 1080 1074 1077 1090 10 103 108 111 98 97 108 32 117 49 54 32 34 1052 1080 1088 34 10
+local want_cy Аня Боря Юля Мир
+local sheet_cj 21517 21069 44 37117 24066 10 19968 37070 44 49 10 33457 23376 44 50 10
+local free_cj 19968 37070 32 49 10 33457 23376 32 50 10
+local fixed_cj `free_cj'
+local do_cj 42 32 21517 21069 10 103 108 111 98 97 108 32 117 49 54 32 34 37117 24066 34 10
+local want_cj 一郎 花子 花子 都市
+foreach a in cy cj {
+    tokenize `want_`a''
+    foreach order in le0 be0 {
+        u16file sheet.csv `order' `sheet_`a''
+        insheet using sheet.csv, clear
+        assert _N == 2 & c(k) == 2
+        assert v1[1] == "`1'" & v1[2] == "`2'" & v2[1] == 1 & v2[2] == 2
+        u16file free.txt `order' `free_`a''
+        infile str12 name n using free.txt, clear
+        assert _N == 2 & name[1] == "`1'" & name[2] == "`2'" & n[2] == 2
+        file open f using free.dct, write text replace
+        file write f "infile dictionary using free.txt {" _n "str12 name" _n "n" _n "}" _n
+        file close f
+        infile using free.dct, clear
+        assert _N == 2 & name[1] == "`1'" & name[2] == "`2'" & n[2] == 2
+        u16file fixed.txt `order' `fixed_`a''
+        infix str6 name 1-6 n 8 using fixed.txt, clear
+        assert _N == 2 & name[1] == "`1'" & name[2] == "`3'" & n[2] == 2
+        global u16
+        u16file u16.do `order' `do_`a''
+        run u16.do
+        assert "$u16" == "`4'"
+    }
+}

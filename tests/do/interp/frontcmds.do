@@ -14,6 +14,11 @@ capture noisily by g: beep
 display _rc
 capture noisily by g: more
 display _rc
+* more gives the Break flag, not the key that answered its pause.
+set more on
+capture more
+display _rc
+set more off
 * window: stopbox needs four letters and a kind; other words are not allowed.
 capture noisily window
 display _rc

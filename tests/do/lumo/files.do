@@ -43,3 +43,7 @@ capture noisily lumo: unlink("")
 display _rc
 * a web file opens only for reading and cannot be erased
 lumo: _fopen("http://127.0.0.1:9/x","w"), _fopen("http://127.0.0.1:9/x","a"), _fopen("http://127.0.0.1:9/x","rw"), _unlink("http://127.0.0.1:9/x")
+* lumo_clear closes the handles it discards: 50 never closed, then one opens
+lumo: fn = tmpfilename(); fh = fopen(fn, "w"); fclose(fh); for (k=1; k<=55; k++) h = _fopen(fn, "r"); h
+lumo_clear
+lumo: fn = tmpfilename(); fh = fopen(fn, "w"); fh; fclose(fh); unlink(fn)

@@ -1,0 +1,5 @@
+clear
+set obs 3
+gen x = _n
+list /* open comment
+display "never"
