@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/base/poll.h"
 #include "engine/base/storable.h"
 #include "engine/data/data.h"
@@ -27,7 +29,9 @@
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
 #include "engine/files/files_state.h"
+#include "engine/files/odbc_internal.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/reqloop.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/interp/services.h"
@@ -52,11 +56,11 @@ constexpr SQLRETURN SQL_SUCCESS = 0, SQL_SUCCESS_WITH_INFO = 1, SQL_NO_DATA = 10
 constexpr SQLINTEGER SQL_NTS = -3;
 constexpr SQLLEN SQL_NULL_DATA = -1;
 constexpr SQLUSMALLINT SQL_FETCH_NEXT = 1;
-constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_DOUBLE = 8, SQL_C_SBIGINT = -25;
+constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_DOUBLE = 8, SQL_C_SBIGINT = -25, SQL_C_SLONG = -16;
 constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
 constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
 constexpr SQLUSMALLINT SQL_IDENTIFIER_QUOTE_CHAR = 29;
-constexpr SQLINTEGER SQL_ATTR_CONNECTION_DEAD = 1209;
+constexpr SQLINTEGER SQL_ATTR_CONNECTION_DEAD = 1209, SQL_ATTR_LOGIN_TIMEOUT = 103;
 
 inline bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
@@ -67,6 +71,21 @@ bool numeric_sqltype(SQLSMALLINT t)
     return t == -7 || t == -6 || t == 5 || t == 4 || t == -5 || t == 2 || t == 3 || t == 6 || t == 7 || t == 8;
 }
 SQLULEN numeric_text_room(SQLULEN size) { return std::max<SQLULEN>(size, 17) + 8; }
+
+// Whether a column's SQL type is a date, a time, a timestamp or an interval, whose text the
+// driver may make longer than the column size it reports: a duration's sign and hours past 99,
+// a fraction, a zone.
+bool datetime_sqltype(SQLSMALLINT t) { return (t >= 9 && t <= 11) || (t >= 91 && t <= 95) || (t >= 101 && t <= 113); }
+SQLULEN datetime_text_room(SQLULEN size) { return std::max<SQLULEN>(size, 40); }
+
+// The text of a value fetched as SQL_C_CHAR into a buffer of cap bytes: as long as the driver
+// says, cut to the buffer (a text that did not fit, or a length the driver cannot tell), and
+// never past it, whether or not the driver ended it with a NUL.
+size_t fetched_length(const char* buf, size_t cap, SQLLEN ind)
+{
+    if (ind >= 0 && static_cast<size_t>(ind) < cap) return static_cast<size_t>(ind);
+    return strnlen(buf, cap - 1);
+}
 
 // The length of a text cut to at most `most` bytes between characters: a UTF-8 character that
 // would cross the limit goes whole. Bytes that are no UTF-8 are cut where the limit falls.
@@ -120,7 +139,12 @@ bool foundAllFuncs = false;
     X(SQLBindParameter, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,     \
                                       SQLULEN, SQLSMALLINT, void*, SQLLEN, SQLLEN*))                     \
     X(SQLExecute, SQLRETURN (*)(SQLHANDLE))                                                              \
-    X(SQLGetConnectAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER, SQLINTEGER*))
+    X(SQLGetConnectAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER, SQLINTEGER*))          \
+    X(SQLSetConnectAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER))                        \
+    X(SQLCancel, SQLRETURN (*)(SQLHANDLE))                                                               \
+    X(SQLRowCount, SQLRETURN (*)(SQLHANDLE, SQLLEN*))                                                    \
+    X(SQLDescribeParam, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*,      \
+                                      SQLSMALLINT*))
 
 #define ODBC_PTR(name, ...) using t_##name = __VA_ARGS__; t_##name p##name = nullptr;
 ODBC_FUNCS(ODBC_PTR)
@@ -200,16 +224,32 @@ SQLRETURN sqlerr = 0;
 struct odbc_handles {
     SQLHANDLE env = nullptr, dbc = nullptr, stmt = nullptr;
     bool connected = false;
+    server_calls calls;   // every call that may wait on the server goes through it
 };
+
+// A statement's work cut short after a Break, where no socket of a server could be shut (a file
+// database): the driver's own cancel, which may be called while the call runs.
+void cancel_stmt(void* p)
+{
+    if (SQLHANDLE stmt = static_cast<odbc_handles*>(p)->stmt) pSQLCancel(stmt);
+}
+
+// A driver call that may wait on the server: made on the command's thread, so that a Break
+// ends the wait (h.calls.broke() then tells the caller to return 1).
+template <class F>
+SQLRETURN waited(odbc_handles& h, F&& f)
+{
+    return h.calls.run(f, cancel_stmt, &h);
+}
 
 // Frees the statement and closes the connection on every path out of a subcommand.
 struct connection_guard {
     odbc_handles& h;
     ~connection_guard()
     {
-        if (h.stmt) pSQLFreeHandle(SQL_HANDLE_STMT, h.stmt);
+        if (h.stmt) waited(h, [&] { return pSQLFreeHandle(SQL_HANDLE_STMT, h.stmt); });
         h.stmt = nullptr;
-        if (h.connected) pSQLDisconnect(h.dbc);
+        if (h.connected) waited(h, [&] { return pSQLDisconnect(h.dbc); });
         h.connected = false;
     }
 };
@@ -328,7 +368,9 @@ std::string first_diag(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
     SQLINTEGER native = rc;
     SQLSMALLINT len = 0;
     pSQLGetDiagRec(type, handle, 1, nullptr, &native, msg, sizeof msg, &len);
-    return redacted(reinterpret_cast<char*>(msg), conn_secrets);
+    std::string text = redacted(reinterpret_cast<char*>(msg), conn_secrets);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
 }
 
 // Reports a failed call in r(sqlerror); the driver's message for it is shown under set debug
@@ -405,8 +447,20 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
     SQLCHAR in[1024], out[1024] = "";
     std::snprintf(reinterpret_cast<char*>(in), sizeof in, "%s", cs.c_str());
     SQLSMALLINT outlen = 0;
-    SQLRETURN r = pSQLDriverConnect(h.dbc, nullptr, in, static_cast<SQLSMALLINT>(SQL_NTS), out, sizeof out, &outlen,
-                                    static_cast<SQLUSMALLINT>(copt.completion));
+    // A server that takes the connection and never answers is given up after the login
+    // timeout, the same for every driver: some drivers apply their own to the connect but not
+    // to the wait for the server's greeting, so the command's sockets are shut then. The
+    // driver's own, a little later, is for a wait on no socket of ours. A Break ends the wait
+    // before either.
+    pSQLSetConnectAttr(h.dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<void*>(static_cast<intptr_t>(odbc_login_timeout_s + 5)), 0);
+    h.calls.mark_sockets();
+    SQLRETURN r = h.calls.run_within(
+        [&] {
+            return pSQLDriverConnect(h.dbc, nullptr, in, static_cast<SQLSMALLINT>(SQL_NTS), out, sizeof out, &outlen,
+                                     static_cast<SQLUSMALLINT>(copt.completion));
+        },
+        odbc_login_timeout_s * 1000L);
+    const bool timed_out = !ok(r) && h.calls.timed_out();
     // The driver's reason for a refusal may repeat what it was given: every password of the
     // strings is kept aside to be hidden in what is shown, then wiped with the rest.
     conn_secrets.clear();
@@ -432,6 +486,12 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
     }
     std::fill(cs.begin(), cs.end(), '\0');
     std::memset(out, 0, sizeof out);
+    if (h.calls.broke()) {
+        for (std::string& v : conn_secrets) std::fill(v.begin(), v.end(), '\0');
+        conn_secrets.clear();
+        h.connected = ok(r);
+        return 1;
+    }
     if (!ok(r)) {
         // The driver's first reason is shown in every case (a wrong password, a missing data
         // source or driver library); set debug lists every record, each once.
@@ -445,7 +505,15 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
             why = get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, r, true);
             ODBC_Errors(h);
         }
-        if (!why.empty() && (quiet_fail || !nexum_debug)) errline(0, why);
+        // After a timeout the driver's reason is what the shut socket did to it: the timeout
+        // is the reason.
+        if (timed_out) {
+            const std::string& at = h.calls.peer();
+            errline(0, "the server of data source " + hidepwd(copt.dsn) + (at.empty() ? "" : ", at " + at + ",") +
+                           " did not answer within " + std::to_string(odbc_login_timeout_s) + " seconds");
+        } else if (!why.empty() && (quiet_fail || !nexum_debug)) {
+            errline(0, why);
+        }
         for (std::string& v : conn_secrets) std::fill(v.begin(), v.end(), '\0');
         conn_secrets.clear();
         pSQLDisconnect(h.dbc);
@@ -466,6 +534,7 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
 // driver manager keeps for the connection, so the reason the database gave is shown here.
 int stmt_fail(odbc_handles& h, SQLRETURN r)
 {
+    if (h.calls.broke()) return 1;   // a Break ended the call: no failure of the database's
     const std::string why = get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
     if (!nexum_debug && !why.empty()) errline(0, why);
     ODBC_Errors(h);
@@ -483,8 +552,11 @@ void take_dsn()
 // The variable name made from a column name: lower case on request, blanks as underscores.
 // Whether a column's name cannot name a new variable: the name check, with its message, then
 // the rule of a new variable's name (a reserved word, a storage type), with addvar's message.
+// A back quote, which the name check lets pass, would open a macro reference in every command
+// that names the variable: refused like a bad character, with the name check's message.
 bool name_refused(const std::string& name)
 {
+    if (name.find('`') != std::string::npos) return badname(name.c_str()) != 0;
     return chkname(name.c_str(), 1) != 0 || newvarname_check(name.c_str(), true) != 0;
 }
 
@@ -504,8 +576,16 @@ std::string varname_of(const char* column, bool lowercase)
 
 // ---- the arrays of __ODBC_INFO, which the ODBC dialogs read ----------------------------------------
 // An array member of __ODBC_INFO, declared when absent and emptied when present. 0 or a code.
-int info_array(const char* name, cls_node*& arr) { return class_link().list_reset("__ODBC_INFO", name, &arr); }
-void push(cls_node* arr, const char* text) { class_link().list_push(arr, text); }
+// The older build has no such class (nor the dialogs that read it): arr stays null there.
+int info_array(const char* name, cls_node*& arr)
+{
+    arr = nullptr;
+    return older_build() ? 0 : class_link().list_reset("__ODBC_INFO", name, &arr);
+}
+void push(cls_node* arr, const char* text)
+{
+    if (arr) class_link().list_push(arr, text);
+}
 
 // ---- list, query, describe -----------------------------------------------------------------------
 // Whether the data source knows no schemas but catalogs (SQL_SCHEMA_USAGE 0, SQL_CATALOG_USAGE
@@ -559,7 +639,7 @@ int odbc_list(odbc_handles& h)
         if (!ok(r)) break;
         const char* n = reinterpret_cast<char*>(name);
         const char* d = reinterpret_cast<char*>(desc);
-        if (first) class_link().list_set(dslabel, 0, "<Select one>");
+        if (first && dslabel) class_link().list_set(dslabel, 0, "<Select one>");
         listout(n, d, false);
         push(ds, n);
         push(dsdesc, d);
@@ -601,8 +681,8 @@ int odbc_query(odbc_handles& h)
                        std::strcmp(reinterpret_cast<char*>(server), "EXCEL") == 0;
     static SQLCHAR pct[] = "%", table[] = "TABLE",
                    all[] = "'ALIAS','NICKNAME','TABLE','TYPED TABLE','TYPED VIEW','VIEW'";
-    if (excel) r = pSQLTables(h.stmt, nullptr, 0, nullptr, 0, pct, SQL_NTS, nullptr, 0);
-    else r = pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, verbose ? all : table, SQL_NTS);
+    if (excel) r = waited(h, [&] { return pSQLTables(h.stmt, nullptr, 0, nullptr, 0, pct, SQL_NTS, nullptr, 0); });
+    else r = waited(h, [&] { return pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, verbose ? all : table, SQL_NTS); });
     if (!ok(r)) return stmt_fail(h, r);
     char sch[129] = "", tab[129] = "";
     SQLLEN si = 0, ti = 0;
@@ -620,7 +700,8 @@ int odbc_query(odbc_handles& h)
     if (int rc = info_array("TABLE", tables)) return rc;
     for (;;) {
         sch[0] = tab[0] = '\0';
-        r = pSQLFetch(h.stmt);
+        r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
         if (si == SQL_NULL_DATA) sch[0] = '\0';
@@ -670,9 +751,11 @@ int odbc_describe(odbc_handles& h)
     SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
     const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
     const bool catalog = part && no_schemas(h);
-    SQLRETURN r = pSQLColumns(h.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
-                              catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(table.data()),
-                              static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+    SQLRETURN r = waited(h, [&] {
+        return pSQLColumns(h.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
+                           catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(table.data()),
+                           static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+    });
     if (!ok(r)) return stmt_fail(h, r);
     char col[129] = "", type[129] = "";
     SQLLEN ci = 0, ti = 0;
@@ -699,7 +782,8 @@ int odbc_describe(odbc_handles& h)
     int made = 1;
     for (;;) {
         col[0] = type[0] = '\0';
-        r = pSQLFetch(h.stmt);
+        r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
         descout(col, type, false);
@@ -735,6 +819,7 @@ int bind_results(odbc_handles& h, SQLSMALLINT ncols, std::vector<result_column>&
             return 683;
         }
         if (numeric_sqltype(type)) size = numeric_text_room(size);
+        else if (datetime_sqltype(type)) size = datetime_text_room(size);
         else if (size > 244 || size == 0) size = 244;
         result_column& c = cols[static_cast<size_t>(j - 1)];
         c.value.assign(size + 1, '\0');
@@ -784,7 +869,7 @@ void list_row(int row, const std::vector<result_column>& cols, int w)
             outlev_guard lev(1);
             spoutvml("{c |} ");
         }
-        std::string v = c.ind == SQL_NULL_DATA ? "" : std::string(c.value.data());
+        std::string v = c.ind == SQL_NULL_DATA ? "" : std::string(c.value.data(), fetched_length(c.value.data(), c.value.size(), c.ind));
         size_t at = 0;
         while (v.size() - at > static_cast<size_t>(W)) {
             {
@@ -822,7 +907,8 @@ int list_results(odbc_handles& h, SQLSMALLINT ncols, long* rows)
     long n = 0;
     for (;;) {
         if (poll_break()) return 1;
-        const SQLRETURN r = pSQLFetch(h.stmt);
+        const SQLRETURN r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
         list_row(static_cast<int>(++n), cols, w);
@@ -865,8 +951,9 @@ int odbc_exec(odbc_handles& h)
         spout21(sql.c_str());
         newline();
     }
-    pSQLCloseCursor(h.stmt);
-    SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+    SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
+    if (h.calls.broke()) return 1;
     if (r == SQL_NO_DATA) return 0;
     if (!ok(r)) return stmt_fail(h, r);
     newline();
@@ -958,8 +1045,8 @@ int odbc_sqlfile(odbc_handles& h)
             spout21(stmt.c_str());
             newline();
         }
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(stmt.data()), SQL_NTS);
+        waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+        SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(stmt.data()), SQL_NTS); });
         if (!ok(r) && r != SQL_NO_DATA) {
             if (!nexum_debug) {
                 outlev_guard lev(3);
@@ -997,7 +1084,7 @@ int odbc_cmd()
         odbc_handles& h;
         ~freer() { sql_free(h); }
     } free_guard{h};
-    class_link().instance("__ODBC_INFO", "odbc__info");
+    if (!older_build()) class_link().instance("__ODBC_INFO", "odbc__info");
     if (int rc = sql_init(h)) return rc;
     const char* w = word.c_str();
     if (cmdcmp(w, "list", 2)) return odbc_list(h);
@@ -1283,7 +1370,7 @@ int store_text(loadinfo& li, int j)
         sstore(v, j, "");
         return 0;
     }
-    size_t n = std::strlen(li.str);
+    size_t n = fetched_length(li.str, sizeof li.str, li.ind);
     if (li.fixed)
         while (n > 0 && li.str[n - 1] == ' ') --n;
     n = cut_between_chars(li.str, n, 244);
@@ -1333,6 +1420,7 @@ int store_row(load_state& st, int j, long row)
             break;
         case lk_time: {
             double ms = misval;
+            if (!null) li.str[fetched_length(li.str, sizeof li.str, li.ind)] = '\0';
             if (!null && !time_text_ms(li.str, &ms))
                 return errline(683, "column " + li.column + ", row " + std::to_string(row) + ": \"" + li.str +
                                         "\" is not a time");
@@ -1422,7 +1510,7 @@ int load_into_empty(odbc_handles& h)
         spout21(sql.c_str());
         newline();
     }
-    SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
     if (!ok(r)) return stmt_fail(h, r);
 
     load_state st{h, {}};
@@ -1456,7 +1544,11 @@ int load_into_empty(odbc_handles& h)
             nobs = 0;
             return 1;
         }
-        r = pSQLFetch(h.stmt);
+        r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) {
+            nobs = 0;
+            return 1;
+        }
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) {
             // A fetch that fails (a row the server cannot compute, a lost connection) ends
@@ -1514,7 +1606,11 @@ int odbc_load(odbc_handles& h)
     if (!keep) return rc;
     if (rc == 0) return restore(1 | 2);
     nvar = nobs = 0;
+    // The data come back also after a Break (the one that ended the load, or one pressed
+    // meanwhile), which waits until they are.
+    const int was_on = setbreak(0);
     restore(1);
+    setbreak(was_on);
     return rc;
 }
 
@@ -1544,7 +1640,9 @@ struct param_value {
     std::string text;
 };
 
-param_value value_of(int v, int j)
+// The value of variable v in observation j as it is sent: a date, time or timestamp column's
+// in the form its plan gives (every value of which was checked before anything was written).
+param_value value_of(int v, int j, value_form form = value_form::plain)
 {
     param_value p;
     const int t = typlist[v - 1];
@@ -1556,6 +1654,10 @@ param_value value_of(int v, int j)
     const double x = nexum_data(v, j);
     if (x >= misval) {
         p.null = true;
+        return p;
+    }
+    if (form != value_form::plain) {
+        form_text(form, x, p.text);
         return p;
     }
     p.text = numtext(x, t == nx_byte || t == nx_int || t == nx_long);
@@ -1574,19 +1676,160 @@ std::string shown(const param_value& p, bool isstr, bool quoted)
     return quoted ? "'" + p.text + "'" : p.text;
 }
 
-// Runs the prepared statement with the values bound as text parameters.
-SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vector<SQLLEN>& ind)
+// Runs the statement prepared on stmt with the values bound as text parameters.
+SQLRETURN exec_bound(odbc_handles& h, SQLHANDLE stmt, std::vector<param_value>& vals, std::vector<SQLLEN>& ind)
 {
     ind.assign(vals.size(), 0);
     for (size_t k = 0; k < vals.size(); ++k) {
         ind[k] = vals[k].null ? SQL_NULL_DATA : static_cast<SQLLEN>(vals[k].text.size());
         const SQLULEN size = vals[k].text.size() ? vals[k].text.size() : 1;
-        SQLRETURN r = pSQLBindParameter(h.stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+        SQLRETURN r = pSQLBindParameter(stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
                                         size, 0, vals[k].text.data(), static_cast<SQLLEN>(vals[k].text.size() + 1), &ind[k]);
         if (!ok(r)) return r;
     }
-    return pSQLExecute(h.stmt);
+    return waited(h, [&] { return pSQLExecute(stmt); });
 }
+
+// Whether a column's SQL type is text, as some drivers describe every parameter whatever its
+// column.
+bool text_sqltype(SQLSMALLINT t) { return t == 1 || t == 12 || t == -1 || t == -8 || t == -9 || t == -10; }
+
+// A statement handle of the connection's beside the command's own, freed on every path.
+struct side_statement {
+    odbc_handles& h;
+    SQLHANDLE stmt = nullptr;
+    explicit side_statement(odbc_handles& handles) : h(handles)
+    {
+        if (!ok(pSQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &stmt))) stmt = nullptr;
+    }
+    ~side_statement()
+    {
+        if (stmt) waited(h, [&] { return pSQLFreeHandle(SQL_HANDLE_STMT, stmt); });
+    }
+};
+
+// The kinds of the columns that the parameters of the statement sql go into, one for each of
+// the columns named: asked of the statement prepared (SQLDescribeParam); where the driver
+// cannot tell (it fails, or says text of every parameter, as some do whatever the column), of
+// the table's columns (SQLColumns). A column neither tells of is taken as other: its values go
+// as they are.
+std::vector<column_kind> column_kinds(odbc_handles& h, std::string sql, const std::string& table,
+                                      const std::vector<std::string>& columns)
+{
+    std::vector<column_kind> kinds(columns.size(), column_kind::other);
+    {
+        side_statement st(h);
+        if (!st.stmt) return kinds;
+        if (ok(waited(h, [&] { return pSQLPrepare(st.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); }))) {
+            std::vector<SQLSMALLINT> types;
+            bool told = false;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                SQLSMALLINT t = 0, dd = 0, nu = 0;
+                SQLULEN size = 0;
+                if (!ok(waited(h, [&] { return pSQLDescribeParam(st.stmt, static_cast<SQLUSMALLINT>(k + 1), &t, &size, &dd, &nu); })))
+                    break;
+                types.push_back(t);
+                told = told || !text_sqltype(t);
+            }
+            if (told && types.size() == columns.size()) {
+                for (size_t k = 0; k < columns.size(); ++k) kinds[k] = column_kind_of(types[k]);
+                return kinds;
+            }
+        }
+        if (h.calls.broke()) return kinds;
+    }
+    side_statement st(h);
+    if (!st.stmt) return kinds;
+    // The part before the dot is a schema, or the catalog where the server has no schemas.
+    std::string schema, name = table;
+    if (size_t dot = table.find('.'); dot != std::string::npos && dot > 0 && dot + 1 < table.size()) {
+        schema = table.substr(0, dot);
+        name = table.substr(dot + 1);
+    }
+    SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
+    const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
+    const bool catalog = part && no_schemas(h);
+    // The name is a pattern to the driver ("_" any character): the rows are matched by name.
+    if (!ok(waited(h, [&] {
+            return pSQLColumns(st.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
+                               catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(name.data()),
+                               static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+        })))
+        return kinds;
+    char tname[256] = "", cname[256] = "";
+    int type = 0;
+    SQLLEN ti = 0, ci = 0, yi = 0;
+    pSQLBindCol(st.stmt, 3, SQL_C_CHAR, tname, sizeof tname, &ti);
+    pSQLBindCol(st.stmt, 4, SQL_C_CHAR, cname, sizeof cname, &ci);
+    pSQLBindCol(st.stmt, 5, SQL_C_SLONG, &type, sizeof type, &yi);
+    struct found { std::string table, column; int type; };
+    std::vector<found> rows;
+    while (ok(waited(h, [&] { return pSQLFetch(st.stmt); })))
+        rows.push_back({std::string(tname, fetched_length(tname, sizeof tname, ti)),
+                        std::string(cname, fetched_length(cname, sizeof cname, ci)), type});
+    auto same = [](const std::string& a, const std::string& b, bool fold) {
+        if (!fold) return a == b;
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    for (size_t k = 0; k < columns.size(); ++k)
+        for (bool fold : {false, true}) {
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const found& f) {
+                return same(f.table, name, fold) && same(f.column, columns[k], fold);
+            });
+            if (it == rows.end()) continue;
+            kinds[k] = column_kind_of(static_cast<short>(it->type));
+            break;
+        }
+    return kinds;
+}
+
+// The rows the statement executed last changed, as the driver counts them; -1 when it cannot
+// tell.
+SQLLEN rows_affected(odbc_handles& h)
+{
+    SQLLEN n = -1;
+    return ok(pSQLRowCount(h.stmt, &n)) ? n : -1;
+}
+
+// Whether a row of the table has a key, asked on a statement of its own so that the update's
+// prepared statement stays.
+struct key_probe {
+    odbc_handles& h;
+    std::string sql;
+    std::unique_ptr<side_statement> st;
+    bool prepared = false;
+    SQLRETURN failure = SQL_SUCCESS;
+    std::vector<param_value> val;
+    std::vector<SQLLEN> ind;
+    key_probe(odbc_handles& handles, std::string text) : h(handles), sql(std::move(text)) {}
+    // 1 there is one, 0 none, -1 a Break, -2 the database failed (its code in failure).
+    int has(const param_value& key)
+    {
+        if (!st) st = std::make_unique<side_statement>(h);
+        if (!st->stmt) return -2;
+        if (!prepared) {
+            failure = waited(h, [&] { return pSQLPrepare(st->stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
+            if (h.calls.broke()) return -1;
+            if (!ok(failure)) return -2;
+            prepared = true;
+        }
+        val.assign(1, key);
+        failure = exec_bound(h, st->stmt, val, ind);
+        if (h.calls.broke()) return -1;
+        if (!ok(failure)) return -2;
+        const SQLRETURN r = waited(h, [&] { return pSQLFetch(st->stmt); });
+        waited(h, [&] { return pSQLCloseCursor(st->stmt); });
+        if (h.calls.broke()) return -1;
+        if (r == SQL_NO_DATA) return 0;
+        if (!ok(r)) {
+            failure = r;
+            return -2;
+        }
+        return 1;
+    }
+};
 
 // A long insert or update says every so often how many observations have gone to the
 // database, so a wait of minutes is not taken for a hang.
@@ -1617,7 +1860,7 @@ bool connection_lost(odbc_handles& h)
 int stopped_after(odbc_handles& h, int rc, int done, const char* verb, size_t in_flight)
 {
     std::string line = "(" + std::to_string(done) + " observation" + (done == 1 ? "" : "s") + " " + verb +
-                       " before the error";
+                       (rc == 1 ? " before the Break" : " before the error");
     if (connection_lost(h))
         line += "; the connection was lost, and the " + (in_flight == 1 ? std::string("one") : std::to_string(in_flight)) +
                 " sent last may be in the table too";
@@ -1653,8 +1896,8 @@ struct row_batch {
     SQLRETURN prepare(size_t n)
     {
         std::string sql = marks(n);
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+        SQLRETURN r = waited(h, [&] { return pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
         if (ok(r)) most = n;
         return r;
     }
@@ -1672,7 +1915,7 @@ struct row_batch {
     {
         flat.clear();
         for (size_t i = from; i < from + n; ++i) flat.insert(flat.end(), rows[i].begin(), rows[i].end());
-        return exec_bound(h, flat, ind);
+        return exec_bound(h, h.stmt, flat, ind);
     }
     // Sends the rows gathered; on a failure the rows before the refused one are in the table.
     SQLRETURN flush()
@@ -1687,8 +1930,9 @@ struct row_batch {
                 rows.clear();
                 return r;
             }
-            // Nothing to send again on a lost connection: its own reason is the one to show.
-            if (connection_lost(h)) return r;
+            // Nothing to send again on a lost connection (or after a Break): its own reason is
+            // the one to show.
+            if (h.calls.broke() || connection_lost(h)) return r;
         }
         if (most != 1)
             if (r = prepare(1); !ok(r)) return r;
@@ -1782,13 +2026,54 @@ int odbc_write(odbc_handles& h, bool update)
     };
     auto direct = [&](std::string sql) -> int {
         show(sql);
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+        SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
         if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
         return 0;
     };
     std::vector<param_value> vals;
     std::vector<SQLLEN> ind;
+    // The first observation sent: its statement is shown before anything is prepared, so that
+    // one the server refuses at its prepare is seen.
+    int first_obs = 0;
+    for (int j = nobs1; j <= nobs2 && !first_obs; ++j)
+        if (!ifclause || selobs(j)) first_obs = j;
+    // How each value goes: a variable whose column is a date, a time or a timestamp as the text
+    // it shows (refused, before anything is written, where its format and the column cannot
+    // meet); everything else as it is.
+    std::vector<value_form> forms(vars.size() + (update ? 1 : 0), value_form::plain);
+    auto plan = [&](const std::string& sql, const std::vector<std::string>& columns) -> int {
+        const std::vector<column_kind> kinds = column_kinds(h, sql, table, columns);
+        if (h.calls.broke()) return 1;
+        for (size_t k = 0; k < forms.size(); ++k) {
+            const int v = k < vars.size() ? vars[k] : key;
+            if (int rc = value_form_for(v, kinds[k], columns[k], &forms[k])) return rc;
+        }
+        // Every value a form is asked of can be written in it, or nothing is.
+        for (size_t k = 0; k < forms.size(); ++k) {
+            if (forms[k] == value_form::plain) continue;
+            const int v = k < vars.size() ? vars[k] : key;
+            std::string text;
+            for (int j = nobs1; j <= nobs2; ++j) {
+                if (ifclause && !selobs(j)) continue;
+                const double x = nexum_data(v, j);
+                if (x >= misval || form_text(forms[k], x, text)) continue;
+                char num[64];
+                std::snprintf(num, sizeof num, "%.17g", x);
+                return errline(451, std::string("variable ") + varlist[v - 1] + ", observation " + std::to_string(j) + ": " + num +
+                                        " is not " + form_noun(forms[k]));
+            }
+        }
+        return 0;
+    };
+    auto value = [&](size_t k, int j) {
+        const int v = k < vars.size() ? vars[k] : key;
+        return value_of(v, j, forms[k]);
+    };
+    auto shown_value = [&](size_t k, bool quote) {
+        const int v = k < vars.size() ? vars[k] : key;
+        return shown(vals.back(), isstrtype(typlist[v - 1]) || forms[k] != value_form::plain, quote);
+    };
     if (!update) {
         SQLCHAR server[512] = "";
         SQLSMALLINT len = 0;
@@ -1796,6 +2081,20 @@ int odbc_write(odbc_handles& h, bool update)
         if (ok(pSQLGetInfo(h.dbc, 13, server, sizeof server, &len))) {
             if (std::strcmp(reinterpret_cast<char*>(server), "EXCEL") == 0) dbl = " REAL";
             else if (std::strcmp(reinterpret_cast<char*>(server), "ACCESS") == 0) dbl = " DOUBLE";
+        }
+        std::string cols;
+        std::vector<std::string> columns;
+        for (size_t k = 0; k < vars.size(); ++k) {
+            columns.push_back(colname(k));
+            cols += (k ? ", " : "") + ident(colname(k));
+        }
+        const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        // The columns a table made here has are numbers and text: only an existing table's are
+        // asked for.
+        if (!create) {
+            std::string one = head;
+            for (size_t k = 0; k < vars.size(); ++k) one += k ? ", ?" : "?";
+            if (int rc = plan(one + ")", columns)) return rc;
         }
         if (create || overwrite) {
             outlev_guard lev(1);
@@ -1815,9 +2114,16 @@ int odbc_write(odbc_handles& h, bool update)
         }
         if (overwrite)
             if (int rc = direct("DELETE FROM " + tab)) return rc;
-        std::string cols;
-        for (size_t k = 0; k < vars.size(); ++k) cols += (k ? ", " : "") + ident(colname(k));
-        const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        auto row = [&](int j) {
+            vals.clear();
+            std::string list;
+            for (size_t k = 0; k < vars.size(); ++k) {
+                vals.push_back(value(k, j));
+                if (sqlshow) list += (k ? ", " : "") + shown_value(k, quoted);
+            }
+            show(head + list + ")");
+        };
+        if (first_obs) row(first_obs);
         row_batch batch(h, "INSERT INTO " + tab + " (" + cols + ") VALUES ", vars.size());
         if (SQLRETURN r = batch.setup(); !ok(r)) return stmt_fail(h, r);
         sent_count progress;
@@ -1831,14 +2137,10 @@ int odbc_write(odbc_handles& h, bool update)
         };
         for (int j = nobs1; j <= nobs2; ++j) {
             if (poll_break()) return 1;
-            if (ifclause && !selobs(j)) continue;
-            vals.clear();
-            std::string list;
-            for (size_t k = 0; k < vars.size(); ++k) {
-                vals.push_back(value_of(vars[k], j));
-                if (sqlshow) list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
+            if (j != first_obs) {
+                if (ifclause && !selobs(j)) continue;
+                row(j);
             }
-            show(head + list + ")");
             batch.rows.push_back(vals);
             if (batch.full())
                 if (int rc = send(false)) return rc;
@@ -1846,37 +2148,54 @@ int odbc_write(odbc_handles& h, bool update)
         return send(true);
     }
     std::string sets;
-    for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = ?";
+    std::vector<std::string> columns;
+    for (size_t k = 0; k < vars.size(); ++k) {
+        columns.push_back(varlist[vars[k] - 1]);
+        sets += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = ?";
+    }
+    columns.push_back(varlist[key - 1]);
     const std::string keyname = ident(varlist[key - 1]);
     std::string prep = "UPDATE " + tab + " SET " + sets + " WHERE " + keyname + " = ?";
-    pSQLCloseCursor(h.stmt);
-    SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
-    if (!ok(r)) return stmt_fail(h, r);
-    sent_count progress;
-    for (int j = nobs1; j <= nobs2; ++j) {
-        if (poll_break()) return 1;
-        if (ifclause && !selobs(j)) continue;
+    if (int rc = plan(prep, columns)) return rc;
+    auto row = [&](int j) {
         vals.clear();
         std::string text = "UPDATE " + tab + " SET ";
         for (size_t k = 0; k < vars.size(); ++k) {
-            vals.push_back(value_of(vars[k], j));
-            text += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = " +
-                    shown(vals.back(), isstrtype(typlist[vars[k] - 1]), false);
+            vals.push_back(value(k, j));
+            text += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = " + shown_value(k, false);
         }
-        vals.push_back(value_of(key, j));
-        text += " WHERE " + keyname + " = " + shown(vals.back(), isstrtype(typlist[key - 1]), false);
-        show(text);
-        r = exec_bound(h, vals, ind);
-        // No matching row (SQL_NO_DATA) is a failure too: r(sqlerror) then holds 100.
-        if (!ok(r)) {
-            int rc = 682;
-            if (r == SQL_NO_DATA) {
-                get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
-                ODBC_Errors(h);
-            } else {
-                rc = stmt_fail(h, r);
+        vals.push_back(value(vars.size(), j));
+        const std::string keytext = shown_value(vars.size(), false);
+        show(text + " WHERE " + keyname + " = " + keytext);
+        return keytext;
+    };
+    std::string keytext;
+    if (first_obs) keytext = row(first_obs);
+    waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+    SQLRETURN r = waited(h, [&] { return pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS); });
+    if (!ok(r)) return stmt_fail(h, r);
+    key_probe probe(h, "SELECT 1 FROM " + tab + " WHERE " + keyname + " = ?");
+    sent_count progress;
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        if (j != first_obs) {
+            if (ifclause && !selobs(j)) continue;
+            keytext = row(j);
+        }
+        r = exec_bound(h, h.stmt, vals, ind);
+        if (!ok(r) && r != SQL_NO_DATA) return stopped_after(h, stmt_fail(h, r), progress.sent, "updated", 1);
+        if (h.calls.broke()) return stopped_after(h, 1, progress.sent, "updated", 1);
+        // A key no row has is an error on every server alike: some say so (SQL_NO_DATA), some
+        // count the rows an update changed rather than those it found, so where none changed
+        // the table is asked whether the key is there.
+        if (r == SQL_NO_DATA || rows_affected(h) == 0) {
+            const int found = probe.has(vals.back());
+            if (found < 0) return stopped_after(h, found == -1 ? 1 : stmt_fail(h, probe.failure), progress.sent, "updated", 1);
+            if (!found) {
+                get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, SQL_NO_DATA);
+                errline(0, "no row of " + std::string(table) + " has " + varlist[key - 1] + " = " + keytext);
+                return stopped_after(h, 682, progress.sent, "updated", 1);
             }
-            return stopped_after(h, rc, progress.sent, "updated", 1);
         }
         progress.add(1);
     }
