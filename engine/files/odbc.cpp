@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +60,10 @@ constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
 constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
 constexpr SQLUSMALLINT SQL_IDENTIFIER_QUOTE_CHAR = 29;
 constexpr SQLINTEGER SQL_ATTR_CONNECTION_DEAD = 1209, SQL_ATTR_LOGIN_TIMEOUT = 103;
+constexpr SQLINTEGER SQL_ATTR_ROW_BIND_TYPE = 5, SQL_ATTR_ROW_STATUS_PTR = 25, SQL_ATTR_ROWS_FETCHED_PTR = 26,
+                     SQL_ATTR_ROW_ARRAY_SIZE = 27;
+constexpr SQLUSMALLINT SQL_ROW_NOROW = 3, SQL_ROW_ERROR = 5;
+constexpr SQLRETURN SQL_ERROR = -1;
 
 inline bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
@@ -144,7 +147,9 @@ bool foundAllFuncs = false;
     X(SQLCancel, SQLRETURN (*)(SQLHANDLE))                                                               \
     X(SQLRowCount, SQLRETURN (*)(SQLHANDLE, SQLLEN*))                                                    \
     X(SQLDescribeParam, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*,      \
-                                      SQLSMALLINT*))
+                                      SQLSMALLINT*))                                                     \
+    X(SQLSetStmtAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER))                           \
+    X(SQLGetStmtAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER, SQLINTEGER*))
 
 #define ODBC_PTR(name, ...) using t_##name = __VA_ARGS__; t_##name p##name = nullptr;
 ODBC_FUNCS(ODBC_PTR)
@@ -1142,19 +1147,39 @@ std::string quoted_table(const std::string& name, const std::string& q)
 // ---- load -------------------------------------------------------------------------------------------
 enum load_kind { lk_int = 1, lk_double, lk_string, lk_missing, lk_timestamp, lk_time, lk_date };
 
+// A result column bound to a new variable. Its value and indicator lie in each row of the
+// load's block of rows (row_block), at the offsets given.
 struct loadinfo {
-    SQLLEN ind = SQL_NULL_DATA;
     int kind = lk_missing;
-    int64_t ival = 0;   // integer columns are fetched 64 bits wide: a driver wraps a wider value
-    double dval = 0;
-    // Text arrives here whole up to 255 bytes (a number's digits with sign, point and exponent;
-    // a string past 244 bytes, so that it can be cut between characters).
-    char str[256] = "";
     bool fixed = false;   // a CHAR(n) column: its trailing blanks are padding, not data
     std::string column;   // the variable's name, for a message about its value
-    sql_date date{};
-    sql_timestamp ts{};
     int var = 0;
+    int col = 0;               // its place in the result set
+    SQLSMALLINT ctype = 0;     // the type it is fetched as
+    size_t off = 0, cap = 0;   // its value's offset in a row, and its bytes
+    size_t ind_off = 0;        // its indicator's offset
+};
+
+// The rows one fetch brings, bound row-wise: a row holds every column's value and indicator.
+// Many rows to a fetch (about a megabyte of them), so that the hand-over to the thread the
+// driver runs on is paid once for many rows; a driver that takes no row arrays fetches one.
+// Integers come 64 bits wide (a driver wraps a wider value); text whole up to 255 bytes (a
+// number's digits with sign, point and exponent; a string past 244 bytes, so that it can be
+// cut between characters).
+struct row_block {
+    size_t stride = 0;
+    SQLULEN rows = 1, fetched = 0;
+    std::vector<SQLUSMALLINT> status;
+    std::vector<int64_t> buffer;   // 8-byte aligned
+    // Room for a value of n bytes and its indicator in the row layout; the value's offset.
+    size_t place(size_t n, size_t* ind_off)
+    {
+        *ind_off = stride;
+        const size_t at = stride + sizeof(SQLLEN);
+        stride = (at + n + 7) / 8 * 8;
+        return at;
+    }
+    unsigned char* row(SQLULEN r) { return reinterpret_cast<unsigned char*>(buffer.data()) + r * stride; }
 };
 
 // A time column is fetched as text: a server's TIME may be a signed duration past 24 hours
@@ -1190,47 +1215,64 @@ void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring
 
 struct load_state {
     odbc_handles& h;
-    std::deque<loadinfo> cols;    // one per new variable; a deque: bound addresses never move
+    std::vector<loadinfo> cols;   // one per new variable
+    row_block block;
+    // The indicator and the value of a column in row r of the block.
+    SQLLEN ind(const loadinfo& li, SQLULEN r)
+    {
+        SQLLEN v;
+        std::memcpy(&v, block.row(r) + li.ind_off, sizeof v);
+        return v;
+    }
+    unsigned char* value(const loadinfo& li, SQLULEN r) { return block.row(r) + li.off; }
 };
 
-// Binds column col into a new record and creates its variable.
+// Places column col in the row layout and creates its variable; the columns are bound once all
+// are placed (bind_block).
 int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::string& name, SQLSMALLINT sqltype)
 {
     st.cols.emplace_back();
     loadinfo& li = st.cols.back();
     li.fixed = sqltype == 1;
     li.column = name;
-    SQLRETURN r = SQL_SUCCESS;
+    li.col = col;
+    size_t cap = 0;
     if (stype == 0) {
         li.kind = lk_missing;
-        li.ind = SQL_NULL_DATA;
         outlev_guard lev(1);
         spout21(("note: " + name + " is of a type not supported in Nexum; stored as missing").c_str());
         newline();
         stype = nx_byte;
     } else if (ctype == time_as_text) {
         li.kind = lk_time;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), SQL_C_CHAR, li.str, sizeof li.str, &li.ind);
+        li.ctype = SQL_C_CHAR;
+        cap = 256;
     } else if (ctype == SQL_C_DATE) {
         li.kind = lk_date;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.date, 6, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(sql_date);
     } else if (ctype == SQL_C_TIMESTAMP) {
         li.kind = lk_timestamp;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ts, 16, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(sql_timestamp);
     } else if (ctype == SQL_C_DOUBLE) {
         li.kind = lk_double;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.dval, 8, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(double);
     } else if (ctype == SQL_C_SBIGINT) {
         li.kind = lk_int;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ival, 8, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(int64_t);
     } else {
         li.kind = lk_string;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, li.str, sizeof li.str, &li.ind);
+        li.ctype = ctype;
+        cap = 256;
     }
-    if (!ok(r)) {
-        get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
-        return 683;
+    if (cap) {
+        li.cap = cap;
+        li.off = st.block.place(cap, &li.ind_off);
     }
+    SQLRETURN r = SQL_SUCCESS;
     if (int rc = addvar(name.c_str(), stype)) return rc;
     li.var = nvar;
     const char* fmt = nullptr;
@@ -1250,6 +1292,44 @@ int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::st
         return 683;
     }
     if (label[0] && name != label) putvarlab(nvar, label);
+    return 0;
+}
+
+// The rows of a fetch, and every column bound into them. 0, or 683 after the driver's reason.
+int bind_block(load_state& st)
+{
+    row_block& b = st.block;
+    SQLHANDLE stmt = st.h.stmt;
+    b.stride = std::max<size_t>(b.stride, 8);
+    b.rows = std::clamp<size_t>((size_t{1} << 20) / b.stride, 1, 512);
+    // A driver that takes no row-wise block of rows fetches one row at a time.
+    if (b.rows > 1 && (!ok(pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<void*>(b.stride), 0)) ||
+                       !ok(pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<void*>(b.rows), 0)))) {
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, nullptr, 0);
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<void*>(1), 0);
+        b.rows = 1;
+    }
+    if (b.rows > 1) {
+        SQLULEN got = 0;
+        if (!ok(pSQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &got, 0, nullptr)) || got < 1 || got > b.rows) got = 1;
+        b.rows = got;
+    }
+    b.status.assign(b.rows, 0);
+    if (b.rows > 1) {
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &b.fetched, 0);
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, b.status.data(), 0);
+    }
+    b.buffer.assign(b.rows * b.stride / 8 + 1, 0);
+    for (const loadinfo& li : st.cols) {
+        if (!li.ctype) continue;
+        unsigned char* at = b.row(0);
+        const SQLRETURN r = pSQLBindCol(stmt, static_cast<SQLUSMALLINT>(li.col), li.ctype, at + li.off,
+                                        static_cast<SQLLEN>(li.cap), reinterpret_cast<SQLLEN*>(at + li.ind_off));
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, stmt, r);
+            return 683;
+        }
+    }
     return 0;
 }
 
@@ -1363,18 +1443,18 @@ bool time_text_ms(const char* s, double* ms)
 // The text of a string column as it is stored: a CHAR column's padding dropped, at most 244
 // bytes cut between characters. A text longer than its variable (a number's sign, characters of
 // more than one byte) widens the variable, with its note.
-int store_text(loadinfo& li, int j)
+int store_text(const loadinfo& li, int j, SQLLEN ind, char* str)
 {
     const int v = li.var;
-    if (li.ind == SQL_NULL_DATA) {
+    if (ind == SQL_NULL_DATA) {
         sstore(v, j, "");
         return 0;
     }
-    size_t n = fetched_length(li.str, sizeof li.str, li.ind);
+    size_t n = fetched_length(str, li.cap, ind);
     if (li.fixed)
-        while (n > 0 && li.str[n - 1] == ' ') --n;
-    n = cut_between_chars(li.str, n, 244);
-    const std::string text(li.str, n);
+        while (n > 0 && str[n - 1] == ' ') --n;
+    n = cut_between_chars(str, n, 244);
+    const std::string text(str, n);
     // The variable is the load's own: it is sized to the text without a note.
     if (static_cast<int>(n) > typlist[v - 1])
         if (int rc = change_vartypes({v}, {static_cast<int>(n)})) return rc;
@@ -1382,18 +1462,24 @@ int store_text(loadinfo& li, int j)
     return 0;
 }
 
-// Stores the bound row into observation j; may promote a variable's type. Every number goes
-// through the one rule of a value from outside: an infinity, a NaN or one past the storable
-// range is missing.
-int store_row(load_state& st, int j, long row)
+// Stores row b of the block into observation j; may promote a variable's type. Every number
+// goes through the one rule of a value from outside: an infinity, a NaN or one past the
+// storable range is missing.
+int store_row(load_state& st, int j, long row, SQLULEN b)
 {
     auto store = [](int v, int j, double x) { ::store(v, j, storable_value(x)); };
-    for (loadinfo& li : st.cols) {
+    for (const loadinfo& li : st.cols) {
         const int v = li.var;
-        const bool null = li.ind == SQL_NULL_DATA;
+        if (li.kind == lk_missing) {
+            store(v, j, misval);
+            continue;
+        }
+        const SQLLEN ind = st.ind(li, b);
+        const bool null = ind == SQL_NULL_DATA;
+        unsigned char* at = st.value(li, b);
         switch (li.kind) {
         case lk_string:
-            if (int rc = store_text(li, j)) return rc;
+            if (int rc = store_text(li, j, ind, reinterpret_cast<char*>(at))) return rc;
             break;
         case lk_int: {
             if (null) {
@@ -1401,7 +1487,8 @@ int store_row(load_state& st, int j, long row)
                 break;
             }
             const int t = typlist[v - 1];
-            const int64_t x = li.ival;
+            int64_t x;
+            std::memcpy(&x, at, sizeof x);
             // The storage codes grow with the range: byte < int < long < double.
             const int need = x >= -127 && x <= max_nxbyte     ? nx_byte
                              : x >= -32767 && x <= max_nxint  ? nx_int
@@ -1414,15 +1501,24 @@ int store_row(load_state& st, int j, long row)
             store(v, j, static_cast<double>(x));
             break;
         }
-        case lk_double: store(v, j, null ? misval : li.dval); break;
-        case lk_date:
-            store(v, j, null ? misval : nxedate(li.date.month, li.date.day, li.date.year));
+        case lk_double: {
+            double x = misval;
+            if (!null) std::memcpy(&x, at, sizeof x);
+            store(v, j, x);
             break;
+        }
+        case lk_date: {
+            sql_date d{};
+            if (!null) std::memcpy(&d, at, sizeof d);
+            store(v, j, null ? misval : nxedate(d.month, d.day, d.year));
+            break;
+        }
         case lk_time: {
             double ms = misval;
-            if (!null) li.str[fetched_length(li.str, sizeof li.str, li.ind)] = '\0';
-            if (!null && !time_text_ms(li.str, &ms))
-                return errline(683, "column " + li.column + ", row " + std::to_string(row) + ": \"" + li.str +
+            char* text = reinterpret_cast<char*>(at);
+            if (!null) text[fetched_length(text, li.cap, ind)] = '\0';
+            if (!null && !time_text_ms(text, &ms))
+                return errline(683, "column " + li.column + ", row " + std::to_string(row) + ": \"" + text +
                                         "\" is not a time");
             store(v, j, ms);
             break;
@@ -1432,8 +1528,10 @@ int store_row(load_state& st, int j, long row)
                 store(v, j, misval);
                 break;
             }
-            const double d = nxedate(li.ts.month, li.ts.day, li.ts.year);
-            store(v, j, vernum >= 1000 ? nxclock_dhms(d, li.ts.hour, li.ts.minute, li.ts.second) : d);
+            sql_timestamp ts{};
+            std::memcpy(&ts, at, sizeof ts);
+            const double d = nxedate(ts.month, ts.day, ts.year);
+            store(v, j, vernum >= 1000 ? nxclock_dhms(d, ts.hour, ts.minute, ts.second) : d);
             break;
         }
         default: store(v, j, misval); break;
@@ -1513,10 +1611,11 @@ int load_into_empty(odbc_handles& h)
     SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
     if (!ok(r)) return stmt_fail(h, r);
 
-    load_state st{h, {}};
+    load_state st{h, {}, {}};
     const int startvars = nvar;
     int rc = items.empty() ? fetch_all(st, lowercase, allstring, datestring)
                            : fetch_list(st, items, lowercase, allstring, datestring);
+    if (rc == 0) rc = bind_block(st);
     if (rc) return rc;
     int first = 1, last = 2147483647;
     if (ifin) {
@@ -1539,11 +1638,13 @@ int load_into_empty(odbc_handles& h)
     long row = 0;
     int next = 1;
     const int most = reparmaxobs() - 1;
+    row_block& block = st.block;
     for (;;) {
         if (poll_break()) {
             nobs = 0;
             return 1;
         }
+        block.fetched = 0;
         r = waited(h, [&] { return pSQLFetch(h.stmt); });
         if (h.calls.broke()) {
             nobs = 0;
@@ -1556,32 +1657,40 @@ int load_into_empty(odbc_handles& h)
             nobs = 0;
             return stmt_fail(h, r);
         }
-        ++row;
-        if (row < first || row > last) continue;
-        if (next > most) {
-            nobs = 0;
-            int rc2 = chkrange("obs", next, 0, most);
-            outlev_guard lev(outlev_error);
-            spout21("As a possible solution, try ");
-            spout21("increasing memory using -set memory-");
-            newline();
-            return rc2 ? rc2 : 198;
-        }
-        if (next >= maxobs - 1)
-            if ((rc = repartobs(static_cast<int64_t>(next) - maxobs + 1)) != 0) {
+        const SQLULEN got = block.rows == 1 ? 1 : std::min(block.fetched, block.rows);
+        for (SQLULEN b = 0; b < got; ++b) {
+            if (block.rows > 1 && block.status[b] == SQL_ROW_NOROW) continue;
+            if (block.rows > 1 && block.status[b] == SQL_ROW_ERROR) {
+                nobs = 0;
+                return stmt_fail(h, SQL_ERROR);
+            }
+            ++row;
+            if (row < first || row > last) continue;
+            if (next > most) {
+                nobs = 0;
+                int rc2 = chkrange("obs", next, 0, most);
+                outlev_guard lev(outlev_error);
+                spout21("As a possible solution, try ");
+                spout21("increasing memory using -set memory-");
+                newline();
+                return rc2 ? rc2 : 198;
+            }
+            if (next >= maxobs - 1)
+                if ((rc = repartobs(static_cast<int64_t>(next) - maxobs + 1)) != 0) {
+                    nobs = 0;
+                    return rc;
+                }
+            nobs = next;
+            if ((rc = store_row(st, next, row, b)) != 0) {
                 nobs = 0;
                 return rc;
             }
-        nobs = next;
-        if ((rc = store_row(st, next, row)) != 0) {
-            nobs = 0;
-            return rc;
+            if (ifclause && !selobs(next)) {
+                nobs = next - 1;
+                continue;
+            }
+            ++next;
         }
-        if (ifclause && !selobs(next)) {
-            nobs = next - 1;
-            continue;
-        }
-        ++next;
     }
     nobs = next - 1;
     bump_updata();
