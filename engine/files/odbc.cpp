@@ -515,7 +515,8 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
         if (timed_out) {
             const std::string& at = h.calls.peer();
             errline(0, "the server of data source " + hidepwd(copt.dsn) + (at.empty() ? "" : ", at " + at + ",") +
-                           " did not answer within " + std::to_string(odbc_login_timeout_s) + " seconds");
+                           " did not answer within " + std::to_string(odbc_login_timeout_s) +
+                           (odbc_login_timeout_s == 1 ? " second" : " seconds"));
         } else if (!why.empty() && (quiet_fail || !nexum_debug)) {
             errline(0, why);
         }
