@@ -710,7 +710,9 @@ int odbc_query(odbc_handles& h)
         if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
-        if (si == SQL_NULL_DATA) sch[0] = '\0';
+        // Each name ends where the driver says, whether or not it wrote a NUL.
+        sch[si == SQL_NULL_DATA ? 0 : fetched_length(sch, sizeof sch, si)] = '\0';
+        tab[fetched_length(tab, sizeof tab, ti)] = '\0';
         std::string name = sch[0] ? std::string(sch) + "." + tab : std::string(tab);
         outlev_guard lev(1);
         spoutvml(("{nexum odbc desc \"" + name + "\":" + name + "}\n").c_str());
@@ -792,6 +794,8 @@ int odbc_describe(odbc_handles& h)
         if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
+        col[fetched_length(col, sizeof col, ci)] = '\0';
+        type[fetched_length(type, sizeof type, ti)] = '\0';
         descout(col, type, false);
         newline();
         push(vars, col);
@@ -1786,18 +1790,21 @@ std::string shown(const param_value& p, bool isstr, bool quoted)
     return quoted ? "'" + p.text + "'" : p.text;
 }
 
-// Runs the statement prepared on stmt with the values bound as text parameters.
+// Runs the statement prepared on stmt with the values bound as text parameters. The binds are
+// made on the thread that executes, where the driver's records of them are read.
 SQLRETURN exec_bound(odbc_handles& h, SQLHANDLE stmt, std::vector<param_value>& vals, std::vector<SQLLEN>& ind)
 {
-    ind.assign(vals.size(), 0);
-    for (size_t k = 0; k < vals.size(); ++k) {
-        ind[k] = vals[k].null ? SQL_NULL_DATA : static_cast<SQLLEN>(vals[k].text.size());
-        const SQLULEN size = vals[k].text.size() ? vals[k].text.size() : 1;
-        SQLRETURN r = pSQLBindParameter(stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                        size, 0, vals[k].text.data(), static_cast<SQLLEN>(vals[k].text.size() + 1), &ind[k]);
-        if (!ok(r)) return r;
-    }
-    return waited(h, [&] { return pSQLExecute(stmt); });
+    return waited(h, [&] {
+        ind.assign(vals.size(), 0);
+        for (size_t k = 0; k < vals.size(); ++k) {
+            ind[k] = vals[k].null ? SQL_NULL_DATA : static_cast<SQLLEN>(vals[k].text.size());
+            const SQLULEN size = vals[k].text.size() ? vals[k].text.size() : 1;
+            SQLRETURN r = pSQLBindParameter(stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                            size, 0, vals[k].text.data(), static_cast<SQLLEN>(vals[k].text.size() + 1), &ind[k]);
+            if (!ok(r)) return r;
+        }
+        return pSQLExecute(stmt);
+    });
 }
 
 // Whether a column's SQL type is text, as some drivers describe every parameter whatever its

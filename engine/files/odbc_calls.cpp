@@ -1,7 +1,9 @@
 // engine/files/odbc_calls.cpp: the thread an odbc command talks to its database on, and the
 // Break that ends a wait on a silent server (odbc_internal.h).
 #include <dirent.h>
+#include <sched.h>
 #include <linux/futex.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <arpa/inet.h>
@@ -9,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/single_threaded.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -33,9 +36,11 @@ constexpr int st_idle = 0, st_posted = 1, st_done = 2, st_quit = 3, st_asleep = 
 inline bool asleep(int s) { return s == st_asleep || s == st_done_asleep; }
 inline bool done(int s) { return s == st_done || s == st_done_asleep; }
 
-// Rounds of a spin before a side sleeps: some tens of microseconds, more than a fetch of a row
-// the driver holds or the store of one between two fetches takes.
-constexpr int spin_rounds = 4000;
+// Rounds of a spin before a side sleeps, where the two threads are not kept to one processor:
+// some microseconds, what a call answered from the driver's own memory takes. Longer calls (a
+// server's round trip, a block of rows) sleep: a longer spin would take a processor from the
+// server or the driver on a busy machine. On one processor a spin only keeps the other waiting.
+constexpr int spin_rounds = 200;
 // How often the engine's thread looks for events and a Break while a call waits.
 constexpr long poll_ms = 20;
 
@@ -99,6 +104,22 @@ server_calls::server_calls()
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
+    // Both threads keep to the processor the engine's runs on, for the command: they take turns,
+    // never run at once, and so share one cache. On two processors each call would fetch the
+    // driver's records and the values bound from the other's cache: a tenth more time for an
+    // insert of many rows.
+    const int cpu = sched_getcpu();
+    if (cpu >= 0 && pthread_getaffinity_np(pthread_self(), sizeof mask_, &mask_) == 0 && CPU_ISSET(cpu, &mask_)) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+    }
+    // A program without threads of its own (nexum) keeps one memory arena: the driver's
+    // allocations on this thread would otherwise go to one of their own, which gives its pages
+    // back after every block of rows and faults them in again (a tenth more time for a load).
+    static const bool keep_one_arena = __libc_single_threaded && mallopt(M_ARENA_MAX, 1) == 1;
+    (void)keep_one_arena;
     thread_ = std::thread([this] { loop(); });
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
@@ -107,13 +128,14 @@ server_calls::~server_calls()
 {
     if (asleep(state_.exchange(st_quit, std::memory_order_acq_rel))) futex_wake(state_);
     thread_.join();
+    if (pinned_) pthread_setaffinity_np(pthread_self(), sizeof mask_, &mask_);
 }
 
 void server_calls::loop()
 {
     for (;;) {
         int s = state_.load(std::memory_order_acquire);
-        for (int i = 0; i < spin_rounds && s != st_posted && s != st_waited && s != st_quit; ++i) {
+        for (int i = 0; i < (pinned_ ? 0 : spin_rounds) && s != st_posted && s != st_waited && s != st_quit; ++i) {
             relax();
             s = state_.load(std::memory_order_acquire);
         }
@@ -155,7 +177,7 @@ short server_calls::post(short (*fn)(void*), void* arg, void (*cancel)(void*), v
     arg_ = arg;
     if (asleep(state_.exchange(st_posted, std::memory_order_acq_rel))) futex_wake(state_);
     int s = state_.load(std::memory_order_acquire);
-    for (int i = 0; i < spin_rounds && !done(s); ++i) {
+    for (int i = 0; i < (pinned_ ? 0 : spin_rounds) && !done(s); ++i) {
         relax();
         s = state_.load(std::memory_order_acquire);
     }

@@ -1,5 +1,7 @@
 // engine/files/odbc_internal.h: the thread an odbc command talks to its database on.
 #pragma once
+#include <sched.h>
+
 #include <atomic>
 #include <set>
 #include <string>
@@ -10,9 +12,9 @@
 // A driver call can wait on its server for as long as the server is silent (a connect to a
 // server that accepts and never answers, a query that runs for minutes), and no driver lets a
 // signal end that wait. So the calls of one odbc command run on a thread of their own while the
-// engine's thread keeps handling events and looks for a Break. The hand-over costs no system
-// call while the calls come in quick succession (a fetch loop), so it takes nothing noticeable
-// from a load of millions of rows.
+// engine's thread keeps handling events and looks for a Break. A load fetches a block of rows
+// to a call and an insert sends hundreds to one, so the hand-over (a wake of the other thread,
+// on the same processor) takes nothing noticeable from millions of rows.
 //
 // A Break ends the wait: the sockets the command's connection opened are shut (the driver's
 // call then fails at once, as if the server had gone away), or where it opened none (a file
@@ -64,6 +66,8 @@ private:
     bool timed_out_ = false;
     std::string peer_;
     std::set<std::pair<int, unsigned long>> before_;   // (descriptor, inode) of the sockets at the mark
+    bool pinned_ = false;   // both threads kept to one processor; mask_ the engine's own before
+    cpu_set_t mask_{};
     std::thread thread_;
 };
 
