@@ -30,6 +30,7 @@ int readtimeout = 300;
 
 char odbc_libpath[499] = "";
 int odbc_progress_ms = 5000;
+int odbc_login_timeout_s = 30;
 unsigned char hastmp_fhopened = 0;
 int last_write_err = 0;
 

@@ -19,6 +19,7 @@ extern bool insheet_twopass;            // insheet reads a file in two passes (t
 // ---- ODBC ---------------------------------------------------------------------------
 extern char odbc_libpath[499];          // set odbc_libpath: the ODBC driver manager library
 extern int odbc_progress_ms;            // a long insert or update says how far it has got this often
+extern int odbc_login_timeout_s;        // a connection whose server has not answered by then is given up
 
 // ---- temporary files ------------------------------------------------------------------
 extern char tmpdir[fnlen];              // this process's private folder for temporary files

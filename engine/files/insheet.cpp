@@ -43,7 +43,10 @@ int foreign_varname(const std::string& name, const std::string& fallback, bool c
         return v > 0 && v != self;
     };
     std::string n = name;
-    if (n.empty() || newvarname_check(n.c_str(), false) != 0 || taken(n)) n = fallback;
+    // A back quote opens a macro reference wherever a line is read, so no command could name
+    // such a variable.
+    if (n.empty() || n.find('`') != std::string::npos || newvarname_check(n.c_str(), false) != 0 || taken(n))
+        n = fallback;
     for (int i = 1; taken(n); ++i) {
         if (i > maxmaxvar) return 9263;
         n = (clip ? "var" : "v") + std::to_string(i);

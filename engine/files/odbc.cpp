@@ -14,11 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/base/poll.h"
 #include "engine/base/storable.h"
 #include "engine/data/data.h"
@@ -27,7 +28,9 @@
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
 #include "engine/files/files_state.h"
+#include "engine/files/odbc_internal.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/reqloop.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/interp/services.h"
@@ -52,11 +55,15 @@ constexpr SQLRETURN SQL_SUCCESS = 0, SQL_SUCCESS_WITH_INFO = 1, SQL_NO_DATA = 10
 constexpr SQLINTEGER SQL_NTS = -3;
 constexpr SQLLEN SQL_NULL_DATA = -1;
 constexpr SQLUSMALLINT SQL_FETCH_NEXT = 1;
-constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_DOUBLE = 8, SQL_C_SBIGINT = -25;
+constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_DOUBLE = 8, SQL_C_SBIGINT = -25, SQL_C_SLONG = -16;
 constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
 constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
 constexpr SQLUSMALLINT SQL_IDENTIFIER_QUOTE_CHAR = 29;
-constexpr SQLINTEGER SQL_ATTR_CONNECTION_DEAD = 1209;
+constexpr SQLINTEGER SQL_ATTR_CONNECTION_DEAD = 1209, SQL_ATTR_LOGIN_TIMEOUT = 103;
+constexpr SQLINTEGER SQL_ATTR_ROW_BIND_TYPE = 5, SQL_ATTR_ROW_STATUS_PTR = 25, SQL_ATTR_ROWS_FETCHED_PTR = 26,
+                     SQL_ATTR_ROW_ARRAY_SIZE = 27;
+constexpr SQLUSMALLINT SQL_ROW_NOROW = 3, SQL_ROW_ERROR = 5;
+constexpr SQLRETURN SQL_ERROR = -1;
 
 inline bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
@@ -67,6 +74,21 @@ bool numeric_sqltype(SQLSMALLINT t)
     return t == -7 || t == -6 || t == 5 || t == 4 || t == -5 || t == 2 || t == 3 || t == 6 || t == 7 || t == 8;
 }
 SQLULEN numeric_text_room(SQLULEN size) { return std::max<SQLULEN>(size, 17) + 8; }
+
+// Whether a column's SQL type is a date, a time, a timestamp or an interval, whose text the
+// driver may make longer than the column size it reports: a duration's sign and hours past 99,
+// a fraction, a zone.
+bool datetime_sqltype(SQLSMALLINT t) { return (t >= 9 && t <= 11) || (t >= 91 && t <= 95) || (t >= 101 && t <= 113); }
+SQLULEN datetime_text_room(SQLULEN size) { return std::max<SQLULEN>(size, 40); }
+
+// The text of a value fetched as SQL_C_CHAR into a buffer of cap bytes: as long as the driver
+// says, cut to the buffer (a text that did not fit, or a length the driver cannot tell), and
+// never past it, whether or not the driver ended it with a NUL.
+size_t fetched_length(const char* buf, size_t cap, SQLLEN ind)
+{
+    if (ind >= 0 && static_cast<size_t>(ind) < cap) return static_cast<size_t>(ind);
+    return strnlen(buf, cap - 1);
+}
 
 // The length of a text cut to at most `most` bytes between characters: a UTF-8 character that
 // would cross the limit goes whole. Bytes that are no UTF-8 are cut where the limit falls.
@@ -120,7 +142,14 @@ bool foundAllFuncs = false;
     X(SQLBindParameter, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,     \
                                       SQLULEN, SQLSMALLINT, void*, SQLLEN, SQLLEN*))                     \
     X(SQLExecute, SQLRETURN (*)(SQLHANDLE))                                                              \
-    X(SQLGetConnectAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER, SQLINTEGER*))
+    X(SQLGetConnectAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER, SQLINTEGER*))          \
+    X(SQLSetConnectAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER))                        \
+    X(SQLCancel, SQLRETURN (*)(SQLHANDLE))                                                               \
+    X(SQLRowCount, SQLRETURN (*)(SQLHANDLE, SQLLEN*))                                                    \
+    X(SQLDescribeParam, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*,      \
+                                      SQLSMALLINT*))                                                     \
+    X(SQLSetStmtAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER))                           \
+    X(SQLGetStmtAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER, SQLINTEGER*))
 
 #define ODBC_PTR(name, ...) using t_##name = __VA_ARGS__; t_##name p##name = nullptr;
 ODBC_FUNCS(ODBC_PTR)
@@ -200,16 +229,32 @@ SQLRETURN sqlerr = 0;
 struct odbc_handles {
     SQLHANDLE env = nullptr, dbc = nullptr, stmt = nullptr;
     bool connected = false;
+    server_calls calls;   // every call that may wait on the server goes through it
 };
+
+// A statement's work cut short after a Break, where no socket of a server could be shut (a file
+// database): the driver's own cancel, which may be called while the call runs.
+void cancel_stmt(void* p)
+{
+    if (SQLHANDLE stmt = static_cast<odbc_handles*>(p)->stmt) pSQLCancel(stmt);
+}
+
+// A driver call that may wait on the server: made on the command's thread, so that a Break
+// ends the wait (h.calls.broke() then tells the caller to return 1).
+template <class F>
+SQLRETURN waited(odbc_handles& h, F&& f)
+{
+    return h.calls.run(f, cancel_stmt, &h);
+}
 
 // Frees the statement and closes the connection on every path out of a subcommand.
 struct connection_guard {
     odbc_handles& h;
     ~connection_guard()
     {
-        if (h.stmt) pSQLFreeHandle(SQL_HANDLE_STMT, h.stmt);
+        if (h.stmt) waited(h, [&] { return pSQLFreeHandle(SQL_HANDLE_STMT, h.stmt); });
         h.stmt = nullptr;
-        if (h.connected) pSQLDisconnect(h.dbc);
+        if (h.connected) waited(h, [&] { return pSQLDisconnect(h.dbc); });
         h.connected = false;
     }
 };
@@ -328,7 +373,9 @@ std::string first_diag(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
     SQLINTEGER native = rc;
     SQLSMALLINT len = 0;
     pSQLGetDiagRec(type, handle, 1, nullptr, &native, msg, sizeof msg, &len);
-    return redacted(reinterpret_cast<char*>(msg), conn_secrets);
+    std::string text = redacted(reinterpret_cast<char*>(msg), conn_secrets);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
 }
 
 // Reports a failed call in r(sqlerror); the driver's message for it is shown under set debug
@@ -405,8 +452,20 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
     SQLCHAR in[1024], out[1024] = "";
     std::snprintf(reinterpret_cast<char*>(in), sizeof in, "%s", cs.c_str());
     SQLSMALLINT outlen = 0;
-    SQLRETURN r = pSQLDriverConnect(h.dbc, nullptr, in, static_cast<SQLSMALLINT>(SQL_NTS), out, sizeof out, &outlen,
-                                    static_cast<SQLUSMALLINT>(copt.completion));
+    // A server that takes the connection and never answers is given up after the login
+    // timeout, the same for every driver: some drivers apply their own to the connect but not
+    // to the wait for the server's greeting, so the command's sockets are shut then. The
+    // driver's own, a little later, is for a wait on no socket of ours. A Break ends the wait
+    // before either.
+    pSQLSetConnectAttr(h.dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<void*>(static_cast<intptr_t>(odbc_login_timeout_s + 5)), 0);
+    h.calls.mark_sockets();
+    SQLRETURN r = h.calls.run_within(
+        [&] {
+            return pSQLDriverConnect(h.dbc, nullptr, in, static_cast<SQLSMALLINT>(SQL_NTS), out, sizeof out, &outlen,
+                                     static_cast<SQLUSMALLINT>(copt.completion));
+        },
+        odbc_login_timeout_s * 1000L);
+    const bool timed_out = !ok(r) && h.calls.timed_out();
     // The driver's reason for a refusal may repeat what it was given: every password of the
     // strings is kept aside to be hidden in what is shown, then wiped with the rest.
     conn_secrets.clear();
@@ -432,6 +491,12 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
     }
     std::fill(cs.begin(), cs.end(), '\0');
     std::memset(out, 0, sizeof out);
+    if (h.calls.broke()) {
+        for (std::string& v : conn_secrets) std::fill(v.begin(), v.end(), '\0');
+        conn_secrets.clear();
+        h.connected = ok(r);
+        return 1;
+    }
     if (!ok(r)) {
         // The driver's first reason is shown in every case (a wrong password, a missing data
         // source or driver library); set debug lists every record, each once.
@@ -445,7 +510,16 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
             why = get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, r, true);
             ODBC_Errors(h);
         }
-        if (!why.empty() && (quiet_fail || !nexum_debug)) errline(0, why);
+        // After a timeout the driver's reason is what the shut socket did to it: the timeout
+        // is the reason.
+        if (timed_out) {
+            const std::string& at = h.calls.peer();
+            errline(0, "the server of data source " + hidepwd(copt.dsn) + (at.empty() ? "" : ", at " + at + ",") +
+                           " did not answer within " + std::to_string(odbc_login_timeout_s) +
+                           (odbc_login_timeout_s == 1 ? " second" : " seconds"));
+        } else if (!why.empty() && (quiet_fail || !nexum_debug)) {
+            errline(0, why);
+        }
         for (std::string& v : conn_secrets) std::fill(v.begin(), v.end(), '\0');
         conn_secrets.clear();
         pSQLDisconnect(h.dbc);
@@ -466,6 +540,7 @@ int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* 
 // driver manager keeps for the connection, so the reason the database gave is shown here.
 int stmt_fail(odbc_handles& h, SQLRETURN r)
 {
+    if (h.calls.broke()) return 1;   // a Break ended the call: no failure of the database's
     const std::string why = get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
     if (!nexum_debug && !why.empty()) errline(0, why);
     ODBC_Errors(h);
@@ -483,8 +558,11 @@ void take_dsn()
 // The variable name made from a column name: lower case on request, blanks as underscores.
 // Whether a column's name cannot name a new variable: the name check, with its message, then
 // the rule of a new variable's name (a reserved word, a storage type), with addvar's message.
+// A back quote, which the name check lets pass, would open a macro reference in every command
+// that names the variable: refused like a bad character, with the name check's message.
 bool name_refused(const std::string& name)
 {
+    if (name.find('`') != std::string::npos) return badname(name.c_str()) != 0;
     return chkname(name.c_str(), 1) != 0 || newvarname_check(name.c_str(), true) != 0;
 }
 
@@ -504,8 +582,16 @@ std::string varname_of(const char* column, bool lowercase)
 
 // ---- the arrays of __ODBC_INFO, which the ODBC dialogs read ----------------------------------------
 // An array member of __ODBC_INFO, declared when absent and emptied when present. 0 or a code.
-int info_array(const char* name, cls_node*& arr) { return class_link().list_reset("__ODBC_INFO", name, &arr); }
-void push(cls_node* arr, const char* text) { class_link().list_push(arr, text); }
+// The older build has no such class (nor the dialogs that read it): arr stays null there.
+int info_array(const char* name, cls_node*& arr)
+{
+    arr = nullptr;
+    return older_build() ? 0 : class_link().list_reset("__ODBC_INFO", name, &arr);
+}
+void push(cls_node* arr, const char* text)
+{
+    if (arr) class_link().list_push(arr, text);
+}
 
 // ---- list, query, describe -----------------------------------------------------------------------
 // Whether the data source knows no schemas but catalogs (SQL_SCHEMA_USAGE 0, SQL_CATALOG_USAGE
@@ -559,7 +645,7 @@ int odbc_list(odbc_handles& h)
         if (!ok(r)) break;
         const char* n = reinterpret_cast<char*>(name);
         const char* d = reinterpret_cast<char*>(desc);
-        if (first) class_link().list_set(dslabel, 0, "<Select one>");
+        if (first && dslabel) class_link().list_set(dslabel, 0, "<Select one>");
         listout(n, d, false);
         push(ds, n);
         push(dsdesc, d);
@@ -601,8 +687,8 @@ int odbc_query(odbc_handles& h)
                        std::strcmp(reinterpret_cast<char*>(server), "EXCEL") == 0;
     static SQLCHAR pct[] = "%", table[] = "TABLE",
                    all[] = "'ALIAS','NICKNAME','TABLE','TYPED TABLE','TYPED VIEW','VIEW'";
-    if (excel) r = pSQLTables(h.stmt, nullptr, 0, nullptr, 0, pct, SQL_NTS, nullptr, 0);
-    else r = pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, verbose ? all : table, SQL_NTS);
+    if (excel) r = waited(h, [&] { return pSQLTables(h.stmt, nullptr, 0, nullptr, 0, pct, SQL_NTS, nullptr, 0); });
+    else r = waited(h, [&] { return pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, verbose ? all : table, SQL_NTS); });
     if (!ok(r)) return stmt_fail(h, r);
     char sch[129] = "", tab[129] = "";
     SQLLEN si = 0, ti = 0;
@@ -620,10 +706,13 @@ int odbc_query(odbc_handles& h)
     if (int rc = info_array("TABLE", tables)) return rc;
     for (;;) {
         sch[0] = tab[0] = '\0';
-        r = pSQLFetch(h.stmt);
+        r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
-        if (si == SQL_NULL_DATA) sch[0] = '\0';
+        // Each name ends where the driver says, whether or not it wrote a NUL.
+        sch[si == SQL_NULL_DATA ? 0 : fetched_length(sch, sizeof sch, si)] = '\0';
+        tab[fetched_length(tab, sizeof tab, ti)] = '\0';
         std::string name = sch[0] ? std::string(sch) + "." + tab : std::string(tab);
         outlev_guard lev(1);
         spoutvml(("{nexum odbc desc \"" + name + "\":" + name + "}\n").c_str());
@@ -670,9 +759,11 @@ int odbc_describe(odbc_handles& h)
     SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
     const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
     const bool catalog = part && no_schemas(h);
-    SQLRETURN r = pSQLColumns(h.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
-                              catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(table.data()),
-                              static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+    SQLRETURN r = waited(h, [&] {
+        return pSQLColumns(h.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
+                           catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(table.data()),
+                           static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+    });
     if (!ok(r)) return stmt_fail(h, r);
     char col[129] = "", type[129] = "";
     SQLLEN ci = 0, ti = 0;
@@ -699,9 +790,12 @@ int odbc_describe(odbc_handles& h)
     int made = 1;
     for (;;) {
         col[0] = type[0] = '\0';
-        r = pSQLFetch(h.stmt);
+        r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
+        col[fetched_length(col, sizeof col, ci)] = '\0';
+        type[fetched_length(type, sizeof type, ti)] = '\0';
         descout(col, type, false);
         newline();
         push(vars, col);
@@ -735,6 +829,7 @@ int bind_results(odbc_handles& h, SQLSMALLINT ncols, std::vector<result_column>&
             return 683;
         }
         if (numeric_sqltype(type)) size = numeric_text_room(size);
+        else if (datetime_sqltype(type)) size = datetime_text_room(size);
         else if (size > 244 || size == 0) size = 244;
         result_column& c = cols[static_cast<size_t>(j - 1)];
         c.value.assign(size + 1, '\0');
@@ -784,7 +879,7 @@ void list_row(int row, const std::vector<result_column>& cols, int w)
             outlev_guard lev(1);
             spoutvml("{c |} ");
         }
-        std::string v = c.ind == SQL_NULL_DATA ? "" : std::string(c.value.data());
+        std::string v = c.ind == SQL_NULL_DATA ? "" : std::string(c.value.data(), fetched_length(c.value.data(), c.value.size(), c.ind));
         size_t at = 0;
         while (v.size() - at > static_cast<size_t>(W)) {
             {
@@ -822,7 +917,8 @@ int list_results(odbc_handles& h, SQLSMALLINT ncols, long* rows)
     long n = 0;
     for (;;) {
         if (poll_break()) return 1;
-        const SQLRETURN r = pSQLFetch(h.stmt);
+        const SQLRETURN r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) return 1;
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) return stmt_fail(h, r);
         list_row(static_cast<int>(++n), cols, w);
@@ -865,8 +961,9 @@ int odbc_exec(odbc_handles& h)
         spout21(sql.c_str());
         newline();
     }
-    pSQLCloseCursor(h.stmt);
-    SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+    SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
+    if (h.calls.broke()) return 1;
     if (r == SQL_NO_DATA) return 0;
     if (!ok(r)) return stmt_fail(h, r);
     newline();
@@ -958,8 +1055,8 @@ int odbc_sqlfile(odbc_handles& h)
             spout21(stmt.c_str());
             newline();
         }
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(stmt.data()), SQL_NTS);
+        waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+        SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(stmt.data()), SQL_NTS); });
         if (!ok(r) && r != SQL_NO_DATA) {
             if (!nexum_debug) {
                 outlev_guard lev(3);
@@ -997,7 +1094,7 @@ int odbc_cmd()
         odbc_handles& h;
         ~freer() { sql_free(h); }
     } free_guard{h};
-    class_link().instance("__ODBC_INFO", "odbc__info");
+    if (!older_build()) class_link().instance("__ODBC_INFO", "odbc__info");
     if (int rc = sql_init(h)) return rc;
     const char* w = word.c_str();
     if (cmdcmp(w, "list", 2)) return odbc_list(h);
@@ -1055,19 +1152,39 @@ std::string quoted_table(const std::string& name, const std::string& q)
 // ---- load -------------------------------------------------------------------------------------------
 enum load_kind { lk_int = 1, lk_double, lk_string, lk_missing, lk_timestamp, lk_time, lk_date };
 
+// A result column bound to a new variable. Its value and indicator lie in each row of the
+// load's block of rows (row_block), at the offsets given.
 struct loadinfo {
-    SQLLEN ind = SQL_NULL_DATA;
     int kind = lk_missing;
-    int64_t ival = 0;   // integer columns are fetched 64 bits wide: a driver wraps a wider value
-    double dval = 0;
-    // Text arrives here whole up to 255 bytes (a number's digits with sign, point and exponent;
-    // a string past 244 bytes, so that it can be cut between characters).
-    char str[256] = "";
     bool fixed = false;   // a CHAR(n) column: its trailing blanks are padding, not data
     std::string column;   // the variable's name, for a message about its value
-    sql_date date{};
-    sql_timestamp ts{};
     int var = 0;
+    int col = 0;               // its place in the result set
+    SQLSMALLINT ctype = 0;     // the type it is fetched as
+    size_t off = 0, cap = 0;   // its value's offset in a row, and its bytes
+    size_t ind_off = 0;        // its indicator's offset
+};
+
+// The rows one fetch brings, bound row-wise: a row holds every column's value and indicator.
+// Many rows to a fetch (about a megabyte of them), so that the hand-over to the thread the
+// driver runs on is paid once for many rows; a driver that takes no row arrays fetches one.
+// Integers come 64 bits wide (a driver wraps a wider value); text whole up to 255 bytes (a
+// number's digits with sign, point and exponent; a string past 244 bytes, so that it can be
+// cut between characters).
+struct row_block {
+    size_t stride = 0;
+    SQLULEN rows = 1, fetched = 0;
+    std::vector<SQLUSMALLINT> status;
+    std::vector<int64_t> buffer;   // 8-byte aligned
+    // Room for a value of n bytes and its indicator in the row layout; the value's offset.
+    size_t place(size_t n, size_t* ind_off)
+    {
+        *ind_off = stride;
+        const size_t at = stride + sizeof(SQLLEN);
+        stride = (at + n + 7) / 8 * 8;
+        return at;
+    }
+    unsigned char* row(SQLULEN r) { return reinterpret_cast<unsigned char*>(buffer.data()) + r * stride; }
 };
 
 // A time column is fetched as text: a server's TIME may be a signed duration past 24 hours
@@ -1103,47 +1220,64 @@ void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring
 
 struct load_state {
     odbc_handles& h;
-    std::deque<loadinfo> cols;    // one per new variable; a deque: bound addresses never move
+    std::vector<loadinfo> cols;   // one per new variable
+    row_block block;
+    // The indicator and the value of a column in row r of the block.
+    SQLLEN ind(const loadinfo& li, SQLULEN r)
+    {
+        SQLLEN v;
+        std::memcpy(&v, block.row(r) + li.ind_off, sizeof v);
+        return v;
+    }
+    unsigned char* value(const loadinfo& li, SQLULEN r) { return block.row(r) + li.off; }
 };
 
-// Binds column col into a new record and creates its variable.
+// Places column col in the row layout and creates its variable; the columns are bound once all
+// are placed (bind_block).
 int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::string& name, SQLSMALLINT sqltype)
 {
     st.cols.emplace_back();
     loadinfo& li = st.cols.back();
     li.fixed = sqltype == 1;
     li.column = name;
-    SQLRETURN r = SQL_SUCCESS;
+    li.col = col;
+    size_t cap = 0;
     if (stype == 0) {
         li.kind = lk_missing;
-        li.ind = SQL_NULL_DATA;
         outlev_guard lev(1);
         spout21(("note: " + name + " is of a type not supported in Nexum; stored as missing").c_str());
         newline();
         stype = nx_byte;
     } else if (ctype == time_as_text) {
         li.kind = lk_time;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), SQL_C_CHAR, li.str, sizeof li.str, &li.ind);
+        li.ctype = SQL_C_CHAR;
+        cap = 256;
     } else if (ctype == SQL_C_DATE) {
         li.kind = lk_date;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.date, 6, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(sql_date);
     } else if (ctype == SQL_C_TIMESTAMP) {
         li.kind = lk_timestamp;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ts, 16, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(sql_timestamp);
     } else if (ctype == SQL_C_DOUBLE) {
         li.kind = lk_double;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.dval, 8, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(double);
     } else if (ctype == SQL_C_SBIGINT) {
         li.kind = lk_int;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ival, 8, &li.ind);
+        li.ctype = ctype;
+        cap = sizeof(int64_t);
     } else {
         li.kind = lk_string;
-        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, li.str, sizeof li.str, &li.ind);
+        li.ctype = ctype;
+        cap = 256;
     }
-    if (!ok(r)) {
-        get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
-        return 683;
+    if (cap) {
+        li.cap = cap;
+        li.off = st.block.place(cap, &li.ind_off);
     }
+    SQLRETURN r = SQL_SUCCESS;
     if (int rc = addvar(name.c_str(), stype)) return rc;
     li.var = nvar;
     const char* fmt = nullptr;
@@ -1163,6 +1297,44 @@ int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::st
         return 683;
     }
     if (label[0] && name != label) putvarlab(nvar, label);
+    return 0;
+}
+
+// The rows of a fetch, and every column bound into them. 0, or 683 after the driver's reason.
+int bind_block(load_state& st)
+{
+    row_block& b = st.block;
+    SQLHANDLE stmt = st.h.stmt;
+    b.stride = std::max<size_t>(b.stride, 8);
+    b.rows = std::clamp<size_t>((size_t{1} << 20) / b.stride, 1, 512);
+    // A driver that takes no row-wise block of rows fetches one row at a time.
+    if (b.rows > 1 && (!ok(pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<void*>(b.stride), 0)) ||
+                       !ok(pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<void*>(b.rows), 0)))) {
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, nullptr, 0);
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<void*>(1), 0);
+        b.rows = 1;
+    }
+    if (b.rows > 1) {
+        SQLULEN got = 0;
+        if (!ok(pSQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &got, 0, nullptr)) || got < 1 || got > b.rows) got = 1;
+        b.rows = got;
+    }
+    b.status.assign(b.rows, 0);
+    if (b.rows > 1) {
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &b.fetched, 0);
+        pSQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, b.status.data(), 0);
+    }
+    b.buffer.assign(b.rows * b.stride / 8 + 1, 0);
+    for (const loadinfo& li : st.cols) {
+        if (!li.ctype) continue;
+        unsigned char* at = b.row(0);
+        const SQLRETURN r = pSQLBindCol(stmt, static_cast<SQLUSMALLINT>(li.col), li.ctype, at + li.off,
+                                        static_cast<SQLLEN>(li.cap), reinterpret_cast<SQLLEN*>(at + li.ind_off));
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, stmt, r);
+            return 683;
+        }
+    }
     return 0;
 }
 
@@ -1276,18 +1448,18 @@ bool time_text_ms(const char* s, double* ms)
 // The text of a string column as it is stored: a CHAR column's padding dropped, at most 244
 // bytes cut between characters. A text longer than its variable (a number's sign, characters of
 // more than one byte) widens the variable, with its note.
-int store_text(loadinfo& li, int j)
+int store_text(const loadinfo& li, int j, SQLLEN ind, char* str)
 {
     const int v = li.var;
-    if (li.ind == SQL_NULL_DATA) {
+    if (ind == SQL_NULL_DATA) {
         sstore(v, j, "");
         return 0;
     }
-    size_t n = std::strlen(li.str);
+    size_t n = fetched_length(str, li.cap, ind);
     if (li.fixed)
-        while (n > 0 && li.str[n - 1] == ' ') --n;
-    n = cut_between_chars(li.str, n, 244);
-    const std::string text(li.str, n);
+        while (n > 0 && str[n - 1] == ' ') --n;
+    n = cut_between_chars(str, n, 244);
+    const std::string text(str, n);
     // The variable is the load's own: it is sized to the text without a note.
     if (static_cast<int>(n) > typlist[v - 1])
         if (int rc = change_vartypes({v}, {static_cast<int>(n)})) return rc;
@@ -1295,18 +1467,24 @@ int store_text(loadinfo& li, int j)
     return 0;
 }
 
-// Stores the bound row into observation j; may promote a variable's type. Every number goes
-// through the one rule of a value from outside: an infinity, a NaN or one past the storable
-// range is missing.
-int store_row(load_state& st, int j, long row)
+// Stores row b of the block into observation j; may promote a variable's type. Every number
+// goes through the one rule of a value from outside: an infinity, a NaN or one past the
+// storable range is missing.
+int store_row(load_state& st, int j, long row, SQLULEN b)
 {
     auto store = [](int v, int j, double x) { ::store(v, j, storable_value(x)); };
-    for (loadinfo& li : st.cols) {
+    for (const loadinfo& li : st.cols) {
         const int v = li.var;
-        const bool null = li.ind == SQL_NULL_DATA;
+        if (li.kind == lk_missing) {
+            store(v, j, misval);
+            continue;
+        }
+        const SQLLEN ind = st.ind(li, b);
+        const bool null = ind == SQL_NULL_DATA;
+        unsigned char* at = st.value(li, b);
         switch (li.kind) {
         case lk_string:
-            if (int rc = store_text(li, j)) return rc;
+            if (int rc = store_text(li, j, ind, reinterpret_cast<char*>(at))) return rc;
             break;
         case lk_int: {
             if (null) {
@@ -1314,7 +1492,8 @@ int store_row(load_state& st, int j, long row)
                 break;
             }
             const int t = typlist[v - 1];
-            const int64_t x = li.ival;
+            int64_t x;
+            std::memcpy(&x, at, sizeof x);
             // The storage codes grow with the range: byte < int < long < double.
             const int need = x >= -127 && x <= max_nxbyte     ? nx_byte
                              : x >= -32767 && x <= max_nxint  ? nx_int
@@ -1327,14 +1506,24 @@ int store_row(load_state& st, int j, long row)
             store(v, j, static_cast<double>(x));
             break;
         }
-        case lk_double: store(v, j, null ? misval : li.dval); break;
-        case lk_date:
-            store(v, j, null ? misval : nxedate(li.date.month, li.date.day, li.date.year));
+        case lk_double: {
+            double x = misval;
+            if (!null) std::memcpy(&x, at, sizeof x);
+            store(v, j, x);
             break;
+        }
+        case lk_date: {
+            sql_date d{};
+            if (!null) std::memcpy(&d, at, sizeof d);
+            store(v, j, null ? misval : nxedate(d.month, d.day, d.year));
+            break;
+        }
         case lk_time: {
             double ms = misval;
-            if (!null && !time_text_ms(li.str, &ms))
-                return errline(683, "column " + li.column + ", row " + std::to_string(row) + ": \"" + li.str +
+            char* text = reinterpret_cast<char*>(at);
+            if (!null) text[fetched_length(text, li.cap, ind)] = '\0';
+            if (!null && !time_text_ms(text, &ms))
+                return errline(683, "column " + li.column + ", row " + std::to_string(row) + ": \"" + text +
                                         "\" is not a time");
             store(v, j, ms);
             break;
@@ -1344,8 +1533,10 @@ int store_row(load_state& st, int j, long row)
                 store(v, j, misval);
                 break;
             }
-            const double d = nxedate(li.ts.month, li.ts.day, li.ts.year);
-            store(v, j, vernum >= 1000 ? nxclock_dhms(d, li.ts.hour, li.ts.minute, li.ts.second) : d);
+            sql_timestamp ts{};
+            std::memcpy(&ts, at, sizeof ts);
+            const double d = nxedate(ts.month, ts.day, ts.year);
+            store(v, j, vernum >= 1000 ? nxclock_dhms(d, ts.hour, ts.minute, ts.second) : d);
             break;
         }
         default: store(v, j, misval); break;
@@ -1422,13 +1613,14 @@ int load_into_empty(odbc_handles& h)
         spout21(sql.c_str());
         newline();
     }
-    SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
     if (!ok(r)) return stmt_fail(h, r);
 
-    load_state st{h, {}};
+    load_state st{h, {}, {}};
     const int startvars = nvar;
     int rc = items.empty() ? fetch_all(st, lowercase, allstring, datestring)
                            : fetch_list(st, items, lowercase, allstring, datestring);
+    if (rc == 0) rc = bind_block(st);
     if (rc) return rc;
     int first = 1, last = 2147483647;
     if (ifin) {
@@ -1451,12 +1643,18 @@ int load_into_empty(odbc_handles& h)
     long row = 0;
     int next = 1;
     const int most = reparmaxobs() - 1;
+    row_block& block = st.block;
     for (;;) {
         if (poll_break()) {
             nobs = 0;
             return 1;
         }
-        r = pSQLFetch(h.stmt);
+        block.fetched = 0;
+        r = waited(h, [&] { return pSQLFetch(h.stmt); });
+        if (h.calls.broke()) {
+            nobs = 0;
+            return 1;
+        }
         if (r == SQL_NO_DATA) break;
         if (!ok(r)) {
             // A fetch that fails (a row the server cannot compute, a lost connection) ends
@@ -1464,32 +1662,40 @@ int load_into_empty(odbc_handles& h)
             nobs = 0;
             return stmt_fail(h, r);
         }
-        ++row;
-        if (row < first || row > last) continue;
-        if (next > most) {
-            nobs = 0;
-            int rc2 = chkrange("obs", next, 0, most);
-            outlev_guard lev(outlev_error);
-            spout21("As a possible solution, try ");
-            spout21("increasing memory using -set memory-");
-            newline();
-            return rc2 ? rc2 : 198;
-        }
-        if (next >= maxobs - 1)
-            if ((rc = repartobs(static_cast<int64_t>(next) - maxobs + 1)) != 0) {
+        const SQLULEN got = block.rows == 1 ? 1 : std::min(block.fetched, block.rows);
+        for (SQLULEN b = 0; b < got; ++b) {
+            if (block.rows > 1 && block.status[b] == SQL_ROW_NOROW) continue;
+            if (block.rows > 1 && block.status[b] == SQL_ROW_ERROR) {
+                nobs = 0;
+                return stmt_fail(h, SQL_ERROR);
+            }
+            ++row;
+            if (row < first || row > last) continue;
+            if (next > most) {
+                nobs = 0;
+                int rc2 = chkrange("obs", next, 0, most);
+                outlev_guard lev(outlev_error);
+                spout21("As a possible solution, try ");
+                spout21("increasing memory using -set memory-");
+                newline();
+                return rc2 ? rc2 : 198;
+            }
+            if (next >= maxobs - 1)
+                if ((rc = repartobs(static_cast<int64_t>(next) - maxobs + 1)) != 0) {
+                    nobs = 0;
+                    return rc;
+                }
+            nobs = next;
+            if ((rc = store_row(st, next, row, b)) != 0) {
                 nobs = 0;
                 return rc;
             }
-        nobs = next;
-        if ((rc = store_row(st, next, row)) != 0) {
-            nobs = 0;
-            return rc;
+            if (ifclause && !selobs(next)) {
+                nobs = next - 1;
+                continue;
+            }
+            ++next;
         }
-        if (ifclause && !selobs(next)) {
-            nobs = next - 1;
-            continue;
-        }
-        ++next;
     }
     nobs = next - 1;
     bump_updata();
@@ -1514,7 +1720,11 @@ int odbc_load(odbc_handles& h)
     if (!keep) return rc;
     if (rc == 0) return restore(1 | 2);
     nvar = nobs = 0;
+    // The data come back also after a Break (the one that ended the load, or one pressed
+    // meanwhile), which waits until they are.
+    const int was_on = setbreak(0);
     restore(1);
+    setbreak(was_on);
     return rc;
 }
 
@@ -1544,7 +1754,9 @@ struct param_value {
     std::string text;
 };
 
-param_value value_of(int v, int j)
+// The value of variable v in observation j as it is sent: a date, time or timestamp column's
+// in the form its plan gives (every value of which was checked before anything was written).
+param_value value_of(int v, int j, value_form form = value_form::plain)
 {
     param_value p;
     const int t = typlist[v - 1];
@@ -1556,6 +1768,10 @@ param_value value_of(int v, int j)
     const double x = nexum_data(v, j);
     if (x >= misval) {
         p.null = true;
+        return p;
+    }
+    if (form != value_form::plain) {
+        form_text(form, x, p.text);
         return p;
     }
     p.text = numtext(x, t == nx_byte || t == nx_int || t == nx_long);
@@ -1574,19 +1790,163 @@ std::string shown(const param_value& p, bool isstr, bool quoted)
     return quoted ? "'" + p.text + "'" : p.text;
 }
 
-// Runs the prepared statement with the values bound as text parameters.
-SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vector<SQLLEN>& ind)
+// Runs the statement prepared on stmt with the values bound as text parameters. The binds are
+// made on the thread that executes, where the driver's records of them are read.
+SQLRETURN exec_bound(odbc_handles& h, SQLHANDLE stmt, std::vector<param_value>& vals, std::vector<SQLLEN>& ind)
 {
-    ind.assign(vals.size(), 0);
-    for (size_t k = 0; k < vals.size(); ++k) {
-        ind[k] = vals[k].null ? SQL_NULL_DATA : static_cast<SQLLEN>(vals[k].text.size());
-        const SQLULEN size = vals[k].text.size() ? vals[k].text.size() : 1;
-        SQLRETURN r = pSQLBindParameter(h.stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                        size, 0, vals[k].text.data(), static_cast<SQLLEN>(vals[k].text.size() + 1), &ind[k]);
-        if (!ok(r)) return r;
-    }
-    return pSQLExecute(h.stmt);
+    return waited(h, [&] {
+        ind.assign(vals.size(), 0);
+        for (size_t k = 0; k < vals.size(); ++k) {
+            ind[k] = vals[k].null ? SQL_NULL_DATA : static_cast<SQLLEN>(vals[k].text.size());
+            const SQLULEN size = vals[k].text.size() ? vals[k].text.size() : 1;
+            SQLRETURN r = pSQLBindParameter(stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                            size, 0, vals[k].text.data(), static_cast<SQLLEN>(vals[k].text.size() + 1), &ind[k]);
+            if (!ok(r)) return r;
+        }
+        return pSQLExecute(stmt);
+    });
 }
+
+// Whether a column's SQL type is text, as some drivers describe every parameter whatever its
+// column.
+bool text_sqltype(SQLSMALLINT t) { return t == 1 || t == 12 || t == -1 || t == -8 || t == -9 || t == -10; }
+
+// A statement handle of the connection's beside the command's own, freed on every path.
+struct side_statement {
+    odbc_handles& h;
+    SQLHANDLE stmt = nullptr;
+    explicit side_statement(odbc_handles& handles) : h(handles)
+    {
+        if (!ok(pSQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &stmt))) stmt = nullptr;
+    }
+    ~side_statement()
+    {
+        if (stmt) waited(h, [&] { return pSQLFreeHandle(SQL_HANDLE_STMT, stmt); });
+    }
+};
+
+// The kinds of the columns that the parameters of the statement sql go into, one for each of
+// the columns named: asked of the statement prepared (SQLDescribeParam); where the driver
+// cannot tell (it fails, or says text of every parameter, as some do whatever the column), of
+// the table's columns (SQLColumns). A column neither tells of is taken as other: its values go
+// as they are.
+std::vector<column_kind> column_kinds(odbc_handles& h, std::string sql, const std::string& table,
+                                      const std::vector<std::string>& columns)
+{
+    std::vector<column_kind> kinds(columns.size(), column_kind::other);
+    {
+        side_statement st(h);
+        if (!st.stmt) return kinds;
+        if (ok(waited(h, [&] { return pSQLPrepare(st.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); }))) {
+            std::vector<SQLSMALLINT> types;
+            bool told = false;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                SQLSMALLINT t = 0, dd = 0, nu = 0;
+                SQLULEN size = 0;
+                if (!ok(waited(h, [&] { return pSQLDescribeParam(st.stmt, static_cast<SQLUSMALLINT>(k + 1), &t, &size, &dd, &nu); })))
+                    break;
+                types.push_back(t);
+                told = told || !text_sqltype(t);
+            }
+            if (told && types.size() == columns.size()) {
+                for (size_t k = 0; k < columns.size(); ++k) kinds[k] = column_kind_of(types[k]);
+                return kinds;
+            }
+        }
+        if (h.calls.broke()) return kinds;
+    }
+    side_statement st(h);
+    if (!st.stmt) return kinds;
+    // The part before the dot is a schema, or the catalog where the server has no schemas.
+    std::string schema, name = table;
+    if (size_t dot = table.find('.'); dot != std::string::npos && dot > 0 && dot + 1 < table.size()) {
+        schema = table.substr(0, dot);
+        name = table.substr(dot + 1);
+    }
+    SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
+    const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
+    const bool catalog = part && no_schemas(h);
+    // The name is a pattern to the driver ("_" any character): the rows are matched by name.
+    if (!ok(waited(h, [&] {
+            return pSQLColumns(st.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
+                               catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(name.data()),
+                               static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+        })))
+        return kinds;
+    char tname[256] = "", cname[256] = "";
+    int type = 0;
+    SQLLEN ti = 0, ci = 0, yi = 0;
+    pSQLBindCol(st.stmt, 3, SQL_C_CHAR, tname, sizeof tname, &ti);
+    pSQLBindCol(st.stmt, 4, SQL_C_CHAR, cname, sizeof cname, &ci);
+    pSQLBindCol(st.stmt, 5, SQL_C_SLONG, &type, sizeof type, &yi);
+    struct found { std::string table, column; int type; };
+    std::vector<found> rows;
+    while (ok(waited(h, [&] { return pSQLFetch(st.stmt); })))
+        rows.push_back({std::string(tname, fetched_length(tname, sizeof tname, ti)),
+                        std::string(cname, fetched_length(cname, sizeof cname, ci)), type});
+    auto same = [](const std::string& a, const std::string& b, bool fold) {
+        if (!fold) return a == b;
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    for (size_t k = 0; k < columns.size(); ++k)
+        for (bool fold : {false, true}) {
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const found& f) {
+                return same(f.table, name, fold) && same(f.column, columns[k], fold);
+            });
+            if (it == rows.end()) continue;
+            kinds[k] = column_kind_of(static_cast<short>(it->type));
+            break;
+        }
+    return kinds;
+}
+
+// The rows the statement executed last changed, as the driver counts them; -1 when it cannot
+// tell.
+SQLLEN rows_affected(odbc_handles& h)
+{
+    SQLLEN n = -1;
+    return ok(pSQLRowCount(h.stmt, &n)) ? n : -1;
+}
+
+// Whether a row of the table has a key, asked on a statement of its own so that the update's
+// prepared statement stays.
+struct key_probe {
+    odbc_handles& h;
+    std::string sql;
+    std::unique_ptr<side_statement> st;
+    bool prepared = false;
+    SQLRETURN failure = SQL_SUCCESS;
+    std::vector<param_value> val;
+    std::vector<SQLLEN> ind;
+    key_probe(odbc_handles& handles, std::string text) : h(handles), sql(std::move(text)) {}
+    // 1 there is one, 0 none, -1 a Break, -2 the database failed (its code in failure).
+    int has(const param_value& key)
+    {
+        if (!st) st = std::make_unique<side_statement>(h);
+        if (!st->stmt) return -2;
+        if (!prepared) {
+            failure = waited(h, [&] { return pSQLPrepare(st->stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
+            if (h.calls.broke()) return -1;
+            if (!ok(failure)) return -2;
+            prepared = true;
+        }
+        val.assign(1, key);
+        failure = exec_bound(h, st->stmt, val, ind);
+        if (h.calls.broke()) return -1;
+        if (!ok(failure)) return -2;
+        const SQLRETURN r = waited(h, [&] { return pSQLFetch(st->stmt); });
+        waited(h, [&] { return pSQLCloseCursor(st->stmt); });
+        if (h.calls.broke()) return -1;
+        if (r == SQL_NO_DATA) return 0;
+        if (!ok(r)) {
+            failure = r;
+            return -2;
+        }
+        return 1;
+    }
+};
 
 // A long insert or update says every so often how many observations have gone to the
 // database, so a wait of minutes is not taken for a hang.
@@ -1617,7 +1977,7 @@ bool connection_lost(odbc_handles& h)
 int stopped_after(odbc_handles& h, int rc, int done, const char* verb, size_t in_flight)
 {
     std::string line = "(" + std::to_string(done) + " observation" + (done == 1 ? "" : "s") + " " + verb +
-                       " before the error";
+                       (rc == 1 ? " before the Break" : " before the error");
     if (connection_lost(h))
         line += "; the connection was lost, and the " + (in_flight == 1 ? std::string("one") : std::to_string(in_flight)) +
                 " sent last may be in the table too";
@@ -1653,8 +2013,8 @@ struct row_batch {
     SQLRETURN prepare(size_t n)
     {
         std::string sql = marks(n);
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+        SQLRETURN r = waited(h, [&] { return pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
         if (ok(r)) most = n;
         return r;
     }
@@ -1672,7 +2032,7 @@ struct row_batch {
     {
         flat.clear();
         for (size_t i = from; i < from + n; ++i) flat.insert(flat.end(), rows[i].begin(), rows[i].end());
-        return exec_bound(h, flat, ind);
+        return exec_bound(h, h.stmt, flat, ind);
     }
     // Sends the rows gathered; on a failure the rows before the refused one are in the table.
     SQLRETURN flush()
@@ -1687,8 +2047,9 @@ struct row_batch {
                 rows.clear();
                 return r;
             }
-            // Nothing to send again on a lost connection: its own reason is the one to show.
-            if (connection_lost(h)) return r;
+            // Nothing to send again on a lost connection (or after a Break): its own reason is
+            // the one to show.
+            if (h.calls.broke() || connection_lost(h)) return r;
         }
         if (most != 1)
             if (r = prepare(1); !ok(r)) return r;
@@ -1782,13 +2143,54 @@ int odbc_write(odbc_handles& h, bool update)
     };
     auto direct = [&](std::string sql) -> int {
         show(sql);
-        pSQLCloseCursor(h.stmt);
-        SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+        SQLRETURN r = waited(h, [&] { return pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS); });
         if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
         return 0;
     };
     std::vector<param_value> vals;
     std::vector<SQLLEN> ind;
+    // The first observation sent: its statement is shown before anything is prepared, so that
+    // one the server refuses at its prepare is seen.
+    int first_obs = 0;
+    for (int j = nobs1; j <= nobs2 && !first_obs; ++j)
+        if (!ifclause || selobs(j)) first_obs = j;
+    // How each value goes: a variable whose column is a date, a time or a timestamp as the text
+    // it shows (refused, before anything is written, where its format and the column cannot
+    // meet); everything else as it is.
+    std::vector<value_form> forms(vars.size() + (update ? 1 : 0), value_form::plain);
+    auto plan = [&](const std::string& sql, const std::vector<std::string>& columns) -> int {
+        const std::vector<column_kind> kinds = column_kinds(h, sql, table, columns);
+        if (h.calls.broke()) return 1;
+        for (size_t k = 0; k < forms.size(); ++k) {
+            const int v = k < vars.size() ? vars[k] : key;
+            if (int rc = value_form_for(v, kinds[k], columns[k], &forms[k])) return rc;
+        }
+        // Every value a form is asked of can be written in it, or nothing is.
+        for (size_t k = 0; k < forms.size(); ++k) {
+            if (forms[k] == value_form::plain) continue;
+            const int v = k < vars.size() ? vars[k] : key;
+            std::string text;
+            for (int j = nobs1; j <= nobs2; ++j) {
+                if (ifclause && !selobs(j)) continue;
+                const double x = nexum_data(v, j);
+                if (x >= misval || form_text(forms[k], x, text)) continue;
+                char num[64];
+                std::snprintf(num, sizeof num, "%.17g", x);
+                return errline(451, std::string("variable ") + varlist[v - 1] + ", observation " + std::to_string(j) + ": " + num +
+                                        " is not " + form_noun(forms[k]));
+            }
+        }
+        return 0;
+    };
+    auto value = [&](size_t k, int j) {
+        const int v = k < vars.size() ? vars[k] : key;
+        return value_of(v, j, forms[k]);
+    };
+    auto shown_value = [&](size_t k, bool quote) {
+        const int v = k < vars.size() ? vars[k] : key;
+        return shown(vals.back(), isstrtype(typlist[v - 1]) || forms[k] != value_form::plain, quote);
+    };
     if (!update) {
         SQLCHAR server[512] = "";
         SQLSMALLINT len = 0;
@@ -1796,6 +2198,20 @@ int odbc_write(odbc_handles& h, bool update)
         if (ok(pSQLGetInfo(h.dbc, 13, server, sizeof server, &len))) {
             if (std::strcmp(reinterpret_cast<char*>(server), "EXCEL") == 0) dbl = " REAL";
             else if (std::strcmp(reinterpret_cast<char*>(server), "ACCESS") == 0) dbl = " DOUBLE";
+        }
+        std::string cols;
+        std::vector<std::string> columns;
+        for (size_t k = 0; k < vars.size(); ++k) {
+            columns.push_back(colname(k));
+            cols += (k ? ", " : "") + ident(colname(k));
+        }
+        const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        // The columns a table made here has are numbers and text: only an existing table's are
+        // asked for.
+        if (!create) {
+            std::string one = head;
+            for (size_t k = 0; k < vars.size(); ++k) one += k ? ", ?" : "?";
+            if (int rc = plan(one + ")", columns)) return rc;
         }
         if (create || overwrite) {
             outlev_guard lev(1);
@@ -1815,9 +2231,16 @@ int odbc_write(odbc_handles& h, bool update)
         }
         if (overwrite)
             if (int rc = direct("DELETE FROM " + tab)) return rc;
-        std::string cols;
-        for (size_t k = 0; k < vars.size(); ++k) cols += (k ? ", " : "") + ident(colname(k));
-        const std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        auto row = [&](int j) {
+            vals.clear();
+            std::string list;
+            for (size_t k = 0; k < vars.size(); ++k) {
+                vals.push_back(value(k, j));
+                if (sqlshow) list += (k ? ", " : "") + shown_value(k, quoted);
+            }
+            show(head + list + ")");
+        };
+        if (first_obs) row(first_obs);
         row_batch batch(h, "INSERT INTO " + tab + " (" + cols + ") VALUES ", vars.size());
         if (SQLRETURN r = batch.setup(); !ok(r)) return stmt_fail(h, r);
         sent_count progress;
@@ -1831,14 +2254,10 @@ int odbc_write(odbc_handles& h, bool update)
         };
         for (int j = nobs1; j <= nobs2; ++j) {
             if (poll_break()) return 1;
-            if (ifclause && !selobs(j)) continue;
-            vals.clear();
-            std::string list;
-            for (size_t k = 0; k < vars.size(); ++k) {
-                vals.push_back(value_of(vars[k], j));
-                if (sqlshow) list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
+            if (j != first_obs) {
+                if (ifclause && !selobs(j)) continue;
+                row(j);
             }
-            show(head + list + ")");
             batch.rows.push_back(vals);
             if (batch.full())
                 if (int rc = send(false)) return rc;
@@ -1846,37 +2265,54 @@ int odbc_write(odbc_handles& h, bool update)
         return send(true);
     }
     std::string sets;
-    for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = ?";
+    std::vector<std::string> columns;
+    for (size_t k = 0; k < vars.size(); ++k) {
+        columns.push_back(varlist[vars[k] - 1]);
+        sets += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = ?";
+    }
+    columns.push_back(varlist[key - 1]);
     const std::string keyname = ident(varlist[key - 1]);
     std::string prep = "UPDATE " + tab + " SET " + sets + " WHERE " + keyname + " = ?";
-    pSQLCloseCursor(h.stmt);
-    SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
-    if (!ok(r)) return stmt_fail(h, r);
-    sent_count progress;
-    for (int j = nobs1; j <= nobs2; ++j) {
-        if (poll_break()) return 1;
-        if (ifclause && !selobs(j)) continue;
+    if (int rc = plan(prep, columns)) return rc;
+    auto row = [&](int j) {
         vals.clear();
         std::string text = "UPDATE " + tab + " SET ";
         for (size_t k = 0; k < vars.size(); ++k) {
-            vals.push_back(value_of(vars[k], j));
-            text += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = " +
-                    shown(vals.back(), isstrtype(typlist[vars[k] - 1]), false);
+            vals.push_back(value(k, j));
+            text += (k ? ", " : "") + ident(varlist[vars[k] - 1]) + " = " + shown_value(k, false);
         }
-        vals.push_back(value_of(key, j));
-        text += " WHERE " + keyname + " = " + shown(vals.back(), isstrtype(typlist[key - 1]), false);
-        show(text);
-        r = exec_bound(h, vals, ind);
-        // No matching row (SQL_NO_DATA) is a failure too: r(sqlerror) then holds 100.
-        if (!ok(r)) {
-            int rc = 682;
-            if (r == SQL_NO_DATA) {
-                get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
-                ODBC_Errors(h);
-            } else {
-                rc = stmt_fail(h, r);
+        vals.push_back(value(vars.size(), j));
+        const std::string keytext = shown_value(vars.size(), false);
+        show(text + " WHERE " + keyname + " = " + keytext);
+        return keytext;
+    };
+    std::string keytext;
+    if (first_obs) keytext = row(first_obs);
+    waited(h, [&] { return pSQLCloseCursor(h.stmt); });
+    SQLRETURN r = waited(h, [&] { return pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS); });
+    if (!ok(r)) return stmt_fail(h, r);
+    key_probe probe(h, "SELECT 1 FROM " + tab + " WHERE " + keyname + " = ?");
+    sent_count progress;
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        if (j != first_obs) {
+            if (ifclause && !selobs(j)) continue;
+            keytext = row(j);
+        }
+        r = exec_bound(h, h.stmt, vals, ind);
+        if (!ok(r) && r != SQL_NO_DATA) return stopped_after(h, stmt_fail(h, r), progress.sent, "updated", 1);
+        if (h.calls.broke()) return stopped_after(h, 1, progress.sent, "updated", 1);
+        // A key no row has is an error on every server alike: some say so (SQL_NO_DATA), some
+        // count the rows an update changed rather than those it found, so where none changed
+        // the table is asked whether the key is there.
+        if (r == SQL_NO_DATA || rows_affected(h) == 0) {
+            const int found = probe.has(vals.back());
+            if (found < 0) return stopped_after(h, found == -1 ? 1 : stmt_fail(h, probe.failure), progress.sent, "updated", 1);
+            if (!found) {
+                get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, SQL_NO_DATA);
+                errline(0, "no row of " + std::string(table) + " has " + varlist[key - 1] + " = " + keytext);
+                return stopped_after(h, 682, progress.sent, "updated", 1);
             }
-            return stopped_after(h, rc, progress.sent, "updated", 1);
         }
         progress.add(1);
     }

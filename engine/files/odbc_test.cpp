@@ -7,7 +7,14 @@
 // so where it is missing.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/build.h"
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
+#include "engine/files/odbc_internal.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/services.h"
 #include "tests/support/engine_fixture.h"
@@ -39,6 +50,13 @@ std::string shell_output(const std::string& cmd)
         while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
         pclose(p);
     }
+    return out;
+}
+
+// Output as one line per line: a long one is continued on the next after "> ".
+std::string unwrapped(std::string out)
+{
+    for (size_t at = 0; (at = out.find("\n> ", at)) != std::string::npos;) out.erase(at, 3);
     return out;
 }
 
@@ -90,6 +108,54 @@ void write_ini(const std::string& odbcinst, const std::string& odbcini)
     setenv("ODBCSYSINI", ini_dir().path().c_str(), 1);
     setenv("ODBCINI", ini_dir().file("odbc.ini").c_str(), 1);
 }
+
+// A server that takes every connection on a unix socket and never answers, until destroyed.
+struct silent_server {
+    std::string path;
+    int fd = -1;
+    std::atomic<bool> done{false};
+    std::vector<int> held;
+    std::thread thread;
+    explicit silent_server(std::string where) : path(std::move(where))
+    {
+        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+        ::unlink(path.c_str());
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0) ADD_FAILURE() << "listen " << path;
+        thread = std::thread([this] {
+            while (!done) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0) held.push_back(::accept(fd, nullptr, nullptr));
+            }
+        });
+    }
+    ~silent_server()
+    {
+        done = true;
+        thread.join();
+        for (int c : held) ::close(c);
+        ::close(fd);
+        ::unlink(path.c_str());
+    }
+};
+
+// A Break pressed ms milliseconds from now, as the front end's Break action sets it; the flag
+// is cleared when the object goes.
+struct break_after {
+    std::thread thread;
+    explicit break_after(int ms) : thread([ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        stopflag = 1;
+    }) {}
+    ~break_after()
+    {
+        thread.join();
+        stopflag = 0;
+    }
+};
 
 struct Odbc : ::testing::Test {
     nxtest::scratch_dir dir{"nxodbc"};
@@ -624,6 +690,76 @@ TEST_F(Odbc, ExecBoxesAndSqlfile)
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "4\n");
 }
 
+// A statement that runs long on a file database ends at a Break through the driver's cancel.
+TEST_F(Odbc, BreakEndsALongStatement)
+{
+    ASSERT_EQ(run_line("set obs 3"), 0);
+    ASSERT_EQ(run_line("generate x = 10 * _n"), 0);
+    const auto began = std::chrono::steady_clock::now();
+    int rc;
+    {
+        break_after b(300);
+        rc = run_line("odbc load, exec(\"with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000000000) "
+                      "select count(*) as n from c\") dsn(nxtest) clear");
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(run_line("assert x == 10 * _n"), 0);
+}
+
+// The older build has no class for the dialogs' lists (nor the dialogs): the odbc commands
+// browse without it and say nothing of it.
+TEST_F(Odbc, OlderBuildBrowsesWithoutTheDialogsClass)
+{
+    set_older_build(true);
+    std::string out, all;
+    EXPECT_EQ(run_line("odbc list", &out), 0) << out;
+    all += out;
+    EXPECT_EQ(run_line("odbc query \"nxtest\"", &out), 0) << out;
+    all += out;
+    EXPECT_EQ(run_line("odbc describe \"t\", dsn(nxtest)", &out), 0) << out;
+    all += out;
+    EXPECT_EQ(run_line("odbc exec(\"select 1\"), dsn(nxtest)", &out), 0) << out;
+    all += out;
+    set_older_build(false);
+    EXPECT_EQ(all.find("not found"), std::string::npos) << all;
+    EXPECT_NE(all.find("\nnxtest  "), std::string::npos) << all;
+}
+
+// The texts dates, durations and timestamps are written as, against the calendar (Python's
+// datetime: 10101 days after 01jan1960 is 1987-08-28).
+TEST(OdbcValues, TextsOfDatesDurationsAndTimestamps)
+{
+    using f = value_form;
+    const struct {
+        value_form form;
+        double x;
+        const char* want;   // null: no such date
+    } cases[] = {
+        {f::date, 10101, "1987-08-28"},          {f::date, 10101.7, "1987-08-28"},
+        {f::date, 0, "1960-01-01"},              {f::date, -1, "1959-12-31"},
+        {f::date, 2936549, "9999-12-31"},        {f::date, -679350, "0100-01-01"},
+        {f::date, 2936550, nullptr},             {f::date, -679351, nullptr},
+        {f::timestamp_d, 10101, "1987-08-28 00:00:00"},
+        {f::timestamp_c, 1893553445250, "2020-01-02 03:04:05.250"},
+        {f::timestamp_c, 20000, "1960-01-01 00:00:20"},
+        {f::timestamp_c, -1, "1959-12-31 23:59:59.999"},
+        {f::timestamp_c, 1e18, nullptr},
+        {f::duration, 3600000, "01:00:00"},      {f::duration, -3020399000.0, "-838:59:59"},
+        {f::duration, -1000, "-00:00:01"},       {f::duration, 360001000, "100:00:01"},
+        {f::duration, 1500, "00:00:01.500"},     {f::duration, -0.4, "00:00:00"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        const bool ok = form_text(c.form, c.x, text);
+        EXPECT_EQ(ok, c.want != nullptr) << c.x;
+        if (c.want && ok) {
+            EXPECT_EQ(text, c.want) << c.x;
+        }
+    }
+}
+
 
 // ---- database servers of the tests' own ---------------------------------------------------------
 
@@ -678,6 +814,14 @@ struct db_server {
         double ms;
     };
     std::vector<time_case> times;   // TIME values as the server writes them, and what they load as
+    // Three TIME values as its client shows them, and the same a minute later: durations
+    // negative and past 24 hours where the server has them.
+    std::vector<std::string> durations, durations_later;
+    std::string timestamp_type = "timestamp";   // its column type of a date and time
+    std::string sleep_sql;                      // a statement that waits 30 s on the server
+    // A socket where a server that takes the connection and never answers listens, and the
+    // data source <key>hang for it.
+    virtual std::string hang_socket() const { return ""; }
     void ensure()
     {
         if (!started) start();
@@ -718,7 +862,11 @@ struct pg_server : db_server {
                           "create trigger nx_lose before insert on lost for each row execute function nx_lose()";
         lost_reasons = {"terminating connection due to administrator command"};
         times = {{"12:30:00", 45000000}, {"00:00:00", 0}, {"23:59:59.75", 86399000}, {"24:00:00", 86400000}};
+        durations = {"01:00:00", "00:30:00", "23:58:59"};
+        durations_later = {"01:01:00", "00:31:00", "23:59:59"};
+        sleep_sql = "select pg_sleep(30)";
     }
+    std::string hang_socket() const override { return socket + "/hang/.s.PGSQL.5432"; }
     std::string run(const std::string& cmd) { return shell_output(as + cmd + " 2>&1"); }
     void start() override
     {
@@ -776,7 +924,8 @@ struct pg_server : db_server {
         return "[pg]\n" + server + "Username=nx\nPassword=\n\n[pgcur]\n" + server +
                "Username=nx\nPassword=\nUseDeclareFetch=1\nFetch=100\n\n[pgbad]\n" + server +
                "Username=nxpw\nPassword=wrongpw\n\n[pggone]\nDriver=pgsql\nServername=" + socket +
-               "/nosuch\nPort=5432\nDatabase=postgres\nUsername=nx\n";
+               "/nosuch\nPort=5432\nDatabase=postgres\nUsername=nx\n\n[pghang]\nDriver=pgsql\nServername=" + socket +
+               "/hang\nPort=5432\nDatabase=postgres\nUsername=nx\n";
     }
     std::string query(const std::string& sql) const override
     {
@@ -810,7 +959,12 @@ struct my_server : db_server {
         // A TIME is a signed duration of up to 838 hours.
         times = {{"12:30:00", 45000000}, {"-12:30:00", -45000000}, {"838:59:59", 3020399000.0},
                  {"-838:59:59", -3020399000.0}, {"-00:00:01", -1000}, {"00:00:00", 0}};
+        durations = {"-838:59:59", "100:00:01", "-00:00:01"};
+        durations_later = {"-838:58:59", "100:01:01", "00:00:59"};
+        timestamp_type = "datetime";
+        sleep_sql = "select sleep(30)";
     }
+    std::string hang_socket() const override { return dir->path() + "/hang.sock"; }
     void start() override
     {
         driver = trimmed(shell_output("dpkg -L odbc-mariadb 2>/dev/null | grep '/libmaodbc\\.so$' | head -1"));
@@ -896,7 +1050,8 @@ struct my_server : db_server {
     {
         const std::string server = "Driver=maria\nSocket=" + socket + "\nDatabase=nx\nUser=nx\nCHARSET=utf8mb4\n";
         return "[my]\n" + server + "Password=nxpw\n\n[mycur]\n" + server + "Password=nxpw\nNO_CACHE=1\n\n[mybad]\n" +
-               server + "Password=wrongpw\n\n[mygone]\nDriver=maria\nSocket=" + socket + "-nosuch\nDatabase=nx\nUser=nx\n";
+               server + "Password=wrongpw\n\n[mygone]\nDriver=maria\nSocket=" + socket + "-nosuch\nDatabase=nx\nUser=nx\n\n" +
+               "[myhang]\nDriver=maria\nSocket=" + hang_socket() + "\nDatabase=nx\nUser=nx\nPassword=nxpw\n";
     }
     std::string query(const std::string& sql) const override
     {
@@ -910,28 +1065,67 @@ struct my_server : db_server {
     std::string ident(const std::string& n) const override { return "`" + n + "`"; }
 };
 
+// SQLite through its ODBC driver, on a file of its own: the third kind of database the tests of
+// what every database does alike run on.
+struct lite_server : db_server {
+    std::string file;
+    lite_server()
+    {
+        name = "SQLite";
+        key = "lite";
+        durations = {"-838:59:59", "100:00:01", "-00:00:01"};
+        durations_later = {"-838:58:59", "100:01:01", "00:00:59"};
+    }
+    void start() override
+    {
+        if (sqlite_driver().empty() || std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+            skip = "the SQLite ODBC driver or sqlite3 is not installed (scripts/setup.sh); the SQLite tests are skipped";
+        place();
+    }
+    void place() override
+    {
+        if (dir) return;
+        dir = std::make_unique<nxtest::scratch_dir>("nxlite", false);
+        file = dir->file("lite.db");
+    }
+    void stop() override { dir.reset(); }
+    std::string odbcinst() const override { return "[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() + "\n"; }
+    std::string odbcini() const override { return "[lite]\nDriver=SQLite3\nDatabase=" + file + "\n"; }
+    std::string query(const std::string& sql) const override { return sqlite(file, sql); }
+    void reset() override { std::remove(file.c_str()); }
+    std::string ident(const std::string& n) const override { return "\\\"" + n + "\\\""; }
+};
+
 pg_server pg;
 my_server my;
+lite_server lite;
 
-struct OdbcServer : ::testing::TestWithParam<db_server*> {
-    db_server& db = *GetParam();
-    static void TearDownTestSuite()
+// The servers are started by the first test that needs each and stopped once, after the last
+// test of the run: the driver manager keeps the places it read first.
+struct stop_servers : ::testing::Environment {
+    void TearDown() override
     {
-        for (db_server* s : {static_cast<db_server*>(&pg), static_cast<db_server*>(&my)}) {
+        for (db_server* s : {static_cast<db_server*>(&pg), static_cast<db_server*>(&my), static_cast<db_server*>(&lite)}) {
             if (s->started) s->stop();
             s->dir.reset();
         }
     }
+};
+const auto* const stop_servers_at_end = ::testing::AddGlobalTestEnvironment(new stop_servers);
+
+struct OdbcServer : ::testing::TestWithParam<db_server*> {
+    db_server& db = *GetParam();
     void SetUp() override
     {
         pg.place();
         my.place();
+        lite.place();
         db.ensure();
         if (!db.skip.empty()) GTEST_SKIP() << db.skip;
         nxtest::fresh_store();
         retval_zap();
         fresh_dataset();
-        write_ini(pg.odbcinst() + my.odbcinst(), pg.odbcini() + "\n" + my.odbcini());
+        write_ini(pg.odbcinst() + my.odbcinst() + lite.odbcinst(), pg.odbcini() + "\n" + my.odbcini() + "\n" + lite.odbcini());
         db.reset();
     }
     std::string query(const std::string& sql) { return db.query(sql); }
@@ -1197,6 +1391,265 @@ TEST_P(OdbcServer, RefusedConnectionSaysWhy)
         }
     }
     ASSERT_EQ(run_line("set debug off"), 0);
+}
+
+// ---- what every database does alike: PostgreSQL, MariaDB and SQLite ----------------------------
+
+struct OdbcAll : OdbcServer {
+    std::string dsn() const { return " dsn(" + db.key + ")"; }
+    int exec(const std::string& sql, std::string* out = nullptr) { return run_line("odbc exec(\"" + sql + "\")," + dsn(), out); }
+    std::string quote() const { return db.key == "my" ? "`" : "\""; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcAll,
+                         ::testing::Values(static_cast<db_server*>(&pg), static_cast<db_server*>(&my), static_cast<db_server*>(&lite)),
+                         [](const ::testing::TestParamInfo<db_server*>& info) { return info.param->name; });
+
+// A TIME, a DATE and a date and time, loaded, inserted into a copy, changed and updated there,
+// are stored as the server's own client shows the values written (durations with their sign and
+// hours past 24 where the server has them), and load again as they were read.
+TEST_P(OdbcAll, DatesTimesAndDurationsGoBackAsTheyWereRead)
+{
+    const std::string cols = "(id integer primary key, tm time, d date, ts " + db.timestamp_type + ")";
+    ASSERT_EQ(exec("create table t1 " + cols), 0);
+    ASSERT_EQ(exec("create table t2 " + cols), 0);
+    const std::vector<std::string>& du = db.durations;
+    ASSERT_EQ(exec("insert into t1 values (1, '" + du[0] + "', '1987-08-28', '2020-01-02 03:04:05'), (2, '" + du[1] +
+                   "', '2010-10-01', '1960-01-01 00:00:20'), (3, '" + du[2] + "', null, null)"), 0);
+    const std::string shown = "select id, tm, d, ts from %s where id < 3 order by id";
+    const std::string want = "1|" + du[0] + "|1987-08-28|2020-01-02 03:04:05\n2|" + du[1] + "|2010-10-01|1960-01-01 00:00:20\n";
+    ASSERT_EQ(query(db.cast(shown, "t1")), want);
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, exec(\"select * from t1 order by id\")" + dsn() + " clear", &out), 0) << out;
+    ASSERT_EQ(nobs, 3);
+    std::vector<double> first;
+    for (int v = 2; v <= 4; ++v)
+        for (int j = 1; j <= 3; ++j) first.push_back(nexum_data(v, j));
+    ASSERT_EQ(run_line("odbc insert, table(t2)" + dsn(), &out), 0) << out;
+    EXPECT_EQ(query(db.cast(shown, "t2")), want);
+    EXPECT_EQ(query("select count(*) from t2 where id = 3 and d is null and ts is null"), "1\n");
+    ASSERT_EQ(run_line("replace tm = tm + 60000"), 0);
+    ASSERT_EQ(run_line("replace d = d + 14"), 0);
+    ASSERT_EQ(run_line("replace ts = ts + 1000"), 0);
+    ASSERT_EQ(run_line("odbc update tm d ts, table(t2)" + dsn() + " where(id)", &out), 0) << out;
+    const std::vector<std::string>& later = db.durations_later;
+    EXPECT_EQ(query(db.cast(shown, "t2")), "1|" + later[0] + "|1987-09-11|2020-01-02 03:04:06\n2|" + later[1] +
+                                               "|2010-10-15|1960-01-01 00:00:21\n");
+    EXPECT_EQ(query("select tm from t2 where id = 3"), later[2] + "\n");
+    ASSERT_EQ(run_line("odbc load, exec(\"select * from t2 order by id\")" + dsn() + " clear", &out), 0) << out;
+    const double shift[] = {60000, 14, 1000};
+    for (int v = 2; v <= 4; ++v)
+        for (int j = 1; j <= 3; ++j) {
+            const double was = first[static_cast<size_t>((v - 2) * 3 + j - 1)];
+            EXPECT_EQ(nexum_data(v, j), was >= misval ? was : was + shift[v - 2]) << varlist[v - 1] << "[" << j << "]";
+        }
+}
+
+// A date variable into a number column stays the number it is; a number is never sent as a date.
+TEST_P(OdbcAll, ADateIntoANumberColumnStaysANumber)
+{
+    ASSERT_EQ(exec("create table n (id integer, d integer, s varchar(12))"), 0);
+    ASSERT_EQ(run_line("set obs 2"), 0);
+    ASSERT_EQ(run_line("generate long id = _n"), 0);
+    ASSERT_EQ(run_line("generate long d = 10100 + _n"), 0);
+    ASSERT_EQ(run_line("format d %td"), 0);
+    ASSERT_EQ(run_line("generate str12 s = \"2010-10-0\" + string(_n)"), 0);
+    std::string out;
+    ASSERT_EQ(run_line("odbc insert, table(n)" + dsn(), &out), 0) << out;
+    EXPECT_EQ(query("select id, d, s from n order by id"), "1|10101|2010-10-01\n2|10102|2010-10-02\n");
+}
+
+// Where a variable's format and its column's type cannot meet, or a value is no date, nothing is
+// written (not even the DELETE of overwrite) and the refusal names the variable and the column.
+TEST_P(OdbcAll, MismatchesAreRefusedBeforeAnythingIsWritten)
+{
+    ASSERT_EQ(exec("create table m (id integer, tm time, d date, ts " + db.timestamp_type + ")"), 0);
+    ASSERT_EQ(exec("insert into m values (1, '01:00:00', '2001-02-03', '2001-02-03 04:05:06')"), 0);
+    ASSERT_EQ(run_line("set obs 2"), 0);
+    ASSERT_EQ(run_line("generate long id = _n"), 0);
+    for (const char* v : {"tm", "d", "ts"}) ASSERT_EQ(run_line(std::string("generate double ") + v + " = 1"), 0);
+    const std::string overwrite = "odbc insert, table(m) overwrite" + dsn(), update = "odbc update d, table(m) where(id)" + dsn();
+    const struct {
+        const char* formats;
+        std::string line;
+        int rc;
+        const char* message;
+    } cases[] = {
+        {"format tm %tc; format d %9.0g; format ts %tc", overwrite, 109,
+         "variable d has format %9.0g; column d is a DATE, which takes a %td date\n"},
+        {"format d %td; format tm %td", overwrite, 109, "variable tm has format %td; column tm is a TIME, which takes a %tc duration\n"},
+        {"format tm %tc; format ts %tw", overwrite, 109,
+         "variable ts has format %tw; column ts is a TIMESTAMP, which takes a %td date or a %tc clock\n"},
+        {"format ts %tc; format d %tc", update, 109, "variable d has format %tc; column d is a DATE, which takes a %td date\n"},
+        {"format d %td; replace d = 1e9 in 2", overwrite, 451, "variable d, observation 2: 1000000000 is not a date\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        const std::string formats = c.formats;
+        for (size_t at = 0; at < formats.size();) {
+            size_t e = formats.find("; ", at);
+            if (e == std::string::npos) e = formats.size();
+            ASSERT_EQ(run_line(formats.substr(at, e - at)), 0) << formats;
+            at = e + 2;
+        }
+        EXPECT_EQ(run_line(c.line, &out), c.rc) << c.formats;
+        EXPECT_NE(unwrapped(out).find(c.message), std::string::npos) << c.formats << "\n" << out;
+        EXPECT_EQ(query("select id, tm, d from m"), "1|01:00:00|2001-02-03\n") << c.formats;
+    }
+}
+
+// A statement of 2,000 or 20,000 characters loads whole, typed or through a local macro, with
+// clear after it dropping the data in memory.
+TEST_P(OdbcAll, LongStatementsLoadWhole)
+{
+    ASSERT_EQ(exec("create table big (id integer, g integer)"), 0);
+    ASSERT_EQ(exec("insert into big values (1, 1), (2, 5), (3, 2), (4, 9)"), 0);
+    for (size_t length : {2000, 20000}) {
+        std::string sql = "select id, g from big where id in (1";
+        for (int i = 2; sql.size() < length - 12; ++i) sql += ", " + std::to_string(i);
+        sql += ") and g < 3";
+        for (const std::string& line : {"odbc load, exec(\"" + sql + "\")" + dsn() + " clear",
+                                        std::string("odbc load, exec(\"`q'\")") + dsn() + " clear"}) {
+            ASSERT_EQ(run_line("local q " + sql), 0);
+            ASSERT_EQ(run_line("set obs 5"), 0);
+            ASSERT_EQ(run_line("generate x = _n"), 0);
+            std::string out;
+            ASSERT_EQ(run_line(line, &out), 0) << length << "\n" << out.substr(0, 2000);
+            EXPECT_EQ(nobs, 2) << length;
+            EXPECT_EQ(run_line("assert id == cond(_n == 1, 1, 3)"), 0) << length;
+            ASSERT_EQ(run_line("clear"), 0);
+        }
+    }
+}
+
+// A listed TIME is whole, sign, hours and fraction, and ends where the driver says: nothing
+// after it from past its buffer.
+TEST_P(OdbcAll, ExecListsATimeWhole)
+{
+    const std::string longest = db.key == "pg" ? "23:59:59.999999" : "-838:59:59";
+    ASSERT_EQ(exec("create table ty (id integer, tm time" + std::string(db.key == "my" ? "(6)" : "") + ")"), 0);
+    ASSERT_EQ(exec("insert into ty values (1, '" + longest + "'), (2, '" + db.durations[2] + "')"), 0);
+    std::string out;
+    ASSERT_EQ(exec("select tm from ty order by id", &out), 0);
+    std::string first = longest;
+    // MariaDB writes the fraction of a TIME(6) in full.
+    if (db.key == "my") first += ".000000";
+    for (const std::string& v : {first, db.key == "my" ? db.durations[2] + ".000000" : db.durations[2]})
+        EXPECT_NE(out.find("|tm | " + v + " "), std::string::npos) << v << "\n" << out;
+}
+
+// An update whose key no row has stops there on every server, naming the key; the rows before it
+// stay updated, the rest are not; an update that changes nothing in a row it finds is no error.
+TEST_P(OdbcAll, AnUnmatchedKeyStopsTheUpdateNamingIt)
+{
+    ASSERT_EQ(exec("create table up1 (id integer primary key, v integer)"), 0);
+    ASSERT_EQ(exec("insert into up1 values (2, 0), (3, 0), (5, 0)"), 0);
+    ASSERT_EQ(run_line("set obs 5"), 0);
+    ASSERT_EQ(run_line("generate long id = _n"), 0);
+    ASSERT_EQ(run_line("generate double v = _n * 10"), 0);
+    const struct {
+        const char* in;
+        const char* said;
+        const char* table;
+    } cases[] = {
+        {"", "no row of up1 has id = 1\n(0 observations updated before the error)\n", "2|0\n3|0\n5|0\n"},
+        {" in 2/5", "no row of up1 has id = 4\n(2 observations updated before the error)\n", "2|20\n3|30\n5|0\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(std::string("odbc update v") + c.in + ", table(up1) where(id)" + dsn(), &out), 682) << c.in;
+        EXPECT_NE(unwrapped(out).find(c.said), std::string::npos) << c.in << "\n" << out;
+        EXPECT_EQ(out.find("ODBC error"), std::string::npos) << out;
+        EXPECT_EQ(run_line("assert r(sqlerror) == 100"), 0);
+        EXPECT_EQ(query("select id, v from up1 order by id"), c.table) << c.in;
+    }
+    ASSERT_EQ(run_line("keep if inlist(id, 2, 3, 5)"), 0);
+    for (int twice = 0; twice < 2; ++twice) {
+        std::string out;
+        EXPECT_EQ(run_line("odbc update v, table(up1) where(id)" + dsn(), &out), 0) << out;
+    }
+    EXPECT_EQ(query("select id, v from up1 order by id"), "2|20\n3|30\n5|50\n");
+}
+
+// A column named with a back quote, which no command could name, gets a name of its place with
+// the column's name as its label.
+TEST_P(OdbcAll, ABackQuotedColumnGetsAValidName)
+{
+    const std::string col = db.key == "my" ? "`co``l`" : db.key == "pg" ? "\"co`l\"" : "\\\"co\\`l\\\"";
+    query("create table bq (id integer, " + col + " integer); insert into bq values (1, 2)");
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(bq)" + dsn() + " clear", &out), 0) << out;
+    EXPECT_NE(out.find(" - converted co`l to var2\n"), std::string::npos) << out;
+    ASSERT_EQ(nvar, 2);
+    char lab[96] = {};
+    getvarlab(2, lab);
+    EXPECT_STREQ(varlist[1], "var2");
+    EXPECT_STREQ(lab, "co`l");
+    EXPECT_EQ(run_line("rename var2 col"), 0);
+    EXPECT_EQ(run_line("assert col == 2"), 0);
+}
+
+// sqlshow shows each statement before it is prepared, so one the server refuses at its prepare
+// is seen too.
+TEST_P(OdbcAll, SqlshowShowsWhatTheServerRefuses)
+{
+    ASSERT_EQ(run_line("set obs 1"), 0);
+    ASSERT_EQ(run_line("generate long id = 1"), 0);
+    ASSERT_EQ(run_line("generate long x = 7"), 0);
+    const std::string q = quote();
+    const struct {
+        std::string line, shown;
+    } cases[] = {
+        {"odbc insert x, table(nosuch) sqlshow" + dsn(), "INSERT INTO " + q + "nosuch" + q + " (" + q + "x" + q + ") VALUES (7)\n"},
+        {"odbc update x, table(nosuch) where(id) sqlshow" + dsn(),
+         "UPDATE " + q + "nosuch" + q + " SET " + q + "x" + q + " = 7 WHERE " + q + "id" + q + " = 1\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(c.line, &out), 682) << c.line;
+        EXPECT_NE(unwrapped(out).find(c.shown), std::string::npos) << c.line << "\n" << out;
+    }
+}
+
+// ---- Break and the login timeout -----------------------------------------------------------------
+
+// Break ends a wait on the server at once, whatever it waits in (a connect to a server that never
+// answers, a statement that runs for 30 s), with r(1) and the data in memory kept.
+TEST_P(OdbcServer, BreakEndsAWaitOnTheServer)
+{
+    silent_server hang(db.hang_socket());
+    ASSERT_EQ(run_line("set obs 3"), 0);
+    ASSERT_EQ(run_line("generate x = 10 * _n"), 0);
+    for (const std::string& line : {"odbc load, table(t) dsn(" + db.key + "hang) clear",
+                                    "odbc load, exec(\"" + db.sleep_sql + "\") dsn(" + db.key + ") clear",
+                                    "odbc exec(\"" + db.sleep_sql + "\"), dsn(" + db.key + ")"}) {
+        const auto began = std::chrono::steady_clock::now();
+        int rc;
+        {
+            break_after b(300);
+            rc = run_line(line);
+        }
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_EQ(rc, 1) << line;
+        // Well before the login timeout (30 s) or the end of the statement (30 s).
+        EXPECT_LT(took, std::chrono::seconds(10)) << line;
+        EXPECT_EQ(nobs, 3) << line;
+        EXPECT_EQ(run_line("assert x == 10 * _n"), 0) << line;
+    }
+}
+
+// A server that takes the connection and never answers is given up after the login timeout,
+// with a message that names the data source and where its server is.
+TEST_P(OdbcServer, LoginTimeoutNamesTheSilentServer)
+{
+    silent_server hang(db.hang_socket());
+    const int was = odbc_login_timeout_s;
+    odbc_login_timeout_s = 1;
+    std::string out;
+    EXPECT_EQ(run_line("odbc load, table(t) dsn(" + db.key + "hang) clear", &out), 682);
+    odbc_login_timeout_s = was;
+    EXPECT_NE(unwrapped(out).find("the server of data source " + db.key + "hang, at " + db.hang_socket() + ", did not answer within 1 second\n"),
+              std::string::npos) << out;
 }
 
 TEST(OdbcBinding, MissingDriverManager)

@@ -242,7 +242,7 @@ int optionallyclear_using(const char* ext, const char* ext_first)
         char name[fnlen] = "";
         bool first = true, found = false;
         int depth = 0;
-        for (const char* t = gettok(prsestd); *t; t = gettok(prsestd), first = false) {
+        for (const char* t = gettok_over(prsestd); *t; t = gettok_over(prsestd), first = false) {
             if ((t[0] == '(' || t[0] == '[') && !t[1]) ++depth;
             else if ((t[0] == ')' || t[0] == ']') && !t[1]) --depth;
             else if (depth == 0 && t[0] == ',' && !t[1]) break;

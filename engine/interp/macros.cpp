@@ -847,7 +847,7 @@ bool clear_option_given()
     int depth = 0;
     bool inopts = false, found = false;
     for (;;) {
-        const char* t = gettok(prsestd);
+        const char* t = gettok_over(prsestd);
         if (!*t) break;
         if ((t[0] == '(' || t[0] == '[') && !t[1]) {
             ++depth;

@@ -199,6 +199,17 @@ char* gettok(const char* delims)
     return token;
 }
 
+char* gettok_over(const char* delims)
+{
+    char* at = ugetflg ? nullptr : peektok_chr();
+    char* t = gettok(delims);
+    if (at && (at[0] == '"' || (at[0] == '`' && at[1] == '"'))) {
+        c_ptr = at[0] == '"' ? psimplequotes(at, nullptr) : pcompoundquotes(at, nullptr);
+        lc_ptr = at;
+    }
+    return t;
+}
+
 char* gettoklong(char* buf, const char* delims, unsigned char bind)
 {
     if (ugetflg) {

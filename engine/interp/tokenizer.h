@@ -29,6 +29,10 @@ extern const char prsestdot[];
 void settok(char* text);
 char* gettok(const char* delims);
 char* gettoklong(char* buf, const char* delims, unsigned char bind);
+// As gettok for a scan over a line that only looks for words and brackets: a quoted string is
+// passed over whole however long it is (a token holds only its first 503 characters), so that
+// its text is never read as words of the line.
+char* gettok_over(const char* delims);
 void ungettok();
 char* pushtok(const char* text);
 void stattok(tok_position* pos);

@@ -220,7 +220,9 @@ int moveto_opt_arg_end()
 {
     int depth = 1;
     for (;;) {
-        const char* t = gettok(prsestd);
+        // A quoted argument is passed over whole, whatever its length (a statement or a label
+        // of thousands of characters).
+        const char* t = gettok_over(prsestd);
         if (t[0] == '\0') return required(")");
         if (std::strcmp(t, "(") == 0) ++depth;
         else if (std::strcmp(t, ")") == 0) {
