@@ -41,3 +41,12 @@ if [ -n "$missing" ]; then
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq $missing
 fi
+# Installs change font folders after fontconfig wrote the system's font cache; an ordinary user
+# cannot rewrite it, so every windowed start of theirs would scan the fonts again.
+if command -v fc-cache > /dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ]; then
+    fc-cache -s
+  elif [ -n "$missing" ]; then
+    sudo fc-cache -s
+  fi
+fi
