@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -97,6 +98,20 @@ QElapsedTimer late_clock;
 qint64 first_framed_at = -1;
 
 int late_ticks = 0;
+// The window that had the keys last. A manager that starts after the windows showed takes the
+// focus for itself, so that no window has it (Return would not answer a question) until the keys
+// are given back.
+QPointer<QWindow> last_focus;
+
+void give_back_focus()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    } else if (last_focus && last_focus->isVisible()) {
+        last_focus->requestActivate();
+    }
+}
 
 void watch_late_frames()
 {
@@ -117,6 +132,7 @@ void watch_late_frames()
     late_watch->stop();
     nothing_frames = false;
     if (late_relayout) late_relayout();
+    give_back_focus();
 }
 
 void start_late_watch()
@@ -125,6 +141,10 @@ void start_late_watch()
     late_watch = new QTimer(qApp);
     late_watch->setInterval(100);
     QObject::connect(late_watch, &QTimer::timeout, watch_late_frames);
+    last_focus = QGuiApplication::focusWindow();
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, late_watch, [](QWindow* w) {
+        if (w) last_focus = w;
+    });
     late_clock.start();
     late_watch->start();
 }
