@@ -133,12 +133,15 @@ class Desktop:
                     raise RuntimeError("Xvfb gave no display")
                 number += c
         self.display = ":" + number.decode().strip()
-        # The window manager and the tools keep their caches and settings in a home of the
-        # desktop's own, never the user's.
+        # The window manager and the tools keep their caches, settings and sockets in a home and a
+        # runtime folder of the desktop's own, never the user's nor another test's.
         home = os.path.join(work, "desktop-home")
+        runtime = os.path.join(work, "desktop-runtime")
         os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.env = dict(os.environ, DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
+                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                        XDG_RUNTIME_DIR=runtime)
         for var in ("QT_QPA_PLATFORM", "NEXUM_TEST_DRIVER", "NEXUM_SCREEN", "WAYLAND_DISPLAY", "S_ADO"):
             self.env.pop(var, None)
         self.wm = None
