@@ -189,7 +189,17 @@ class Program:
         # A first start may build the font cache first (as an ordinary user, when the system's is stale).
         wait_for(self.name + "'s Command window", lambda: self.window("Command"), 60)
         wait_for(self.name + "'s Results window", lambda: self.window("Results"))
-        time.sleep(1.5)   # the start-up layout waits for the window manager's frames
+        if desk.wm:
+            wait_for(self.name + "'s layout for the window manager's frames", self.laid_out)
+
+    def laid_out(self):
+        """Whether the start-up layout is done: the Results and Command windows framed, and no
+        window moved or resized for half a second (the program lays them out for the frames)."""
+        before = {n: w[:2] for n, w in self.windows().items()}
+        if not all(n in before and before[n][1] != before[n][0] for n in ("Results", "Command")):
+            return False
+        time.sleep(0.5)
+        return {n: w[:2] for n, w in self.windows().items()} == before
 
     def close(self):
         if self.proc.poll() is None:
