@@ -149,10 +149,17 @@ class Desktop:
             self.start_manager()
 
     def start_manager(self):
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   preexec_fn=die_with_parent)
-        wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                 run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env).stdout)
+        """openbox, until it says it is there; one that ends at its start (which a loaded machine
+        sees at times) is started again, twice at most."""
+        log = os.path.join(self.env["HOME"], "openbox.txt")
+        for attempt in range(3):
+            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=open(log, "a"),
+                                       preexec_fn=die_with_parent)
+            if wait_for("openbox", lambda: self.wm.poll() is not None or "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                        run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env).stdout) and self.wm.poll() is None:
+                return
+            print(f"openbox ended at its start with {self.wm.returncode}: {open(log).read().strip()}")
+        raise RuntimeError("openbox ended at its start three times")
 
     def close(self):
         for p in (self.wm, self.server):
