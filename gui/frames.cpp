@@ -96,8 +96,8 @@ std::function<void()> late_relayout;
 QTimer* late_watch = nullptr;
 QElapsedTimer late_clock;
 qint64 first_framed_at = -1;
+int late_ticks = 0;   // the watch's steps: every fifth asks the manager again
 
-int late_ticks = 0;
 // The window that had the keys last. A manager that starts after the windows showed takes the
 // focus for itself, so that no window has it (Return would not answer a question) until the keys
 // are given back.
