@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include <QApplication>
@@ -10,9 +11,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include "engine/interp/interp_state.h"
 #include "gui/driver.h"
@@ -53,12 +57,61 @@ bool frameable(const QWidget* w)
            !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
 }
 
+// A window manager that has just started may have taken over the requests to map windows and still
+// hold ours in its queue when it begins to wait for events, so that it frames nothing until some
+// later event wakes it. Asking it for the frames of the windows it has not framed yet
+// (_NET_REQUEST_FRAME_EXTENTS, sent to the root as the desktop's conventions say) is such an
+// event; a manager that framed them already only answers again.
+void ask_for_frames()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    static xcb_atom_t request = XCB_ATOM_NONE;
+    if (request == XCB_ATOM_NONE) {
+        static const char name[] = "_NET_REQUEST_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        if (!r) return;
+        request = r->atom;
+        free(r);
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!frameable(w) || framed(w) || !w->windowHandle()) continue;
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = static_cast<xcb_window_t>(w->winId());
+        e.type = request;
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c);
+}
+
 // Frames that come after the start-up stopped waiting for them: watched until every shown window
 // has its frame (or a second after the first came), then the program lays its windows out again.
 std::function<void()> late_relayout;
 QTimer* late_watch = nullptr;
 QElapsedTimer late_clock;
 qint64 first_framed_at = -1;
+int late_ticks = 0;   // the watch's steps: every fifth asks the manager again
+
+// The window that had the keys last. A manager that starts after the windows showed takes the
+// focus for itself, so that no window has it (Return would not answer a question) until the keys
+// are given back.
+QPointer<QWindow> last_focus;
+
+void give_back_focus()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    } else if (last_focus && last_focus->isVisible()) {
+        last_focus->requestActivate();
+    }
+}
 
 void watch_late_frames()
 {
@@ -68,6 +121,7 @@ void watch_late_frames()
             ++shown;
             if (framed(w)) ++framed_now;
         }
+    if (framed_now < shown && ++late_ticks % 5 == 0) ask_for_frames();
     if (framed_now == 0) {
         // A desktop that never frames windows is looked at less often as time goes by.
         if (late_clock.elapsed() > 60000) late_watch->setInterval(1000);
@@ -78,6 +132,7 @@ void watch_late_frames()
     late_watch->stop();
     nothing_frames = false;
     if (late_relayout) late_relayout();
+    give_back_focus();
 }
 
 void start_late_watch()
@@ -86,6 +141,10 @@ void start_late_watch()
     late_watch = new QTimer(qApp);
     late_watch->setInterval(100);
     QObject::connect(late_watch, &QTimer::timeout, watch_late_frames);
+    last_focus = QGuiApplication::focusWindow();
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, late_watch, [](QWindow* w) {
+        if (w) last_focus = w;
+    });
     late_clock.start();
     late_watch->start();
 }
@@ -207,6 +266,7 @@ bool settle_window_frames(int max_ms)
     if (frameless_platform()) return true;
     QElapsedTimer clock;
     clock.start();
+    qint64 next_ask = 100;
     for (;;) {
         bool all = true;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -221,6 +281,10 @@ bool settle_window_frames(int max_ms)
             nothing_frames = true;
             start_late_watch();
             return false;
+        }
+        if (clock.elapsed() >= next_ask) {
+            ask_for_frames();
+            next_ask += 100;
         }
         // The manager's answers arrive as events; what a person types waits for the engine's polls.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);

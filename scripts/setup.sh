@@ -12,7 +12,7 @@ pkgs="$pkgs libtiff-tools"   # tiffinfo reads the EPS previews the graph tests w
 # draws the toolbar's icons and the done tone in scripts/mkicons.py, run by hand, output committed).
 pkgs="$pkgs libtiff-dev libjpeg-dev libgif-dev python3-pil poppler-utils"
 # The windowed front end (Qt 6 Widgets), its fixed font, and a display server for its picture test.
-pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
+pkgs="$pkgs qt6-base-dev libxcb1-dev fonts-dejavu-core xvfb xauth"
 # Picture tests on that server as a person meets the windows: a window manager, keys and mouse,
 # the clipboard, window geometry, screenshots.
 pkgs="$pkgs openbox xdotool xclip x11-utils imagemagick"
@@ -40,4 +40,13 @@ if [ -n "$missing" ]; then
   fi
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq $missing
+fi
+# Installs change font folders after fontconfig wrote the system's font cache; an ordinary user
+# cannot rewrite it, so every windowed start of theirs would scan the fonts again.
+if command -v fc-cache > /dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ]; then
+    fc-cache -s
+  elif [ -n "$missing" ]; then
+    sudo fc-cache -s
+  fi
 fi

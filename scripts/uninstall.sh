@@ -88,7 +88,10 @@ while IFS= read -r d; do
   [ -n "$d" ] && [ -d "$d" ] && [ ! -L "$d" ] || continue
   if [ "$d" = "$prefix" ] || inside "$d"; then rmdir -- "$d" 2> /dev/null && gone=$((gone + 1)); fi
 done < <(printf '%s\n' "${folders[@]}" | awk '{ print length($0) "\t" $0 }' | sort -rn | cut -f2-)
-if [ -d "$share/mime" ] && command -v update-mime-database > /dev/null; then update-mime-database "$share/mime"; fi
+# Its note about folders the desktop does not read is shown only when it fails.
+if [ -d "$share/mime" ] && command -v update-mime-database > /dev/null; then
+  if ! out=$(update-mime-database "$share/mime" 2>&1); then echo "$out" >&2; exit 1; fi
+fi
 if [ -d "$share/applications" ] && command -v update-desktop-database > /dev/null; then
   update-desktop-database -q "$share/applications"
 fi

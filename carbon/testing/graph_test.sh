@@ -5,6 +5,7 @@
 set -u
 carbon=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+xrun=$here/../../tests/gui/xrun.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
@@ -226,9 +227,9 @@ assert on.find(bytes.fromhex("009A000000FF")) > i, "comments before the pixels"
 assert begin not in off
 PY
 # One picture on a real X server: the view shows the graph.
-if command -v xvfb-run > /dev/null; then
+if command -v Xvfb > /dev/null; then
     printf '%s\n' 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' "@@ shot title:Graph $work/x.png" > in.txt
-    QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a "$carbon" -q < in.txt > out.txt 2> err.txt
+    QT_QPA_PLATFORM=xcb timeout 120 bash "$xrun" "$carbon" -q < in.txt > out.txt 2> err.txt
     grep -q "^@@ view" out.txt || fail "no view under Xvfb: $(head -c 300 err.txt)"
     /usr/bin/python3 - "$work" <<'PY' || fail "graph window under Xvfb"
 import re, sys

@@ -4,6 +4,7 @@
 set -u
 carbon=$(realpath "$1")
 bars_line_up=$(realpath "$(dirname "$0")/../../tests/gui/bars_line_up.py")
+xrun=$(realpath "$(dirname "$0")/../../tests/gui/xrun.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
@@ -22,10 +23,10 @@ lacks() { ! grep -qxF -- "$1" out.txt || fail "$2: unexpected line '$1'"; }
 fields() { sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt; }
 
 if [ "${2-}" = xvfb ]; then
-    command -v xvfb-run > /dev/null || { echo "xvfb-run missing"; exit 1; }
+    command -v Xvfb > /dev/null || { echo "Xvfb missing"; exit 1; }
     export QT_QPA_PLATFORM=xcb
     printf '%s\n' 'display "hello"' '@@ wait 300' '@@ dump results' '@@ shot results r.ppm' > in.txt
-    timeout 120 xvfb-run -a "$carbon" -q < in.txt > out.txt 2> err.txt || fail "status $?: $(cat err.txt)"
+    timeout 120 bash "$xrun" "$carbon" -q < in.txt > out.txt 2> err.txt || fail "status $?: $(cat err.txt)"
     # The row of the line "hello" has text pixels; the status line is at the bottom.
     line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: hello$/\1/p' out.txt | tail -1)
     top=$(sed -n 's/^@@ text: top=\([0-9]*\) .*/\1/p' out.txt | tail -1)

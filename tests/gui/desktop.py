@@ -133,12 +133,15 @@ class Desktop:
                     raise RuntimeError("Xvfb gave no display")
                 number += c
         self.display = ":" + number.decode().strip()
-        # The window manager and the tools keep their caches and settings in a home of the
-        # desktop's own, never the user's.
+        # The window manager and the tools keep their caches, settings and sockets in a home and a
+        # runtime folder of the desktop's own, never the user's nor another test's.
         home = os.path.join(work, "desktop-home")
+        runtime = os.path.join(work, "desktop-runtime")
         os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.env = dict(os.environ, DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
+                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                        XDG_RUNTIME_DIR=runtime)
         for var in ("QT_QPA_PLATFORM", "NEXUM_TEST_DRIVER", "NEXUM_SCREEN", "WAYLAND_DISPLAY", "S_ADO"):
             self.env.pop(var, None)
         self.wm = None
@@ -146,10 +149,17 @@ class Desktop:
             self.start_manager()
 
     def start_manager(self):
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   preexec_fn=die_with_parent)
-        wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                 run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env).stdout)
+        """openbox, until it says it is there; one that ends at its start (which a loaded machine
+        sees at times) is started again, twice at most."""
+        log = os.path.join(self.env["HOME"], "openbox.txt")
+        for attempt in range(3):
+            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=open(log, "a"),
+                                       preexec_fn=die_with_parent)
+            if wait_for("openbox", lambda: self.wm.poll() is not None or "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                        run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env).stdout) and self.wm.poll() is None:
+                return
+            print(f"openbox ended at its start with {self.wm.returncode}: {open(log).read().strip()}")
+        raise RuntimeError("openbox ended at its start three times")
 
     def close(self):
         for p in (self.wm, self.server):
@@ -186,7 +196,17 @@ class Program:
         # A first start may build the font cache first (as an ordinary user, when the system's is stale).
         wait_for(self.name + "'s Command window", lambda: self.window("Command"), 60)
         wait_for(self.name + "'s Results window", lambda: self.window("Results"))
-        time.sleep(1.5)   # the start-up layout waits for the window manager's frames
+        if desk.wm:
+            wait_for(self.name + "'s layout for the window manager's frames", self.laid_out)
+
+    def laid_out(self):
+        """Whether the start-up layout is done: the Results and Command windows framed, and no
+        window moved or resized for half a second (the program lays them out for the frames)."""
+        before = {n: w[:2] for n, w in self.windows().items()}
+        if not all(n in before and before[n][1] != before[n][0] for n in ("Results", "Command")):
+            return False
+        time.sleep(0.5)
+        return {n: w[:2] for n, w in self.windows().items()} == before
 
     def close(self):
         if self.proc.poll() is None:

@@ -90,10 +90,10 @@ want+="fix LeftClick 120 80 $size |fix ButtonUp 120 80 $size|fix DoubleClick |fi
 want+="fix LeftClick 100 300 $size |fix ButtonUp 100 300 $size|fix LeftClick 100 300 $size |fix ButtonUp 100 300 $size|"
 [ "$got" = "$want" ] || fail "double and contextual clicks: got '$got'"
 # Under a real X server: red feedback at the extent, the graph's own pixels elsewhere.
-if command -v xvfb-run >/dev/null; then
+if command -v Xvfb >/dev/null; then
     printf '%s\n' "${start[@]}" "@@ dump $G" "$(m press 200 150)" "$(m release 200 150)" "@@ shot $G x.png" \
         'display "end"' > in.txt
-    QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a "$nx64" -q < in.txt > out.txt 2> err.txt
+    QT_QPA_PLATFORM=xcb timeout 120 bash "$here/xrun.sh" "$nx64" -q < in.txt > out.txt 2> err.txt
     $py - "$work" <<'PY' || fail "the overlay under Xvfb"
 import sys, re
 from PIL import Image

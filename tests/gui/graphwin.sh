@@ -179,9 +179,9 @@ assert (W, H) == (612, 792) and min(xs) >= 71 and min(ys) >= 71 and max(xs) < W 
 assert min(p[1] for p in logo) > max(p[1] for p in graph), "the logo is not below the graph"
 PY
 # One picture under a real X server: the view shows drawn pixels.
-if command -v xvfb-run >/dev/null; then
+if command -v Xvfb >/dev/null; then
     printf '%s\n' "${draw[@]}" '@@ dump title:Graph' "@@ shot title:Graph $work/x.png" > in.txt
-    QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a "$nx64" -q < in.txt > out.txt 2> err.txt
+    QT_QPA_PLATFORM=xcb timeout 120 bash "$here/xrun.sh" "$nx64" -q < in.txt > out.txt 2> err.txt
     $py - "$work" <<'PY' || fail "graph window under Xvfb"
 import sys, re
 from PIL import Image

@@ -2,11 +2,12 @@
 # openbox, keys typed with xdotool, no stdin mode): `source xdesk.sh PROGRAM`. Sets prog (the
 # program's full path), makes the run's own folder, work (the current folder after, removed at
 # exit), with its own home and settings, and writes desk.sh there. The script run under
-# xvfb-run sources desk.sh first, with the program as its $1: it starts openbox and the program
+# xrun.sh (an X server of its own) sources desk.sh first, with the program as its $1: it starts openbox and the program
 # and gives stop (ends both), step CMD... (a step that does not finish in 30 s ends the run with
 # its name) and cmd (the Command window).
 prog=$(readlink -f "$1")
-for tool in xvfb-run openbox xdotool import; do
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)   # this folder, for xrun.sh
+for tool in Xvfb openbox xdotool import; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool missing"; exit 1; }
 done
 work=$(mktemp -d)

@@ -29,7 +29,7 @@ for pass in 1 2; do
 done
 stop
 EOF2
-timeout 250 xvfb-run -a -s "-screen 0 1400x1000x24" bash inner.sh "$prog" > inner.txt 2>&1 ||
+timeout 250 bash "$here/xrun.sh" -s "-screen 0 1400x1000x24" bash inner.sh "$prog" > inner.txt 2>&1 ||
     { echo "FAIL: $(cat inner.txt)"; exit 1; }
 fails=0
 [ "$(grep -c '^frame ' inner.txt)" -eq 2 ] || { echo "FAIL: the dialog did not open twice: $(cat inner.txt)"; fails=1; }

@@ -44,7 +44,7 @@ afresh
 step import -window "$res" fresh2.ppm
 stop
 EOF
-timeout 250 xvfb-run -a -s "-screen 0 1280x1024x24" bash inner.sh "$prog" > inner.txt 2>&1 ||
+timeout 250 bash "$here/xrun.sh" bash inner.sh "$prog" > inner.txt 2>&1 ||
     { echo "FAIL: $(cat inner.txt)"; exit 1; }
 /usr/bin/python3 - live.ppm fresh.ppm live2.ppm fresh2.ppm <<'PY' || { echo "FAIL: the scrolled rows"; exit 1; }
 import sys

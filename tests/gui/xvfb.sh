@@ -2,11 +2,12 @@
 # nexum64 on a real X server (Xvfb): the Results picture shows the typed line's text; in both
 # programs the print dialog offers a PDF named after the document printed.
 # xvfb.sh NEXUM64 NEXUM NEXUM-CARBON
-source "$(dirname "$0")/lib.sh"
-command -v xvfb-run > /dev/null || { echo "xvfb-run missing"; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+command -v Xvfb > /dev/null || { echo "Xvfb missing"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 printf '%s\n' 'display "XXXXXXXXXXXXXXXXXXXX"' '@@ wait 200' '@@ shot results r.ppm' > in.txt
-timeout 120 xvfb-run -a "$nx64" -q < in.txt > out.txt 2> err.txt || fail "status $?: $(cat err.txt)"
+timeout 120 bash "$here/xrun.sh" "$nx64" -q < in.txt > out.txt 2> err.txt || fail "status $?: $(cat err.txt)"
 has 'XXXXXXXXXXXXXXXXXXXX' "the line reached standard output"
 python3 - r.ppm <<'PY' || fail "picture"
 import sys
@@ -31,7 +32,7 @@ for prog in "$nx64" "$carbon"; do
     fi
     printf '%s\n' 'doedit ve.do' "${editor[@]}" '@@ dump modal' '@@ print cancel' "${results[@]}" '@@ dump modal' \
         '@@ print cancel' 'set obs 2' 'gen x = _n' 'graph7 x x' 'printgr' '@@ dump modal' '@@ print cancel' > in.txt
-    timeout 120 xvfb-run -a "$prog" -q < in.txt > out.txt 2> err.txt
+    timeout 120 bash "$here/xrun.sh" "$prog" -q < in.txt > out.txt 2> err.txt
     offered=$(sed -n 's|^@@ filename: [a-z,]* *"\(.*\)" bounds=.*|\1|p' out.txt | tr '\n' '|')
     [ "$offered" = "$work/ve.pdf|$work/Results.pdf|$work/Graph.pdf|" ] || fail "$(basename "$prog"): the PDFs offered: $offered"
 done

@@ -40,7 +40,7 @@ shown=$(xdotool search --onlyvisible --name '^Viewer' 2> /dev/null | head -1)
 step import -window root desk.png
 stop
 EOF
-timeout 250 xvfb-run -a -s "-screen 0 1280x1024x24" bash inner.sh "$prog" > inner.txt 2>&1 ||
+timeout 250 bash "$here/xrun.sh" bash inner.sh "$prog" > inner.txt 2>&1 ||
     { echo "FAIL: $(cat inner.txt)"; exit 1; }
 fails=0
 grep -qx 'shown: Viewer (#1) \[help _qreg\]' inner.txt ||
