@@ -358,14 +358,6 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
 }  // namespace
 
 namespace {
-// A command reads a name as one word: no blank or control byte is in it.
-bool one_word(const char* name)
-{
-    for (const char* p = name; *p; ++p)
-        if (static_cast<unsigned char>(*p) <= ' ') return false;
-    return true;
-}
-
 // A name of a variable; releases up to 106 allowed periods, which the loader replaces. A
 // reserved word (in, long, _n) is taken, so that the variable can be renamed.
 bool file_varname_ok(const char* name, int release)
@@ -375,10 +367,16 @@ bool file_varname_ok(const char* name, int release)
     if (release <= 106)
         for (char* p = t; *p; ++p)
             if (*p == '.') *p = '_';
-    return one_word(t) && chkname(t, 0) == 0;
+    return chksinglename(t, 0) == 0;
 }
 
-bool file_name_ok(const std::string& name) { return one_word(name.c_str()) && chkname(name.c_str(), 0) == 0; }
+bool file_name_ok(const std::string& name) { return chksinglename(name.c_str(), 0) == 0; }
+
+// The estimation-sample marker as the program writes it: "(e)", a byte variable.
+bool is_marker(const char* name, unsigned char type)
+{
+    return std::strcmp(name, "(e)") == 0 && (type == nx_byte || type == nx_obyte);
+}
 
 // Every field is held to what the command that sets it takes: a name that is none, one name
 // twice, a repeated sort key or a value label named badly make the file damaged (610); a display
@@ -392,7 +390,8 @@ int check_fields(dta_meta* m, const char* fname)
     sorted.reserve(static_cast<size_t>(nv));
     for (int i = 0; i < nv; ++i) {
         const char* name = m->names[static_cast<size_t>(i)].data();
-        if (!file_varname_ok(name, rel)) return not_dta(fname);
+        if (is_marker(name, m->ftypes[static_cast<size_t>(i)])) m->esample = i;
+        else if (!file_varname_ok(name, rel)) return not_dta(fname);
         const char* lbl = m->lbls[static_cast<size_t>(i)].data();
         if (lbl[0] && !file_name_ok(lbl)) return not_dta(fname);
         sorted.emplace_back(name);
@@ -414,6 +413,32 @@ int check_fields(dta_meta* m, const char* fname)
     return 0;
 }
 }  // namespace
+
+bool dta_marker_kept(const dta_meta& m, bool snapshot)
+{
+    return m.esample >= 0 && (snapshot || m.esample == m.h.nvar - 1);
+}
+
+void dta_hide_marker(dta_meta* m)
+{
+    const int e = m->esample;
+    if (e < 0) return;
+    const auto at = [e](auto& v) { v.erase(v.begin() + e); };
+    m->fwidth -= bytlenc(m->ftypes[static_cast<size_t>(e)]);
+    at(m->ftypes);
+    at(m->names);
+    at(m->fmts);
+    at(m->lbls);
+    at(m->varlabs);
+    // The list is nvar + 1 entries ending in 0, and ends before the marker as a load's does.
+    size_t k = 0;
+    for (; k + 1 < m->srt.size() && m->srt[k] && m->srt[k] != e + 1; ++k)
+        if (m->srt[k] > e + 1) --m->srt[k];
+    std::fill(m->srt.begin() + static_cast<std::ptrdiff_t>(k), m->srt.end(), int16_t{0});
+    m->srt.pop_back();
+    --m->h.nvar;
+    m->esample = -1;
+}
 
 int dta_read_meta(int fd, const char* fname, dta_meta* m, bool labels)
 {

@@ -234,8 +234,9 @@ protected:
         ASSERT_EQ(addvar("d", nx_double), 0);
         ASSERT_EQ(addvar("s", 5), 0);
         ASSERT_EQ(set_obs_u(3), 0);
-        double vals[3][5] = {{1, -300, 100000, 1.5, 0.1}, {misval, nxmissing(1), nxmissing(26), nxmissing(3), nxmissing(2)},
-                             {-127, 32740, -2147483647, -2.25, 1e300}};
+        // Sorted by i, as the sort list below says: missing values come after the numbers.
+        double vals[3][5] = {{1, -300, 100000, 1.5, 0.1}, {misval, 32740, nxmissing(26), nxmissing(3), nxmissing(2)},
+                             {-127, nxmissing(1), -2147483647, -2.25, 1e300}};
         for (int j = 1; j <= 3; ++j)
             for (int i = 1; i <= 5; ++i) nxput(typlist[i - 1], dtaptr(i, j), vals[j - 1][i - 1]);
         sstore(6, 1, "abc");
@@ -269,7 +270,7 @@ TEST_F(Dta, RoundTripKeepsEverything)
     EXPECT_EQ(last_output, "(sample data)\n");
     ASSERT_EQ(nvar, 6);
     ASSERT_EQ(nobs, 3);
-    EXPECT_EQ(bitsof(nexum_data(2, 2)), bitsof(nxmissing(1)));
+    EXPECT_EQ(bitsof(nexum_data(2, 3)), bitsof(nxmissing(1)));
     EXPECT_EQ(bitsof(nexum_data(3, 2)), bitsof(nxmissing(26)));
     EXPECT_EQ(bitsof(nexum_data(4, 2)), bitsof(nxmissing(3)));
     EXPECT_EQ(nexum_data(5, 3), 1e300);
@@ -460,11 +461,12 @@ TEST_F(Dta, OtherByteOrderAndReleases)
             f.vars[0].lbl = "lab";
             f.vars[0].varlab = "an int";
             bool modern = rel >= 112;
+            // In the order of v_i, as the sort list says: missing values after the numbers.
             f.rows = {
+                {raw<int16_t>(-5, hilo), raw<double>(-1, hilo), std::string("\0\0\0\0", 4), raw<float>(-2.0f, hilo)},
                 {raw<int16_t>(7, hilo), raw<double>(2.5, hilo), std::string("ab\0\0", 4), raw<float>(1.5f, hilo)},
                 {raw<int16_t>(modern ? 32741 : 32767, hilo), raw<double>(misval, hilo), std::string("wxyz", 4),
                  raw<float>(fltmis, hilo)},
-                {raw<int16_t>(-5, hilo), raw<double>(-1, hilo), std::string("\0\0\0\0", 4), raw<float>(-2.0f, hilo)},
             };
             f.sort = {1};
             f.chars = {{"_dta", "c1", "text one"}};
@@ -476,16 +478,16 @@ TEST_F(Dta, OtherByteOrderAndReleases)
             ASSERT_EQ(nvar, 4);
             ASSERT_EQ(nobs, 3);
             EXPECT_EQ(typlist[0], nx_int);
-            EXPECT_EQ(nexum_data(1, 1), 7);
-            EXPECT_EQ(nexum_data(1, 2), misval);
-            EXPECT_EQ(nexum_data(1, 3), -5);
-            EXPECT_EQ(nexum_data(2, 1), 2.5);
-            EXPECT_EQ(nexum_data(2, 2), misval);
-            EXPECT_EQ(nexum_data(4, 3), -2);
-            EXPECT_EQ(nexum_data(4, 2), misval);
+            EXPECT_EQ(nexum_data(1, 2), 7);
+            EXPECT_EQ(nexum_data(1, 3), misval);
+            EXPECT_EQ(nexum_data(1, 1), -5);
+            EXPECT_EQ(nexum_data(2, 2), 2.5);
+            EXPECT_EQ(nexum_data(2, 3), misval);
+            EXPECT_EQ(nexum_data(4, 1), -2);
+            EXPECT_EQ(nexum_data(4, 3), misval);
             char s[8];
-            EXPECT_STREQ(snexum_data(3, 2, s), "wxyz");
-            EXPECT_STREQ(snexum_data(3, 1, s), "ab");
+            EXPECT_STREQ(snexum_data(3, 3, s), "wxyz");
+            EXPECT_STREQ(snexum_data(3, 2, s), "ab");
             EXPECT_EQ(srtlist[0], 1);
             EXPECT_STREQ(datalbl, "fixture data");
             char lab[81];
@@ -546,16 +548,16 @@ TEST_F(Dta, OldReleaseConversions)
         fixture g;
         g.release = rel;
         g.vars = {{"x", 'd'}};
-        g.rows = {{raw<double>(0x1p333, false)}, {raw<double>(1, false)}};
+        g.rows = {{raw<double>(1, false)}, {raw<double>(0x1p333, false)}};
         g.sort = {1};
         spit("m.dta", make_file(g));
         ASSERT_EQ(load("m.dta"), 0);
         if (rel == 107) {
-            EXPECT_EQ(nexum_data(1, 1), misval);
+            EXPECT_EQ(nexum_data(1, 2), misval);
             EXPECT_EQ(srtlist[0], 0);
             EXPECT_NE(last_output.find("Warning:  old-format data was sorted by x "), std::string::npos) << last_output;
         } else {
-            EXPECT_EQ(nexum_data(1, 1), 0x1p333);
+            EXPECT_EQ(nexum_data(1, 2), 0x1p333);
             EXPECT_EQ(srtlist[0], 1);
         }
     }

@@ -475,7 +475,7 @@ int dta_varlist_callback(xml_doc& doc, xml_node* n)
         if (c->name != "variable") continue;
         const xml_attribute* a = xml_find_attribute(c, "varname");
         if (!a) return xml_error_msg(102, "varname", "variable");
-        if (int rc = chkname(a->value.c_str(), 1)) return rc;
+        if (int rc = chksinglename(a->value.c_str(), 1)) return rc;
         const xml_node* type = nullptr;
         for (xml_node* t = tl->first; t; t = t->next) {
             if (t->name != "type") continue;

@@ -47,7 +47,9 @@ int chkname(const char* text, int report)
 
 int chksinglename(const char* text, int report)
 {
-    if (std::strchr(text, ' ')) return report ? badname(text) : 198;
+    // A command reads a name as one word: no blank, tab or other control byte is in it.
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) <= ' ') return report ? badname(text) : 198;
     return chkname(text, report);
 }
 
