@@ -232,21 +232,15 @@ bool for_want_of_memory(int rc)
 }  // namespace
 
 namespace {
-// After the reader's own message: what a failed restore means. A Break is said by the
-// request loop.
-void restore_failed(int rc, int flags)
+// The lines of a reload that failed for want of room (help r(901) says what they mean).
+void say_no_room(int flags)
 {
-    if (rc == 1) return;
     c_outlev = 3;
-    const bool memory = for_want_of_memory(rc);
-    if (memory) {
-        spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
-        newline();
-    }
+    spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
+    newline();
+    // The automatic restore at a level's end: the caller is told how to get the data back.
     if (flags & 8) {
-        // The automatic restore at a level's end: the caller is told how to get them back.
-        spoutvml(memory ? "(the preserved data are kept: make room, then type {cmd:restore})"
-                        : "(the preserved data are kept: type {cmd:restore} to try again)");
+        spoutvml("(the preserved data are kept: make room, then type {cmd:restore})");
         newline();
     }
     spoutflush();
@@ -332,9 +326,11 @@ int restore(int flags)
             error_own_line own;
             rc = loaddata(file);
             if (rc) {
-                // The snapshot stays, so that a later restore can still bring the data back.
-                restore_failed(rc, flags);
-                return rc;
+                // The snapshot stays, so that a later restore can still bring the data back. A
+                // Break is said by the request loop, any other reason by the reader.
+                if (!for_want_of_memory(rc)) return rc;
+                say_no_room(flags);
+                return 901;
             }
             i_nvar = nvar;
         }

@@ -449,9 +449,19 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
     return 0;
 }
 
-// A sort list the records did not keep to ends before its first key that failed, with a note
-// naming what the file said.
+// The file's own sort list, which a part's later list is taken from, ends where the one in
+// memory was cut: the keys in memory are its leading entries.
 void keep_sorted_part(source& s, int held)
+{
+    int claimed = 0;
+    while (srtlist[claimed]) ++claimed;
+    if (held >= claimed) return;
+    cut_sort_claim(held);
+    s.m.srt[static_cast<size_t>(held)] = 0;
+}
+}  // namespace
+
+void cut_sort_claim(int held)
 {
     int claimed = 0;
     while (srtlist[claimed]) ++claimed;
@@ -477,11 +487,17 @@ void keep_sorted_part(source& s, int held)
         newline();
     }
     srtlist[held] = 0;
-    // The file's own list, which a part's later sort list is taken from, the same: the keys in
-    // memory are its leading entries.
-    s.m.srt[static_cast<size_t>(held)] = 0;
 }
 
+void check_sort_claim()
+{
+    const key_order order(srtlist);
+    int held = order.nkeys();
+    for (int j = 2; j <= nobs && held; ++j) held = order.held(dtaptr(1, j - 1) - mapi[0], dtaptr(1, j) - mapi[0], held);
+    cut_sort_claim(held);
+}
+
+namespace {
 // The end of every load: value labels, the data marked as just loaded, the early releases'
 // sort warning, and (unless a snapshot) the file's name and time stamp.
 void finish_load(const source& s, bool labels, bool usedonly, bool sorted333, bool snapshot)
