@@ -27,9 +27,9 @@ int nxtoken();                          // tokenize
 int revar();                            // tsrevar
 
 // ==== names and reserved words ==================================================================
-int chkname(const char* text, int report);         // 0 valid, else 198 (message when report)
+int chkname(const char* text, int report);         // 0 valid (no control byte), else 198 (message when report)
 int badname(const char* text);                     // prints the bad-name message; 198
-int chksinglename(const char* text, int report);   // as chkname, and one word: no blank or control byte
+int chksinglename(const char* text, int report);   // as chkname, and no blank inside
 int chklmname(char* result, const char* name);     // local macro name -> "_" + name in result
 int chkreserved(const char* text);
 int chkreskeywrds(const char* text);
