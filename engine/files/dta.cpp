@@ -116,7 +116,9 @@ int rdhdr(int fd, dta_header* h, const char* fname)
 {
     std::memset(h, 0, sizeof *h);
     unsigned char b[109];
-    if (!readn(fd, b, 1)) return not_dta(fname);
+    // A read that fails is no file of another kind: 692, as everywhere after the header.
+    auto short_or_error = [&]() { return errno ? fierr(692, fname) : not_dta(fname); };
+    if (!readn(fd, b, 1)) return short_or_error();
     int rel = b[0];
     if (rel == 115 || rel == 116) {
         newer_release(fname);
@@ -130,7 +132,7 @@ int rdhdr(int fd, dta_header* h, const char* fname)
     case 107: case 108: case 110: case 111: case 112: case 113: case 114: size = 109; break;
     default: return not_dta(fname);
     }
-    if (!readn(fd, b + 1, size - 1)) return not_dta(fname);
+    if (!readn(fd, b + 1, size - 1)) return short_or_error();
     h->release = static_cast<unsigned char>(rel == 103 ? 104 : rel);
     if (rel == 102) {
         h->byteorder = dta_lohi;
@@ -302,6 +304,8 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
     // reach its header: the header's count stands and they are no labels anyone needs.
     const bool named = std::any_of(m->lbls.begin(), m->lbls.end(), [](const auto& l) { return l[0] != '\0'; });
     auto malformed = [&] { return named ? not_dta(fname) : 0; };
+    // A read that fails (errno set) is the disk's failure, whatever the labels hold.
+    auto short_read = [&] { return errno ? fierr(692, fname) : malformed(); };
     int64_t pos = m->dataoff + static_cast<int64_t>(m->h.nobs) * m->fwidth;
     if (::lseek(fd, pos, SEEK_SET) != pos) return fierr(692, fname);
     if (rel <= 105) {
@@ -317,7 +321,7 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
             std::vector<std::array<char, 8>> texts(static_cast<size_t>(n));
             if (n && (!readn(fd, values.data(), 2 * static_cast<int64_t>(n)) ||
                       !readn(fd, texts.data(), 8 * static_cast<int64_t>(n))))
-                return malformed();
+                return short_read();
             for (auto& v : values) v = swapped(v, m->swap);
             dta_vlab vl;
             vl.name.assign(reinterpret_cast<char*>(head + 2), strnlen(reinterpret_cast<char*>(head + 2), 9));
@@ -338,11 +342,11 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
         pos += 4;
         if (pos + nl + len > filesize) return malformed();
         char name[36];
-        if (!readn(fd, name, nl)) return malformed();
+        if (!readn(fd, name, nl)) return short_read();
         dta_vlab vl;
         vl.name.assign(name, strnlen(name, nl == 12 ? 9 : 33));
         vl.table.resize(static_cast<size_t>(len));
-        if (!readn(fd, vl.table.data(), len)) return malformed();
+        if (!readn(fd, vl.table.data(), len)) return short_read();
         if (m->swap) {
             if (len < 8) return malformed();
             // Counts first, so that a bad count is caught before the arrays are walked.

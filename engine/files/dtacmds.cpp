@@ -317,9 +317,7 @@ int restore(int flags)
     remktmpfn(file, psvfctr);
     int rc = 0;
     if (!(flags & 2)) {
-        macerase("S_FN");
-        macerase("S_FNDATE");
-        set_names(&h, fn.c_str());
+        // The names come with the data: a reload that fails leaves those the data in memory have.
         if (h.hasdata) {
             // A message of the reload begins its own line (a do-file's automatic restore comes
             // after the echo of its end).
