@@ -344,6 +344,18 @@ public:
     // How many of the first upto keys record b may follow record a by: all upto when b comes
     // after a or ties it, else the number of keys before the one where b comes first.
     int held(const char* a, const char* b, int upto) const;
+    // The same over the observations from - 1 .. to (from >= 2) in a row: how many keys they
+    // keep their order by.
+    int held_over(int from, int to, int upto) const;
+    // A single numeric key, which a reader can follow value by value as it places records:
+    // its offset in the record and its type, or false.
+    bool one_number(int* off, unsigned char* type) const
+    {
+        if (cols_.size() != 1 || cols_[0].type <= nx_strmax) return false;
+        *off = cols_[0].off;
+        *type = cols_[0].type;
+        return true;
+    }
 
 private:
     struct col {

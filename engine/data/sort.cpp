@@ -1341,6 +1341,13 @@ key_order::key_order(const int16_t* keys)
     for (int k = 0; keys[k]; ++k) cols_.push_back({mapi[keys[k] - 1], typlist[keys[k] - 1]});
 }
 
+int key_order::held_over(int from, int to, int upto) const
+{
+    auto rec = [](int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride; };
+    for (int j = from; j <= to && upto > 0; ++j) upto = held(rec(j - 1), rec(j), upto);
+    return upto;
+}
+
 int key_order::held(const char* a, const char* b, int upto) const
 {
     for (int k = 0; k < upto; ++k) {

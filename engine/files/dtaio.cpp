@@ -399,14 +399,20 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
         drop_all(1);
         return rc;
     };
+    // The sort list is checked as the records are placed: a single numeric key value by value
+    // in this loop, others record against record after each block.
     const key_order order(srtlist);
     int held = order.nkeys();
-    auto record = [](int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride; };
+    int keyoff = 0;
+    unsigned char keytype = 0;
+    const bool onekey = order.one_number(&keyoff, &keytype);
+    double prevkey = -HUGE_VAL;
     if (first <= last && ::lseek(s.fd, at, SEEK_SET) != at) return fail(fierr(692, s.fname));
     std::vector<char> block(static_cast<size_t>(s.k) * m.fwidth + 2);
     std::vector<char> rec(static_cast<size_t>(mwidth) + 8);
     for (int64_t j = first; j <= last;) {
         const int n = static_cast<int>(std::min<int64_t>(s.k, last - j + 1));
+        const int before = nobs;
         const int64_t want = static_cast<int64_t>(n) * m.fwidth;
         if (lnexum_read(s.fd, block.data(), want) != want) return fail(fierr(692, s.fname));
         for (int r = 0; r < n; ++r) {
@@ -440,8 +446,14 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
                 if (!selobs(nobs + 1)) continue;
             }
             ++nobs;
-            if (held && nobs > 1) held = order.held(record(nobs - 1), record(nobs), held);
+            if (onekey && held) {
+                double v = nxget(keytype, put + keyoff);
+                if (v != v) v = misval;
+                if (v < prevkey) held = 0;
+                prevkey = v;
+            }
         }
+        if (!onekey) held = order.held_over(std::max(before + 1, 2), nobs, held);
         j += n;
         if (poll_break()) return fail(1);
     }
