@@ -571,8 +571,10 @@ namespace {
 // own tables come back on every return.
 class file_tables {
 public:
+    // As large as the dataset's own tables, whatever the parser looks at.
     file_tables(const source& s, int nob)
-        : names_(static_cast<size_t>(s.m.h.nvar) + 1), fmts_(names_.size()), lbls_(names_.size()),
+        : names_(static_cast<size_t>(std::max<int>(s.m.h.nvar, maxmaxvar)) + 1), fmts_(names_.size()),
+          lbls_(names_.size()),
           types_(names_.size()), offs_(names_.size()), srt_(names_.size(), 0),
           varlist0_(varlist), fmtlist0_(fmtlist), lbllist0_(lbllist), typlist0_(typlist), mapi0_(mapi),
           srtlist0_(srtlist), nvar0_(nvar), nobs0_(nobs)
