@@ -369,8 +369,11 @@ void show_datalbl(const source& s)
 // had333[v]: a value of variable v was the early releases' missing 2^333. *sorted: how many
 // keys of the sort list the records kept are in order by (a file's claim is checked as it is
 // read). 0, or a code after its message with the dataset dropped.
-int read_records(const source& s, const std::vector<int>& keep, int first, int last, bool select,
-                 std::vector<bool>* had333, int* sorted)
+// Follow: the sort list is one numeric key, followed value by value as the records are placed
+// (an instance of its own, so that data without one pay nothing per record).
+template <bool Follow>
+int read_records_as(const source& s, const std::vector<int>& keep, int first, int last, bool select,
+                    std::vector<bool>* had333, int* sorted)
 {
     const dta_meta& m = s.m;
     const int rel = m.h.release;
@@ -405,7 +408,7 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
     int held = order.nkeys();
     int keyoff = 0;
     unsigned char keytype = 0;
-    const bool onekey = order.one_number(&keyoff, &keytype);
+    order.one_number(&keyoff, &keytype);
     double prevkey = -HUGE_VAL;
     if (first <= last && ::lseek(s.fd, at, SEEK_SET) != at) return fail(fierr(692, s.fname));
     std::vector<char> block(static_cast<size_t>(s.k) * m.fwidth + 2);
@@ -446,19 +449,29 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
                 if (!selobs(nobs + 1)) continue;
             }
             ++nobs;
-            if (onekey && held) {
+            if constexpr (Follow) {
                 double v = nxget(keytype, put + keyoff);
                 if (v != v) v = misval;
                 if (v < prevkey) held = 0;
                 prevkey = v;
             }
         }
-        if (!onekey) held = order.held_over(std::max(before + 1, 2), nobs, held);
+        if (!Follow) held = order.held_over(std::max(before + 1, 2), nobs, held);
         j += n;
         if (poll_break()) return fail(1);
     }
     *sorted = held;
     return 0;
+}
+
+int read_records(const source& s, const std::vector<int>& keep, int first, int last, bool select,
+                 std::vector<bool>* had333, int* sorted)
+{
+    int off;
+    unsigned char type;
+    return key_order(srtlist).one_number(&off, &type)
+               ? read_records_as<true>(s, keep, first, last, select, had333, sorted)
+               : read_records_as<false>(s, keep, first, last, select, had333, sorted);
 }
 
 // The file's own sort list, which a part's later list is taken from, ends where the one in
