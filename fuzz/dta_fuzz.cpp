@@ -1,7 +1,10 @@
 // fuzz/dta_fuzz.cpp: dataset files. Each input is a file read by `describe using` and `use`
-// (whole and in parts); what loads is compressed, sorted, saved and read back.
+// (whole and in parts); what loads is compressed, sorted, preserved and restored, saved and
+// read back. The program's own files must always read back: a snapshot restore or a saved file
+// refused (any code but a Break's) is a finding.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/interp/interp.h"
 #include "fuzz/harness.h"
@@ -32,9 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fz_run("capture list in 1/3");
         fz_run("capture compress");
         fz_run("capture sort _all");
-        if (fz_run("capture save out.dta, replace") == 0) {
+        // A Break (the harness's limit of CPU) may end any of them; nothing else may.
+        auto taken = [] { return captrc == 0 || captrc == 1; };
+        fz_run("capture preserve");
+        if (captrc == 0) {
+            fz_run("capture drop in 1");
+            fz_run("capture restore");
+            if (!taken()) std::abort();
+        }
+        if (fz_run("capture save out.dta, replace") == 0 && captrc == 0) {
             fz_run("capture describe using out.dta");
+            if (!taken()) std::abort();
             fz_run("capture use out.dta, clear");
+            if (!taken()) std::abort();
         }
     }
     fz_end();

@@ -334,6 +334,36 @@ int indexc(const char* s, const char* set);
 void chksort();
 int var_in_sort(int v);
 void reset_sort(int k);
+// The sort keys' order between two records of the dataset, as `sort` orders them (strings by
+// their bytes, numbers with the missing values after them): for a reader that takes a file's
+// claim that its data are sorted only where they are.
+class key_order {
+public:
+    explicit key_order(const int16_t* keys);   // variable numbers, 0-terminated
+    int nkeys() const { return static_cast<int>(cols_.size()); }
+    // How many of the first upto keys record b may follow record a by: all upto when b comes
+    // after a or ties it, else the number of keys before the one where b comes first.
+    int held(const char* a, const char* b, int upto) const;
+    // The same over the observations from - 1 .. to (from >= 2) in a row: how many keys they
+    // keep their order by.
+    int held_over(int from, int to, int upto) const;
+    // A single numeric key, which a reader can follow value by value as it places records:
+    // its offset in the record and its type, or false.
+    bool one_number(int* off, unsigned char* type) const
+    {
+        if (cols_.size() != 1 || cols_[0].type <= nx_strmax) return false;
+        *off = cols_[0].off;
+        *type = cols_[0].type;
+        return true;
+    }
+
+private:
+    struct col {
+        int off;
+        unsigned char type;
+    };
+    std::vector<col> cols_;
+};
 void s_updata(int v);
 // The same for values changed in place outside a command's varlist (Lumo stores): the sort
 // order recorded for the data ends before v.
@@ -384,6 +414,9 @@ int repartvar(int n);
 int reparmaxobs();
 int reparmaxwidth();
 int reparmaxvar();
+// Whether the whole data area, emptied, holds n records (at least one) of width bytes: what
+// a loader asks before it drops the dataset in memory for a file's.
+bool partition_holds(int64_t width, int64_t n);
 uint64_t gettotalmemory();
 int packmem(int limit);
 int findhigh(int start, int limit);

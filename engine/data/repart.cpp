@@ -165,6 +165,17 @@ int reparmaxwidth()
 
 int reparmaxvar() { return std::min(maxmaxvar, reparmaxwidth()); }
 
+bool partition_holds(int64_t width, int64_t n)
+{
+    // repartobs searches the even widths down to the used one, and fewer records fit the
+    // wider the partition: the narrowest decides.
+    mparms p = setmparms();
+    p.U = width;
+    int64_t w = std::max<int64_t>(4, width + (width & 1));
+    trial t{};
+    return w <= maxlrecl && setnewvals(p, w, &t) && t.maxobs >= std::max<int64_t>(n, 1);
+}
+
 int repartobs(int64_t n)
 {
     if (n <= 0) return 0;

@@ -1335,3 +1335,27 @@ int sort()
     }
     return syssort(stable ? 1 : 0);
 }
+
+key_order::key_order(const int16_t* keys)
+{
+    for (int k = 0; keys[k]; ++k) cols_.push_back({mapi[keys[k] - 1], typlist[keys[k] - 1]});
+}
+
+int key_order::held_over(int from, int to, int upto) const
+{
+    auto rec = [](int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride; };
+    for (int j = from; j <= to && upto > 0; ++j) upto = held(rec(j - 1), rec(j), upto);
+    return upto;
+}
+
+int key_order::held(const char* a, const char* b, int upto) const
+{
+    for (int k = 0; k < upto; ++k) {
+        const col& c = cols_[static_cast<size_t>(k)];
+        const int d = isstrtype(c.type) ? scmp(a + c.off, b + c.off, c.type)
+                                        : dcmp(keyval(nxget(c.type, a + c.off)), keyval(nxget(c.type, b + c.off)));
+        if (d > 0) return k;
+        if (d < 0) return upto;
+    }
+    return upto;
+}

@@ -89,7 +89,7 @@ static int reserved_name(const char* name, bool report = true)
 int newvarname_check(const char* name, bool report)
 {
     if (std::strlen(name) > 32) return report ? error2(2, name) : 198;
-    if (int rc = chkname(name, report ? 1 : 0)) return rc;
+    if (int rc = chksinglename(name, report ? 1 : 0)) return rc;
     return reserved_name(name, report);
 }
 
@@ -97,6 +97,8 @@ int addvar(const char* name, int type)
 {
     if (std::strlen(name) > 32) return error2(2, name);
     if (!sysflag) {
+        // A name from outside (a file, a Lumo string) may hold what no typed word can.
+        if (int rc = chksinglename(name, 1)) return rc;
         int v = nexum_findvar(name, 0, 1);
         if (v < 0) return -v;
         if (int rc = reserved_name(name)) return rc;

@@ -184,6 +184,8 @@ int contfile()
     int rc = dta_read_meta(fd, filesp, &m, false);
     nx_close(fd);
     if (rc) return rc;
+    // The estimation-sample marker is the program's, never a variable of the user's.
+    dta_hide_marker(&m);
     const int nv = m.h.nvar;
 
     if (header) {

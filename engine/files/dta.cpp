@@ -116,7 +116,9 @@ int rdhdr(int fd, dta_header* h, const char* fname)
 {
     std::memset(h, 0, sizeof *h);
     unsigned char b[109];
-    if (!readn(fd, b, 1)) return not_dta(fname);
+    // A read that fails is no file of another kind: 692, as everywhere after the header.
+    auto short_or_error = [&]() { return errno ? fierr(692, fname) : not_dta(fname); };
+    if (!readn(fd, b, 1)) return short_or_error();
     int rel = b[0];
     if (rel == 115 || rel == 116) {
         newer_release(fname);
@@ -130,7 +132,7 @@ int rdhdr(int fd, dta_header* h, const char* fname)
     case 107: case 108: case 110: case 111: case 112: case 113: case 114: size = 109; break;
     default: return not_dta(fname);
     }
-    if (!readn(fd, b + 1, size - 1)) return not_dta(fname);
+    if (!readn(fd, b + 1, size - 1)) return short_or_error();
     h->release = static_cast<unsigned char>(rel == 103 ? 104 : rel);
     if (rel == 102) {
         h->byteorder = dta_lohi;
@@ -302,6 +304,8 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
     // reach its header: the header's count stands and they are no labels anyone needs.
     const bool named = std::any_of(m->lbls.begin(), m->lbls.end(), [](const auto& l) { return l[0] != '\0'; });
     auto malformed = [&] { return named ? not_dta(fname) : 0; };
+    // A read that fails (errno set) is the disk's failure, whatever the labels hold.
+    auto short_read = [&] { return errno ? fierr(692, fname) : malformed(); };
     int64_t pos = m->dataoff + static_cast<int64_t>(m->h.nobs) * m->fwidth;
     if (::lseek(fd, pos, SEEK_SET) != pos) return fierr(692, fname);
     if (rel <= 105) {
@@ -317,7 +321,7 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
             std::vector<std::array<char, 8>> texts(static_cast<size_t>(n));
             if (n && (!readn(fd, values.data(), 2 * static_cast<int64_t>(n)) ||
                       !readn(fd, texts.data(), 8 * static_cast<int64_t>(n))))
-                return malformed();
+                return short_read();
             for (auto& v : values) v = swapped(v, m->swap);
             dta_vlab vl;
             vl.name.assign(reinterpret_cast<char*>(head + 2), strnlen(reinterpret_cast<char*>(head + 2), 9));
@@ -338,11 +342,11 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
         pos += 4;
         if (pos + nl + len > filesize) return malformed();
         char name[36];
-        if (!readn(fd, name, nl)) return malformed();
+        if (!readn(fd, name, nl)) return short_read();
         dta_vlab vl;
         vl.name.assign(name, strnlen(name, nl == 12 ? 9 : 33));
         vl.table.resize(static_cast<size_t>(len));
-        if (!readn(fd, vl.table.data(), len)) return malformed();
+        if (!readn(fd, vl.table.data(), len)) return short_read();
         if (m->swap) {
             if (len < 8) return malformed();
             // Counts first, so that a bad count is caught before the arrays are walked.
@@ -358,14 +362,6 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
 }  // namespace
 
 namespace {
-// A command reads a name as one word: no blank or control byte is in it.
-bool one_word(const char* name)
-{
-    for (const char* p = name; *p; ++p)
-        if (static_cast<unsigned char>(*p) <= ' ') return false;
-    return true;
-}
-
 // A name of a variable; releases up to 106 allowed periods, which the loader replaces. A
 // reserved word (in, long, _n) is taken, so that the variable can be renamed.
 bool file_varname_ok(const char* name, int release)
@@ -375,10 +371,16 @@ bool file_varname_ok(const char* name, int release)
     if (release <= 106)
         for (char* p = t; *p; ++p)
             if (*p == '.') *p = '_';
-    return one_word(t) && chkname(t, 0) == 0;
+    return chksinglename(t, 0) == 0;
 }
 
-bool file_name_ok(const std::string& name) { return one_word(name.c_str()) && chkname(name.c_str(), 0) == 0; }
+bool file_name_ok(const std::string& name) { return chksinglename(name.c_str(), 0) == 0; }
+
+// The estimation-sample marker as the program writes it: "(e)", a byte variable.
+bool is_marker(const char* name, unsigned char type)
+{
+    return std::strcmp(name, "(e)") == 0 && (type == nx_byte || type == nx_obyte);
+}
 
 // Every field is held to what the command that sets it takes: a name that is none, one name
 // twice, a repeated sort key or a value label named badly make the file damaged (610); a display
@@ -392,7 +394,8 @@ int check_fields(dta_meta* m, const char* fname)
     sorted.reserve(static_cast<size_t>(nv));
     for (int i = 0; i < nv; ++i) {
         const char* name = m->names[static_cast<size_t>(i)].data();
-        if (!file_varname_ok(name, rel)) return not_dta(fname);
+        if (is_marker(name, m->ftypes[static_cast<size_t>(i)])) m->esample = i;
+        else if (!file_varname_ok(name, rel)) return not_dta(fname);
         const char* lbl = m->lbls[static_cast<size_t>(i)].data();
         if (lbl[0] && !file_name_ok(lbl)) return not_dta(fname);
         sorted.emplace_back(name);
@@ -414,6 +417,32 @@ int check_fields(dta_meta* m, const char* fname)
     return 0;
 }
 }  // namespace
+
+bool dta_marker_kept(const dta_meta& m, bool snapshot)
+{
+    return m.esample >= 0 && (snapshot || m.esample == m.h.nvar - 1);
+}
+
+void dta_hide_marker(dta_meta* m)
+{
+    const int e = m->esample;
+    if (e < 0) return;
+    const auto at = [e](auto& v) { v.erase(v.begin() + e); };
+    m->fwidth -= bytlenc(m->ftypes[static_cast<size_t>(e)]);
+    at(m->ftypes);
+    at(m->names);
+    at(m->fmts);
+    at(m->lbls);
+    at(m->varlabs);
+    // The list is nvar + 1 entries ending in 0, and ends before the marker as a load's does.
+    size_t k = 0;
+    for (; k + 1 < m->srt.size() && m->srt[k] && m->srt[k] != e + 1; ++k)
+        if (m->srt[k] > e + 1) --m->srt[k];
+    std::fill(m->srt.begin() + static_cast<std::ptrdiff_t>(k), m->srt.end(), int16_t{0});
+    m->srt.pop_back();
+    --m->h.nvar;
+    m->esample = -1;
+}
 
 int dta_read_meta(int fd, const char* fname, dta_meta* m, bool labels)
 {

@@ -63,12 +63,22 @@ struct dta_meta {
     std::vector<dta_char> chars;
     std::vector<dta_vlab> vlabs;
     int64_t dataoff = 0;                        // file offset of the first observation
+    int esample = -1;                           // position of the estimation-sample marker, -1 none
 };
 
 // Reads and checks everything but the data, leaving fd at the first observation. Returns 0,
 // or a code after its message: 610 (not a dataset file, or cut short or malformed), 609,
-// 692 (read error). With labels false the value-label section is not looked at.
+// 692 (read error). With labels false the value-label section is not looked at. The program's
+// own estimation-sample marker "(e)", a byte variable, is taken (esample); what it means is
+// the loader's to say (dta_marker_kept).
 int dta_read_meta(int fd, const char* fname, dta_meta* m, bool labels);
+// Whether a file's marker is the sample of the estimates: in a snapshot wherever it stands,
+// in any other file when it is the last variable (`save, all` writes it there; earlier builds'
+// plain `save` left it among the others, where it marks nothing of the user's).
+bool dta_marker_kept(const dta_meta& m, bool snapshot);
+// Takes the marker out of what m says of the file (for a report on the user's variables): its
+// fields, its width, and the sort list from the marker on. The records' layout is no longer m's.
+void dta_hide_marker(dta_meta* m);
 
 // Value-label table checks: a table of L bytes is n, text length, n offsets, n values (strictly
 // ascending), text.

@@ -234,8 +234,9 @@ protected:
         ASSERT_EQ(addvar("d", nx_double), 0);
         ASSERT_EQ(addvar("s", 5), 0);
         ASSERT_EQ(set_obs_u(3), 0);
-        double vals[3][5] = {{1, -300, 100000, 1.5, 0.1}, {misval, nxmissing(1), nxmissing(26), nxmissing(3), nxmissing(2)},
-                             {-127, 32740, -2147483647, -2.25, 1e300}};
+        // Sorted by i, as the sort list below says: missing values come after the numbers.
+        double vals[3][5] = {{1, -300, 100000, 1.5, 0.1}, {misval, 32740, nxmissing(26), nxmissing(3), nxmissing(2)},
+                             {-127, nxmissing(1), -2147483647, -2.25, 1e300}};
         for (int j = 1; j <= 3; ++j)
             for (int i = 1; i <= 5; ++i) nxput(typlist[i - 1], dtaptr(i, j), vals[j - 1][i - 1]);
         sstore(6, 1, "abc");
@@ -269,7 +270,7 @@ TEST_F(Dta, RoundTripKeepsEverything)
     EXPECT_EQ(last_output, "(sample data)\n");
     ASSERT_EQ(nvar, 6);
     ASSERT_EQ(nobs, 3);
-    EXPECT_EQ(bitsof(nexum_data(2, 2)), bitsof(nxmissing(1)));
+    EXPECT_EQ(bitsof(nexum_data(2, 3)), bitsof(nxmissing(1)));
     EXPECT_EQ(bitsof(nexum_data(3, 2)), bitsof(nxmissing(26)));
     EXPECT_EQ(bitsof(nexum_data(4, 2)), bitsof(nxmissing(3)));
     EXPECT_EQ(nexum_data(5, 3), 1e300);
@@ -460,11 +461,12 @@ TEST_F(Dta, OtherByteOrderAndReleases)
             f.vars[0].lbl = "lab";
             f.vars[0].varlab = "an int";
             bool modern = rel >= 112;
+            // In the order of v_i, as the sort list says: missing values after the numbers.
             f.rows = {
+                {raw<int16_t>(-5, hilo), raw<double>(-1, hilo), std::string("\0\0\0\0", 4), raw<float>(-2.0f, hilo)},
                 {raw<int16_t>(7, hilo), raw<double>(2.5, hilo), std::string("ab\0\0", 4), raw<float>(1.5f, hilo)},
                 {raw<int16_t>(modern ? 32741 : 32767, hilo), raw<double>(misval, hilo), std::string("wxyz", 4),
                  raw<float>(fltmis, hilo)},
-                {raw<int16_t>(-5, hilo), raw<double>(-1, hilo), std::string("\0\0\0\0", 4), raw<float>(-2.0f, hilo)},
             };
             f.sort = {1};
             f.chars = {{"_dta", "c1", "text one"}};
@@ -476,16 +478,16 @@ TEST_F(Dta, OtherByteOrderAndReleases)
             ASSERT_EQ(nvar, 4);
             ASSERT_EQ(nobs, 3);
             EXPECT_EQ(typlist[0], nx_int);
-            EXPECT_EQ(nexum_data(1, 1), 7);
-            EXPECT_EQ(nexum_data(1, 2), misval);
-            EXPECT_EQ(nexum_data(1, 3), -5);
-            EXPECT_EQ(nexum_data(2, 1), 2.5);
-            EXPECT_EQ(nexum_data(2, 2), misval);
-            EXPECT_EQ(nexum_data(4, 3), -2);
-            EXPECT_EQ(nexum_data(4, 2), misval);
+            EXPECT_EQ(nexum_data(1, 2), 7);
+            EXPECT_EQ(nexum_data(1, 3), misval);
+            EXPECT_EQ(nexum_data(1, 1), -5);
+            EXPECT_EQ(nexum_data(2, 2), 2.5);
+            EXPECT_EQ(nexum_data(2, 3), misval);
+            EXPECT_EQ(nexum_data(4, 1), -2);
+            EXPECT_EQ(nexum_data(4, 3), misval);
             char s[8];
-            EXPECT_STREQ(snexum_data(3, 2, s), "wxyz");
-            EXPECT_STREQ(snexum_data(3, 1, s), "ab");
+            EXPECT_STREQ(snexum_data(3, 3, s), "wxyz");
+            EXPECT_STREQ(snexum_data(3, 2, s), "ab");
             EXPECT_EQ(srtlist[0], 1);
             EXPECT_STREQ(datalbl, "fixture data");
             char lab[81];
@@ -546,16 +548,16 @@ TEST_F(Dta, OldReleaseConversions)
         fixture g;
         g.release = rel;
         g.vars = {{"x", 'd'}};
-        g.rows = {{raw<double>(0x1p333, false)}, {raw<double>(1, false)}};
+        g.rows = {{raw<double>(1, false)}, {raw<double>(0x1p333, false)}};
         g.sort = {1};
         spit("m.dta", make_file(g));
         ASSERT_EQ(load("m.dta"), 0);
         if (rel == 107) {
-            EXPECT_EQ(nexum_data(1, 1), misval);
+            EXPECT_EQ(nexum_data(1, 2), misval);
             EXPECT_EQ(srtlist[0], 0);
             EXPECT_NE(last_output.find("Warning:  old-format data was sorted by x "), std::string::npos) << last_output;
         } else {
-            EXPECT_EQ(nexum_data(1, 1), 0x1p333);
+            EXPECT_EQ(nexum_data(1, 2), 0x1p333);
             EXPECT_EQ(srtlist[0], 1);
         }
     }
@@ -969,4 +971,147 @@ TEST_F(Dta, PostfileCutInsideAFlushReadsBack)
         ASSERT_EQ(run(merge, "using cut", &out), 0) << out;
         EXPECT_EQ(nobs, std::max(3, static_cast<int>(counted)));
     }
+}
+
+// The sample with the estimation-sample marker "(e)" before s, as a variable made after a fit
+// leaves it: 1 in observations 1 and 3.
+void put_marker()
+{
+    sysflag = 1;
+    ASSERT_EQ(addvar("(e)", nx_byte), 0);
+    sysflag = 0;
+    for (int j = 1; j <= nobs; ++j) bstore(nvar, j, j != 2);
+    ASSERT_EQ(mvvar(nvar, nvar - 1, 0), 0);
+    ASSERT_EQ(sysfindvar("(e)"), nvar - 1);
+}
+
+TEST_F(Dta, TheSampleMarkerGoesWhereItIsTaken)
+{
+    make_sample();
+    put_marker();
+    // A user's file holds it only with all, and then last; a snapshot where it stands.
+    struct { const char* name; save_options o; int nvar, at; } cases[] = {
+        {"plain.dta", {}, 6, -1},
+        {"all.dta", {true, true, false, false, true}, 7, 6},
+        {"snap.dta", {true, true, true, false, true, true, true}, 7, 5},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(savefile(c.name, c.o), 0) << last_output;
+        int fd = nx_open(c.name, fl_readwrite);
+        ASSERT_GE(fd, 0);
+        dta_meta m;
+        ASSERT_EQ(dta_read_meta(fd, c.name, &m, true), 0);
+        nx_close(fd);
+        EXPECT_EQ(m.h.nvar, c.nvar);
+        EXPECT_EQ(m.esample, c.at);
+        EXPECT_EQ(m.srt[0], 2);   // still sorted by i
+        EXPECT_EQ(sysfindvar("(e)"), 6);   // the data in memory keep their order
+    }
+    // Read back: the marker where a snapshot or all put it, with its values; never for a user
+    // file that holds it elsewhere, nor in the report on a file.
+    struct { const char* name; bool snapshot; int at; } reads[] = {
+        {"plain.dta", false, 0}, {"all.dta", false, 7}, {"snap.dta", true, 6},
+    };
+    for (auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(dta_load(r.name, true, r.snapshot), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(sysfindvar("(e)"), r.at);
+        if (r.at) {
+            EXPECT_EQ(bdata(r.at, 1), 1);
+            EXPECT_EQ(bdata(r.at, 2), 0);
+            EXPECT_EQ(bdata(r.at, 3), 1);
+        }
+        EXPECT_STREQ(varlist[5], r.at == 6 ? "(e)" : "s");
+        EXPECT_EQ(nexum_data(2, 3), nxmissing(1));
+        EXPECT_EQ(srtlist[0], 2);
+        ASSERT_EQ(command(contfile, (std::string("using ") + r.name + ", varlist").c_str()), 0);
+        EXPECT_EQ(last_output.find("(e)"), std::string::npos) << last_output;
+        EXPECT_NE(last_output.find(" vars:             6\n"), std::string::npos) << last_output;
+    }
+    // A snapshot taken as a user's file: its marker is no sample of the user's.
+    EXPECT_EQ(load("snap.dta"), 0);
+    EXPECT_EQ(sysfindvar("(e)"), 0);
+    EXPECT_EQ(nvar, 6);
+}
+
+// A reload that fails leaves the data as they were before it began, whatever read fails up to
+// the observations; a read that fails among them leaves no data, nothing of the old ones with
+// it. The snapshot of a restore that failed stays for the next restore.
+TEST_F(Dta, ReloadsThatFailLeaveTheDataAsTheyWere)
+{
+    make_master(5000);   // several blocks of records
+    ASSERT_EQ(addvar("s", 8), 0);
+    std::strcpy(lbllist[1], "xl");
+    const char tbl[] = "\x01\0\0\0\x04\0\0\0\0\0\0\0\x01\0\0\0one\0";
+    std::memcpy(dmadd("xl", 1, sizeof tbl - 1, sizeof tbl - 1), tbl, sizeof tbl - 1);
+    charsave("_dta", "note1", "the file's");
+    ASSERT_EQ(savefile("big.dta"), 0);
+    auto small = [this] {
+        make_sample();
+        macsave("S_FN", "small.dta");
+    };
+    auto intact = [] {
+        return nvar == 6 && nobs == 3 && nexum_data(1, 1) == 1 && std::strcmp(datalbl, "sample data") == 0 &&
+               dmfind("yesno", 1, nullptr) && macfind("S_FN", nullptr) && std::strcmp(macfind("S_FN", nullptr), "small.dta") == 0;
+    };
+    auto empty = [] {
+        char owner[33], name[33];
+        return nvar == 0 && nobs == 0 && !dmfind("yesno", 1, nullptr) && !dmfind("xl", 1, nullptr) &&
+               !charnext(nullptr, nullptr, owner, name) && !macfind("S_FN", nullptr) && datalbl[0] == '\0';
+    };
+    for (const char* road : {"use", "restore"}) {
+        const bool restoring = std::strcmp(road, "restore") == 0;
+        int before_records = 0, among_records = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(road) + ", read " + std::to_string(n));
+            if (restoring) {
+                ASSERT_EQ(dta_load("big.dta", true), 0);
+                ASSERT_EQ(command(preserve, ""), 0);
+            }
+            small();
+            io_fail_read_at(n);
+            const int rc = restoring ? command(restore0, "") : command(use, "big, clear");
+            const bool fired = io_fault_fired();
+            io_faults_clear();
+            if (!fired) {
+                EXPECT_EQ(rc, 0) << last_output;
+                EXPECT_EQ(nobs, 5000);
+                break;
+            }
+            EXPECT_EQ(rc, 692) << last_output;
+            EXPECT_EQ(last_output.find("insufficient memory"), std::string::npos) << last_output;
+            if (intact()) ++before_records;
+            else if (empty()) ++among_records;
+            else ADD_FAILURE() << "neither the data before nor none: nvar " << nvar << ", nobs " << nobs;
+            if (restoring) {
+                // The snapshot waits: the next restore brings the data preserved.
+                ASSERT_NE(psvfctr, -1);
+                ASSERT_EQ(command(restore0, ""), 0) << last_output;
+                EXPECT_EQ(nobs, 5000);
+                EXPECT_EQ(psvfctr, -1);
+            }
+        }
+        EXPECT_GT(before_records, 3) << road;
+        EXPECT_GT(among_records, 1) << road;
+    }
+    // A snapshot the reader refuses: its message and code, the data left as they were.
+    ASSERT_EQ(dta_load("big.dta", true), 0);
+    int key = tmpfctr;
+    ASSERT_EQ(command(preserve, ""), 0);
+    char snap[fnlen];
+    remktmpfn(snap, key);
+    const std::string whole = slurp(snap);
+    spit(snap, "not a dataset");
+    small();
+    EXPECT_EQ(command(restore0, ""), 610);
+    EXPECT_NE(last_output.find("not Nexum format"), std::string::npos) << last_output;
+    EXPECT_EQ(last_output.find("insufficient memory"), std::string::npos) << last_output;
+    EXPECT_TRUE(intact());
+    spit(snap, whole);
+    EXPECT_EQ(command(restore0, ""), 0) << last_output;
+    EXPECT_EQ(nobs, 5000);
+    EXPECT_EQ(psvfctr, -1);
 }

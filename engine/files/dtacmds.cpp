@@ -213,13 +213,37 @@ void set_names(const preserve_header* h, const char* fn)
     macresave("S_FNDATE", h->fndate);
 }
 
-// Loads the snapshot quietly; on failure the dataset is left empty.
+// Loads the snapshot, saying only why it failed: 0, or the reader's code after its message,
+// the data in memory as they were unless the records themselves failed (then none are left).
 int loaddata(const char* file)
 {
-    outlev_guard lev(s_outlev, 5);
-    nvar = nobs = 0;
-    int rc = dta_load(file, true, true);
-    return rc;
+    outlev_guard lev(s_outlev, 3);
+    return dta_load(file, true, true);
+}
+
+// The codes of a load that failed for want of room in the data area or of memory.
+bool for_want_of_memory(int rc)
+{
+    switch (rc) {
+    case 900: case 901: case 902: case 909: case 950: case 9996: case 9997: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+namespace {
+// The lines of a reload that failed for want of room (help r(901) says what they mean).
+void say_no_room(int flags)
+{
+    c_outlev = 3;
+    spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
+    newline();
+    // The automatic restore at a level's end: the caller is told how to get the data back.
+    if (flags & 8) {
+        spoutvml("(the preserved data are kept: make room, then type {cmd:restore})");
+        newline();
+    }
+    spoutflush();
 }
 }  // namespace
 
@@ -293,28 +317,18 @@ int restore(int flags)
     remktmpfn(file, psvfctr);
     int rc = 0;
     if (!(flags & 2)) {
-        macerase("S_FN");
-        macerase("S_FNDATE");
-        set_names(&h, fn.c_str());
+        // The names come with the data: a reload that fails leaves those the data in memory have.
         if (h.hasdata) {
+            // A message of the reload begins its own line (a do-file's automatic restore comes
+            // after the echo of its end).
+            error_own_line own;
             rc = loaddata(file);
             if (rc) {
-                // A Break is said by the request loop; memory is what else fails a reload.
-                if (rc != 1) {
-                    c_outlev = 3;
-                    // A do-file's ends on the line that echoed its end.
-                    if (flags & 16) newline();
-                    spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
-                    newline();
-                    if (flags & 8) {
-                        // The automatic restore at a level's end: the caller is told how.
-                        spoutvml("(the preserved data are kept: make room, then type {cmd:restore})");
-                        newline();
-                    }
-                    spoutflush();
-                }
-                // The snapshot stays, so that a later restore can still bring the data back.
-                return rc;
+                // The snapshot stays, so that a later restore can still bring the data back. A
+                // Break is said by the request loop, any other reason by the reader.
+                if (!for_want_of_memory(rc)) return rc;
+                say_no_room(flags);
+                return 901;
             }
             i_nvar = nvar;
         }

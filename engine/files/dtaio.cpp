@@ -4,6 +4,7 @@
 // renamed over it only when complete), so a full disk or a Break never leaves the user with
 // neither file.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -273,6 +274,32 @@ int width_of(const source& s, const std::vector<int>& keep)
     return w;
 }
 
+// The file's variables that become the dataset's: all but a marker that marks nothing
+// (dta_marker_kept).
+std::vector<int> loaded_vars(const source& s, bool snapshot)
+{
+    std::vector<int> keep = all_vars(s);
+    if (s.m.esample >= 0 && !dta_marker_kept(s.m, snapshot)) keep.erase(keep.begin() + s.m.esample);
+    return keep;
+}
+
+// The checks a dataset of the file's variables keep and n observations must pass before the
+// data in memory are dropped for it: the widest record, the number of variables (one slot
+// stays for the marker), the room of the data area. 0 or a code after its message; no message
+// of room for a snapshot, whose restore says it in its own words.
+int check_room(const source& s, const std::vector<int>& keep, int64_t n, bool snapshot)
+{
+    const int mwidth = width_of(s, keep);
+    if (mwidth > maxlrecl) return error(1000);
+    int users = static_cast<int>(keep.size());
+    for (int i : keep)
+        if (i == s.m.esample) --users;
+    if (users >= maxmaxvar) return snapshot ? 900 : error(900);
+    if (!partition_holds(mwidth, n)) return snapshot ? 901 : error(901);
+    return 0;
+}
+
+
 // Empties the dataset and puts the file's variables keep (positions in the file, ascending) in
 // the tables, with no observations: types, names, formats, value-label names and variable
 // labels. 0 or a code after its message.
@@ -284,7 +311,10 @@ int define_vars(const source& s, const std::vector<int>& keep)
     if (mwidth >= syslrecl)
         if (int rc = repartvar(mwidth - syslrecl + 2)) return error(rc);
     fitstride(mwidth);
-    if (static_cast<int>(keep.size()) >= maxvar) return error(900);
+    int users = static_cast<int>(keep.size());
+    for (int i : keep)
+        if (i == m.esample) --users;
+    if (users >= maxvar) return error(900);
     for (size_t n = 0; n < keep.size(); ++n) {
         const size_t i = static_cast<size_t>(keep[n]);
         typlist[n] = s.mtypes[i];
@@ -336,10 +366,14 @@ void show_datalbl(const source& s)
 // Reads the file's records first..last (1-based) into the observations from nobs + 1 on,
 // each cut to the variables keep (those in the tables); with select, a record stays only
 // when the if clause holds for it in its place, and the data area grows when it is full.
-// had333[v]: a value of variable v was the early releases' missing 2^333. 0, or a code after
-// its message with the dataset dropped.
-int read_records(const source& s, const std::vector<int>& keep, int first, int last, bool select,
-                 std::vector<bool>* had333)
+// had333[v]: a value of variable v was the early releases' missing 2^333. *sorted: how many
+// keys of the sort list the records kept are in order by (a file's claim is checked as it is
+// read). 0, or a code after its message with the dataset dropped.
+// Follow: the sort list is one numeric key, followed value by value as the records are placed
+// (an instance of its own, so that data without one pay nothing per record).
+template <bool Follow>
+int read_records_as(const source& s, const std::vector<int>& keep, int first, int last, bool select,
+                    std::vector<bool>* had333, int* sorted)
 {
     const dta_meta& m = s.m;
     const int rel = m.h.release;
@@ -368,11 +402,20 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
         drop_all(1);
         return rc;
     };
+    // The sort list is checked as the records are placed: a single numeric key value by value
+    // in this loop, others record against record after each block.
+    const key_order order(srtlist);
+    int held = order.nkeys();
+    int keyoff = 0;
+    unsigned char keytype = 0;
+    order.one_number(&keyoff, &keytype);
+    double prevkey = -HUGE_VAL;
     if (first <= last && ::lseek(s.fd, at, SEEK_SET) != at) return fail(fierr(692, s.fname));
     std::vector<char> block(static_cast<size_t>(s.k) * m.fwidth + 2);
     std::vector<char> rec(static_cast<size_t>(mwidth) + 8);
     for (int64_t j = first; j <= last;) {
         const int n = static_cast<int>(std::min<int64_t>(s.k, last - j + 1));
+        const int before = nobs;
         const int64_t want = static_cast<int64_t>(n) * m.fwidth;
         if (lnexum_read(s.fd, block.data(), want) != want) return fail(fierr(692, s.fname));
         for (int r = 0; r < n; ++r) {
@@ -406,13 +449,80 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
                 if (!selobs(nobs + 1)) continue;
             }
             ++nobs;
+            if constexpr (Follow) {
+                double v = nxget(keytype, put + keyoff);
+                if (v != v) v = misval;
+                if (v < prevkey) held = 0;
+                prevkey = v;
+            }
         }
+        if (!Follow) held = order.held_over(std::max(before + 1, 2), nobs, held);
         j += n;
         if (poll_break()) return fail(1);
     }
+    *sorted = held;
     return 0;
 }
 
+int read_records(const source& s, const std::vector<int>& keep, int first, int last, bool select,
+                 std::vector<bool>* had333, int* sorted)
+{
+    int off;
+    unsigned char type;
+    return key_order(srtlist).one_number(&off, &type)
+               ? read_records_as<true>(s, keep, first, last, select, had333, sorted)
+               : read_records_as<false>(s, keep, first, last, select, had333, sorted);
+}
+
+// The file's own sort list, which a part's later list is taken from, ends where the one in
+// memory was cut: the keys in memory are its leading entries.
+void keep_sorted_part(source& s, int held)
+{
+    int claimed = 0;
+    while (srtlist[claimed]) ++claimed;
+    if (held >= claimed) return;
+    cut_sort_claim(held);
+    s.m.srt[static_cast<size_t>(held)] = 0;
+}
+}  // namespace
+
+void cut_sort_claim(int held)
+{
+    int claimed = 0;
+    while (srtlist[claimed]) ++claimed;
+    if (held >= claimed) return;
+    {
+        outlev_guard lev(1);
+        spout21("(note: file says sorted by");
+        for (int k = 0; k < claimed; ++k) {
+            spout21(" ");
+            spout21(varlist[srtlist[k] - 1]);
+        }
+        spout21(", but the data are not; ");
+        if (held == 0) {
+            spout21("not sorted)");
+        } else {
+            spout21("sorted by");
+            for (int k = 0; k < held; ++k) {
+                spout21(" ");
+                spout21(varlist[srtlist[k] - 1]);
+            }
+            spout21(")");
+        }
+        newline();
+    }
+    srtlist[held] = 0;
+}
+
+void check_sort_claim()
+{
+    const key_order order(srtlist);
+    int held = order.nkeys();
+    for (int j = 2; j <= nobs && held; ++j) held = order.held(dtaptr(1, j - 1) - mapi[0], dtaptr(1, j) - mapi[0], held);
+    cut_sort_claim(held);
+}
+
+namespace {
 // The end of every load: value labels, the data marked as just loaded, the early releases'
 // sort warning, and (unless a snapshot) the file's name and time stamp.
 void finish_load(const source& s, bool labels, bool usedonly, bool sorted333, bool snapshot)
@@ -444,16 +554,13 @@ int dta_load(const char* fname, bool labels, bool snapshot)
     source s;
     if (int rc = open_source(s, fname, labels)) return rc;
     const int nob = s.m.h.nobs;
-    const std::vector<int> keep = all_vars(s);
-    const int mwidth = width_of(s, keep);
-    if (mwidth > maxlrecl) return error(1000);
-    // A count the data area cannot hold at any partition fails while the data in memory are
-    // still there (a file of no variables can claim billions of observations at no cost):
-    // each observation takes its map slot and a record of at least 4 bytes.
-    const int64_t minwidth = std::max(4, mwidth + (mwidth & 1));
-    if (nob > (static_cast<int64_t>(gettotalmemory()) - 16) / (minwidth + 4)) return error(901);
+    const std::vector<int> keep = loaded_vars(s, snapshot);
+    // Whatever can fail for want of room fails while the data in memory are still there (a
+    // file of no variables can claim billions of observations at no cost).
+    if (int rc = check_room(s, keep, nob, snapshot)) return rc;
 
-    // From here on the data in memory are replaced; a failure leaves an empty dataset.
+    // From here on the data in memory are replaced; only a failed read of the records or a
+    // Break can still fail, and leaves an empty dataset.
     if (int rc = define_vars(s, keep)) return rc;
     set_sortlist(s, keep);
     show_datalbl(s);
@@ -464,10 +571,74 @@ int dta_load(const char* fname, bool labels, bool snapshot)
             return error(rc);
         }
     std::vector<bool> had333(keep.size(), false);
-    if (int rc = read_records(s, keep, 1, nob, false, &had333)) return rc;
+    int sorted = 0;
+    if (int rc = read_records(s, keep, 1, nob, false, &had333, &sorted)) return rc;
+    keep_sorted_part(s, sorted);
     finish_load(s, labels, false, sorted_by_333(had333), snapshot);
     return 0;
 }
+
+namespace {
+// The variable tables pointed at a file's variables for a moment, so that the standard parser
+// reads a command line against them while the dataset in memory stays whole; the dataset's
+// own tables come back on every return.
+class file_tables {
+public:
+    // As large as the dataset's own tables, whatever the parser looks at.
+    file_tables(const source& s, int nob)
+        : names_(static_cast<size_t>(std::max<int>(s.m.h.nvar, maxmaxvar)) + 1), fmts_(names_.size()),
+          lbls_(names_.size()),
+          types_(names_.size()), offs_(names_.size()), srt_(names_.size(), 0),
+          varlist0_(varlist), fmtlist0_(fmtlist), lbllist0_(lbllist), typlist0_(typlist), mapi0_(mapi),
+          srtlist0_(srtlist), nvar0_(nvar), nobs0_(nobs)
+    {
+        const dta_meta& m = s.m;
+        for (size_t i = 0; i < static_cast<size_t>(m.h.nvar); ++i) {
+            std::memcpy(names_[i].data(), m.names[i].data(), 33);
+            std::memcpy(fmts_[i].data(), m.fmts[i].data(), 49);
+            std::memcpy(lbls_[i].data(), m.lbls[i].data(), 33);
+            types_[i] = s.mtypes[i];
+            offs_[i] = i ? offs_[i - 1] + bytlenc(types_[i - 1]) : 0;
+        }
+        varlist = reinterpret_cast<char(*)[33]>(names_.data());
+        fmtlist = reinterpret_cast<char(*)[49]>(fmts_.data());
+        lbllist = reinterpret_cast<char(*)[33]>(lbls_.data());
+        typlist = types_.data();
+        mapi = offs_.data();
+        srtlist = srt_.data();
+        nvar = m.h.nvar;
+        nobs = nob;
+    }
+    ~file_tables()
+    {
+        varlist = varlist0_;
+        fmtlist = fmtlist0_;
+        lbllist = lbllist0_;
+        typlist = typlist0_;
+        mapi = mapi0_;
+        srtlist = srtlist0_;
+        nvar = nvar0_;
+        nobs = nobs0_;
+    }
+    file_tables(const file_tables&) = delete;
+    file_tables& operator=(const file_tables&) = delete;
+
+private:
+    std::vector<std::array<char, 33>> names_;
+    std::vector<std::array<char, 49>> fmts_;
+    std::vector<std::array<char, 33>> lbls_;
+    std::vector<unsigned char> types_;
+    std::vector<int32_t> offs_;
+    std::vector<int16_t> srt_;
+    char (*varlist0_)[33];
+    char (*fmtlist0_)[49];
+    char (*lbllist0_)[33];
+    unsigned char* typlist0_;
+    int32_t* mapi0_;
+    int16_t* srtlist0_;
+    int nvar0_, nobs0_;
+};
+}  // namespace
 
 int dta_load_part(const char* fname, bool labels, const dta_part& part)
 {
@@ -477,20 +648,15 @@ int dta_load_part(const char* fname, bool labels, const dta_part& part)
     const std::vector<int> all = all_vars(s);
     if (width_of(s, all) > maxlrecl) return error(1000);
 
-    // The command line is parsed against the file's variables, none of its observations in
-    // memory; an in range is tested against the file's count.
-    auto parse_against = [&](const std::vector<int>& keep) {
-        if (int rc = define_vars(s, keep)) return rc;
-        nobs = nob;
-        const int rc = part.parse();
-        nobs = 0;
-        if (rc) drop_all(1);
-        return rc;
-    };
-    if (int rc = parse_against(all)) return rc;
+    // The command line is read against the file's variables, the dataset in memory untouched;
+    // an in range is tested against the file's count.
+    {
+        file_tables against(s, nob);
+        if (int rc = part.parse()) return rc;
+    }
     const int first = nobs1, last = nobs2;
     const bool select = ifclause != 0;
-    std::vector<int> chosen = all;
+    std::vector<int> chosen = loaded_vars(s, false);
     if (part.vars) {
         chosen.clear();
         for (int k = 0; k < lnvar; ++k) chosen.push_back(varlist_vr[k] - 1);
@@ -504,8 +670,21 @@ int dta_load_part(const char* fname, bool labels, const dta_part& part)
         std::sort(keep.begin(), keep.end());
         keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
     }
-    if (keep.size() != all.size()) {
-        if (int rc = select ? parse_against(keep) : define_vars(s, keep)) return rc;
+    // An if clause keeps an unknown part of the range: the room for one record is what can be
+    // known before.
+    if (int rc = check_room(s, keep, select ? 1 : static_cast<int64_t>(last) - first + 1, false)) return rc;
+
+    // From here on the data in memory are replaced; a failure leaves an empty dataset.
+    if (int rc = define_vars(s, keep)) return rc;
+    if (select) {
+        // The clause is compiled again against the variables now in the tables.
+        nobs = nob;
+        const int rc = part.parse();
+        nobs = 0;
+        if (rc) {
+            drop_all(1);
+            return rc;
+        }
     }
     set_sortlist(s, keep);
     show_datalbl(s);
@@ -516,7 +695,9 @@ int dta_load_part(const char* fname, bool labels, const dta_part& part)
             return error(rc);
         }
     std::vector<bool> had333(keep.size(), false);
-    if (int rc = read_records(s, keep, first, last, select, &had333)) return rc;
+    int sorted = 0;
+    if (int rc = read_records(s, keep, first, last, select, &had333, &sorted)) return rc;
+    keep_sorted_part(s, sorted);
     const bool sorted333 = sorted_by_333(had333);
     if (keep.size() != chosen.size()) {
         lnvar = 0;
@@ -542,13 +723,15 @@ int wrerr(replace_file& out)
     return fierr(699, nullptr);
 }
 
-// Writes every characteristic as a type-1 record, then the terminator.
-void putgchar(int fd)
+// Writes every characteristic as a type-1 record, then the terminator; those of skip (a
+// variable left out of the file) are left out too.
+void putgchar(int fd, const char* skip)
 {
     std::vector<char> rec;
     char owner[33], name[33];
     for (void* b = charnext(nullptr, nullptr, owner, name); b;
          b = charnext(b, nullptr, owner, name)) {
+        if (skip && std::strcmp(owner, skip) == 0) continue;
         const char* text = static_cast<const char*>(b) + 33;
         int32_t len = static_cast<int32_t>(66 + std::strlen(text) + 1);
         rec.assign(static_cast<size_t>(5 + len), '\0');
@@ -563,13 +746,33 @@ void putgchar(int fd)
     wr(fd, end, 5);
 }
 
+// The variables a save writes, in the file's order: the estimation-sample marker "(e)" where
+// it stands in a snapshot, last with `all` (where the readers take it for the sample of the
+// estimates; anywhere else they drop it), else not at all. *marker: the marker when it leaves
+// its place, else 0.
+std::vector<int> written_vars(const save_options& o, int* marker)
+{
+    const int e = o.snapshot ? 0 : sysfindvar("(e)");
+    *marker = e;
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(nvar));
+    for (int v = 1; v <= nvar; ++v)
+        if (v != e) order.push_back(v);
+    if (e && o.all) order.push_back(e);
+    return order;
+}
 }  // namespace
 
 int dta_save(const char* fname, const save_options& o)
 {
-    int count = nvar;
-    if (!o.all && count > 0 && std::strcmp(varlist[count - 1], "(e)") == 0) --count;
-    int w = count ? mapi[count - 1] + bytlenc(typlist[count - 1]) : 0;
+    int marker = 0;
+    const std::vector<int> order = written_vars(o, &marker);
+    const int count = static_cast<int>(order.size());
+    // The record as in memory, when the file keeps its layout; else gathered field by field.
+    bool inplace = true;
+    for (int i = 0; i < count && inplace; ++i) inplace = order[static_cast<size_t>(i)] == i + 1;
+    int w = 0;
+    for (int v : order) w += bytlenc(typlist[v - 1]);
 
     replace_file out;
     if (int rc = out.open(fname, o.replace, !o.quiet_note)) return rc;
@@ -588,42 +791,60 @@ int dta_save(const char* fname, const save_options& o)
 
     const int rel = h.release;
     std::vector<char> buf(static_cast<size_t>(count) * 81 + 2 * (static_cast<size_t>(count) + 1) + 8, '\0');
-    for (int i = 0; i < count; ++i) buf[i] = static_cast<char>(dta_typecode(typlist[i], rel));
+    for (int i = 0; i < count; ++i) buf[i] = static_cast<char>(dta_typecode(typlist[order[i] - 1], rel));
     wr(fd, buf.data(), count);
     std::fill(buf.begin(), buf.end(), '\0');
-    for (int i = 0; i < count; ++i) std::memcpy(buf.data() + 33 * i, varlist[i], 33);
+    for (int i = 0; i < count; ++i) std::memcpy(buf.data() + 33 * i, varlist[order[i] - 1], 33);
     wr(fd, buf.data(), 33 * count);
+    // The sort keys by their places in the file; the list ends at a key not written.
+    std::vector<int> place(static_cast<size_t>(nvar) + 1, 0);
+    for (int i = 0; i < count; ++i) place[static_cast<size_t>(order[i])] = i + 1;
     std::vector<int16_t> srt(static_cast<size_t>(count) + 1, 0);
-    for (int k = 0; k < count && srtlist[k] && srtlist[k] <= count; ++k) srt[k] = srtlist[k];
+    for (int k = 0; k < count && srtlist[k] && srtlist[k] <= nvar && place[srtlist[k]]; ++k)
+        srt[k] = static_cast<int16_t>(place[srtlist[k]]);
     wr(fd, srt.data(), 2 * (count + 1));
     if (rel == 114) {
         std::fill(buf.begin(), buf.end(), '\0');
-        for (int i = 0; i < count; ++i) std::memcpy(buf.data() + 49 * i, fmtlist[i], 49);
+        for (int i = 0; i < count; ++i) std::memcpy(buf.data() + 49 * i, fmtlist[order[i] - 1], 49);
         wr(fd, buf.data(), 49 * count);
     } else {
         std::fill(buf.begin(), buf.end(), '\0');
         for (int i = 0; i < count; ++i) {
             char f[49];
-            get113fmt(f, fmtlist[i]);
+            get113fmt(f, fmtlist[order[i] - 1]);
             std::memcpy(buf.data() + 12 * i, f, std::min<size_t>(std::strlen(f), 11));
         }
         wr(fd, buf.data(), 12 * count);
     }
     std::fill(buf.begin(), buf.end(), '\0');
-    for (int i = 0; i < count; ++i) std::memcpy(buf.data() + 33 * i, lbllist[i], 33);
+    for (int i = 0; i < count; ++i) std::memcpy(buf.data() + 33 * i, lbllist[order[i] - 1], 33);
     wr(fd, buf.data(), 33 * count);
     for (int i = 0; i < count; ++i) {
         char lab[81] = {};
-        getvarlab(i + 1, lab);
+        getvarlab(order[i], lab);
         if (wr(fd, lab, 81)) return wrerr(out);
     }
-    putgchar(fd);
+    putgchar(fd, marker && !o.all ? "(e)" : nullptr);
 
+    // Out of place, a record is the bytes before the marker, those after it, and the marker's
+    // last when it is written.
+    const int mk = marker ? mapi[marker - 1] : 0, mw = marker ? bytlenc(typlist[marker - 1]) : 0;
+    const int full = nvar ? mapi[nvar - 1] + bytlenc(typlist[nvar - 1]) : 0;
     int k = block_records(w);
     std::vector<char> block(static_cast<size_t>(k) * w + 2);
     for (int j = 1; j <= nobs;) {
         int n = std::min(k, nobs - j + 1);
-        for (int r = 0; r < n; ++r) getdtaobs(block.data() + static_cast<size_t>(r) * w, j + r, static_cast<size_t>(w));
+        for (int r = 0; r < n; ++r) {
+            char* to = block.data() + static_cast<size_t>(r) * w;
+            if (inplace) {
+                getdtaobs(to, j + r, static_cast<size_t>(w));
+                continue;
+            }
+            const char* rec = dtaptr(1, j + r) - mapi[0];
+            std::memcpy(to, rec, static_cast<size_t>(mk));
+            std::memcpy(to + mk, rec + mk + mw, static_cast<size_t>(full - mk - mw));
+            if (o.all) std::memcpy(to + full - mw, rec + mk, static_cast<size_t>(mw));
+        }
         if (wr(fd, block.data(), n * w)) return wrerr(out);
         j += n;
         if (poll_break()) return 1;   // out abandons the scratch file

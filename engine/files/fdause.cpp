@@ -90,7 +90,7 @@ int createvars(const std::vector<xpt_var_info>& v)
         if (x.label[0]) putvarlab(nvar, x.label);
         else if (name != x.name) putvarlab(nvar, x.name);
         if (x.vlname[0]) {
-            if (int rc = chkname(x.vlname, 1)) return rc;
+            if (int rc = chksinglename(x.vlname, 1)) return rc;
             std::snprintf(lbllist[nvar - 1], 33, "%s", x.vlname);
         }
         if (x.kind == 2) std::snprintf(fmtlist[nvar - 1], 49, "%%d");
@@ -224,7 +224,7 @@ int readvldata(xpt_reader* r, const std::vector<xpt_var_info>& v, const std::vec
         }
         if (fmt != current) {
             if (!current.empty()) widen(current.c_str(), longest);
-            if (vlfind(fmt.c_str()) || fmt.size() > 8 || chkname(fmt.c_str(), 1)) return not_valid_vlfile();
+            if (vlfind(fmt.c_str()) || fmt.size() > 8 || chksinglename(fmt.c_str(), 1)) return not_valid_vlfile();
             if (!vlallocate(fmt.c_str(), 0, 0)) return vlwhy();
             current = fmt;
             longest = 0;

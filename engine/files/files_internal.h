@@ -21,3 +21,10 @@ bool not_regular(const struct stat& st);
 // first free v# (var# when clip). 0 with the name in out, or 9263. The caller gives the text
 // as the variable's label when the name is not the text.
 int foreign_varname(const std::string& name, const std::string& fallback, bool clip, int self, std::string& out);
+
+// A reader whose file said its data are sorted by the sort list in memory, and found them in
+// order only by its first held keys: the rest of the list goes, with a note naming the claim.
+void cut_sort_claim(int held);
+// The same over the observations in memory, in one pass: what a reader that cannot look as
+// it reads (xmluse) checks once the data are in.
+void check_sort_claim();

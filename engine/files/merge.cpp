@@ -53,6 +53,23 @@ int compar(const mfile* mf, const char* r, int i, int n, int M)
     return 0;
 }
 
+// Whether using record b comes before record a by the keys: a file's sort list its records
+// do not keep.
+bool using_descends(const mfile* mf, const char* a, const char* b)
+{
+    for (int u : mf->keys) {
+        int c;
+        if (isstrtype(mf->types[u])) {
+            c = cmpstr(a + mf->offsets[u], mf->types[u], b + mf->offsets[u], mf->types[u]);
+        } else {
+            double x = tomd(mf, u, a), y = tomd(mf, u, b);
+            c = x > y ? 1 : x < y ? -1 : 0;
+        }
+        if (c) return c > 0;
+    }
+    return false;
+}
+
 // Observation j has the same keys as observation j - 1.
 bool notuniq(const std::vector<int>& mkeys, int j)
 {
@@ -287,6 +304,14 @@ int merwrk_u(merge_pass* p)
             g = getrec(mf, &rc);
             if (!g) break;
             std::memcpy(rbuf.data(), g, static_cast<size_t>(mf->width));
+        }
+        // Records out of the order their file claims cannot be matched: the master goes back.
+        if (using_descends(mf, pbuf.data(), rbuf.data())) {
+            {
+                outlev_guard lev(3);
+                spout21("using data ");
+            }
+            return error(5);
         }
         ++rn;
     }

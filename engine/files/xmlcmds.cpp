@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -291,11 +292,10 @@ int xml_save_dta(xml_writer& w, const std::vector<int>& vars, const std::vector<
     }
     PUT("</varlist>\n", 2);
     PUT("<srtlist>\n", 2);
-    int nkeys = 0;
-    while (srtlist[nkeys] != 0) ++nkeys;
-    for (int v : vars) {
-        if (v - 1 >= nkeys) continue;
-        std::snprintf(line, sizeof line, "<sort varname='%s'/>\n", varlist[srtlist[v - 1] - 1]);
+    // The sort keys while they are among the variables written: a later key without the one
+    // before it orders nothing the file holds.
+    for (int k = 0; srtlist[k] != 0 && std::find(vars.begin(), vars.end(), srtlist[k]) != vars.end(); ++k) {
+        std::snprintf(line, sizeof line, "<sort varname='%s'/>\n", varlist[srtlist[k] - 1]);
         PUT(line, 3);
     }
     PUT("</srtlist>\n", 2);
@@ -475,7 +475,7 @@ int dta_varlist_callback(xml_doc& doc, xml_node* n)
         if (c->name != "variable") continue;
         const xml_attribute* a = xml_find_attribute(c, "varname");
         if (!a) return xml_error_msg(102, "varname", "variable");
-        if (int rc = chkname(a->value.c_str(), 1)) return rc;
+        if (int rc = chksinglename(a->value.c_str(), 1)) return rc;
         const xml_node* type = nullptr;
         for (xml_node* t = tl->first; t; t = t->next) {
             if (t->name != "type") continue;
@@ -691,6 +691,7 @@ int xml_read_dta(const char* fname)
     xml_add_callback(doc, "value_labels", dta_vallab_callback);
     if (int rc = xml_parse_doc(fname, doc)) return rc;
     xml_free_doc(doc);
+    check_sort_claim();
     macresave("S_FN", fname);
     update_datafile_name(fname);
     return 0;

@@ -312,23 +312,23 @@ int gen_vars(xml_node* row)
                 name = vname;
             } else {
                 name = xml_get_tag_text(hd, 32);
-                // A reserved word (long, in, _n, str5) names no variable: the column's var#
-                // instead, the word its label.
-                const bool invalid = chkname(name.c_str(), 1) != 0;
-                if (invalid || newvarname_check(name.c_str(), false) != 0) {
-                    outlev_guard lev(outlev_proc);
-                    spout21(("(" + name + " is invalid variable name; renaming to " + vname + ")").c_str());
-                    newline();
-                    if (!invalid) label = name;
-                    name = vname;
-                }
+                const std::string typed = name;
                 bool changed = false;
                 for (char& c : name)
                     if (c == ' ') {
                         c = '_';
                         changed = true;
                     }
-                if (changed) {
+                // A reserved word (long, in, _n, str5), or a tab or other control byte, names no
+                // variable: the column's var# instead, a reserved word its label.
+                const bool invalid = chkname(name.c_str(), 1) != 0 || chksinglename(name.c_str(), 0) != 0;
+                if (invalid || newvarname_check(name.c_str(), false) != 0) {
+                    outlev_guard lev(outlev_proc);
+                    spout21(("(" + typed + " is invalid variable name; renaming to " + vname + ")").c_str());
+                    newline();
+                    if (!invalid) label = typed;
+                    name = vname;
+                } else if (changed) {
                     outlev_guard lev(outlev_proc);
                     spout21(("(spaces converted to underscores for variable name: " + name + ")").c_str());
                     newline();

@@ -465,7 +465,7 @@ int update_vt(int kind, const char* fmt, char* vlname)
         if (std::strcmp(f, fmt) == 0) return 3;
     for (const char* f : datetimes)
         if (std::strcmp(f, fmt) == 0) return 4;
-    if (vlname && chkname(fmt, 0) == 0) std::snprintf(vlname, 33, "%s", fmt);
+    if (vlname && chksinglename(fmt, 0) == 0) std::snprintf(vlname, 33, "%s", fmt);
     return kind;
 }
 

@@ -12,10 +12,13 @@ static const char* const cls_reserved[] = {
     "ref", "ref_n", "string", "superclass", "uname",
 };
 
-// The 31 characters no name may hold.
+// The 31 characters no name may hold, and the control bytes (a tab, a line end), which no
+// command reads as part of a word.
 static constexpr auto bad_name_chars = [] {
     std::array<bool, 256> t{};
     for (const char* p = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|."; *p; ++p) t[static_cast<unsigned char>(*p)] = true;
+    for (int c = 1; c < ' '; ++c) t[static_cast<size_t>(c)] = true;
+    t[0x7F] = true;
     return t;
 }();
 static bool badnamechar(unsigned char c) { return bad_name_chars[c]; }
@@ -47,6 +50,7 @@ int chkname(const char* text, int report)
 
 int chksinglename(const char* text, int report)
 {
+    // A command reads a name as one word: no blank is in it either.
     if (std::strchr(text, ' ')) return report ? badname(text) : 198;
     return chkname(text, report);
 }

@@ -27,7 +27,7 @@ int nxtoken();                          // tokenize
 int revar();                            // tsrevar
 
 // ==== names and reserved words ==================================================================
-int chkname(const char* text, int report);         // 0 valid, else 198 (message when report)
+int chkname(const char* text, int report);         // 0 valid (no control byte), else 198 (message when report)
 int badname(const char* text);                     // prints the bad-name message; 198
 int chksinglename(const char* text, int report);   // as chkname, and no blank inside
 int chklmname(char* result, const char* name);     // local macro name -> "_" + name in result

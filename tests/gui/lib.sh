@@ -35,7 +35,8 @@ left_to_right() {
 # data_editor_edits RESTORE: what both Data Editors do alike (RESTORE names the Restore button).
 # Cells that change a storage type (byte to int, long to double, str3 to str13, a numeric column
 # of missing values to str1) keep each variable in its place with its label, value label and
-# format; the Restore question is a caution; the closing question's buttons stand in their order.
+# format; the Restore question is a caution; the closing question's buttons stand in their order;
+# after a fit, Discard Changes brings the data back with their sample marker.
 data_editor_edits() {
     run 'set obs 3' 'gen byte a = _n' 'gen long b = _n' 'gen str3 s = "abc"' 'gen byte m = .' 'gen str8 make = "car" + string(_n)' \
         'label var a "Alpha"' 'label define yn 1 "Yes"' 'label values a yn' 'format a %5.0f' 'edit' '@@ type 1000' '@@ key Tab' \
@@ -50,6 +51,12 @@ data_editor_edits() {
     local order
     order=$(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")
     [ "$order" = "Accept Changes|Don't Exit|Discard Changes|" ] || fail "closing question's buttons: $order"
+    # After a fit, the editor's snapshot holds the sample marker too: Discard Changes brings the
+    # data back with the observations e(sample) marks.
+    run 'set obs 4' 'gen y = _n' 'gen x = mod(_n, 2)' 'quietly _regress y x in 2/4' 'gen z = 1' 'edit' '@@ type 9' \
+        '@@ key Return' '@@ close dataeditor' '@@ click modal "Discard Changes"' 'quietly count if e(sample)' \
+        'display "marked " r(N) " y1 " y[1]'
+    has 'marked 3 y1 1' "the data and their sample after Discard Changes"
 }
 # pdf_margins FILE [REGEX]: the least distance in points from the words of a printed PDF (those
 # matching the regular expression, all by default) to each edge of their page, every page

@@ -29,7 +29,17 @@ import rccodes  # noqa: E402
 
 HOLE = None   # a piece that is the user's own text
 NEWLINE = ("newline",)   # a line end: the lines of a message are also messages of their own
-WRITERS = {"spout21", "spout20", "line", "spouterrblnk", "dispnum"}
+WRITERS = {"spout21", "spout20", "line", "spouterrblnk", "dispnum", "spoutvml"}
+# What spoutvml shows of the markup of a literal: the text of {cmd:...}, {help t:...} and the
+# like, blanks for {space #}, nothing of the rest.
+VEML_TEXT = re.compile(r'\{[A-Za-z_]+(?: (?:"[^"]*"|[^{}:"])*)?:([^{}]*)\}')
+VEML_SPACE = re.compile(r"\{space (\d+)\}")
+VEML_OTHER = re.compile(r"\{[^{}]*\}")
+
+
+def veml_shown(text):
+    text = VEML_SPACE.sub(lambda m: " " * int(m.group(1)), VEML_TEXT.sub(r"\1", text))
+    return VEML_OTHER.sub("", text)
 CODE_FIRST = {"errline", "errmsg"}
 # The texts a function has built before a statement: a buffer written by snprintf (its format's
 # fixed parts, each conversion a hole) or a std::string built with = and +=; name: alternatives.
@@ -421,6 +431,11 @@ class Gatherer:
             out = variants(args[0], params)
             if name == "spouterrblnk":
                 out = [x + [" "] for x in out]
+            if name == "spoutvml":
+                # Its own text only: markup a caller builds is no message's words.
+                if not (len(args[0]) == 1 and is_literal(args[0][0])):
+                    return None
+                out = [[veml_shown(p) if isinstance(p, str) else p for p in x] for x in out]
             return None, out
         if name == "error2s" and len(args) == 3 and all(len(a) == 1 and a[0].isdigit() for a in args[1:]):
             entry = int(args[1][0])

@@ -55,9 +55,11 @@ while r(eof) == 0 {
 }
 file close fh
 assert `found' == 2
-* names, value-label names, sort keys, characteristics and value-label tables that no command
-* would make: the file is damaged (610) for use, describe using, append and _merge alike
-foreach f in name_digit name_blank name_twice name_empty name_vallab name_sort name_char name_vltable vl_order {
+* names (a blank, a tab, a trailing blank), value-label names, sort keys, characteristics,
+* value-label tables and sample markers ((e) not a byte, or twice) that no command would make:
+* the file is damaged (610) for use, describe using, append and _merge alike
+local names name_digit name_blank name_tab name_trail name_twice name_empty name_vallab name_sort
+foreach f in `names' name_char name_vltable vl_order marker_double marker_twice {
     clear
     set obs 2
     generate keep = _n

@@ -8,6 +8,11 @@ and one field no command would set. Run it again after changing it; the files ar
                 value-label name, a repeated sort key, a characteristic of a bad name, value
                 labels out of order
   lab_*.dta     labels that fill their fields with no terminator (all bytes used)
+  marker_*.dta  the estimation-sample marker (e) as the program never writes it: not a byte,
+                twice
+  name_tab.dta, name_trail.dta  a name with a tab in it, one ending in a blank
+  sorted_*.dta  a sort list the data do not keep (taken, the claim cut): by g over g = 1 2 1,
+                by g h over g sorted and h not within it
 """
 import os
 import struct
@@ -31,6 +36,8 @@ def typecode(kind, rel):
     new = rel in (111, 113, 114)
     if kind == "d":
         return 255 if new else ord("d")
+    if kind == "b":
+        return 251 if new else ord("b")
     n = int(kind[3:])
     return n if new else 127 + n
 
@@ -68,7 +75,12 @@ def dta(rel, vars_, datalbl="", srt=(), chars=(), vlabs=b""):
     for j in range(nobs):
         for v in vars_:
             x = v[5][j]
-            out += struct.pack("<d", x) if v[1] == "d" else field(x, int(v[1][3:]))
+            if v[1] == "d":
+                out += struct.pack("<d", x)
+            elif v[1] == "b":
+                out += struct.pack("<b", x)
+            else:
+                out += field(x, int(v[1][3:]))
     return bytes(out + vlabs)
 
 
@@ -83,8 +95,13 @@ def vlab(rel, name, pairs):
     return struct.pack("<i", len(table)) + field(name, LAYOUT[rel][4]) + table
 
 
-def num(name, fmt, lab="", label=""):
-    return (name, "d", fmt, lab, label, [1.0, 2.0, 3.0])
+def num(name, fmt, lab="", label="", values=(1.0, 2.0, 3.0)):
+    return (name, "d", fmt, lab, label, list(values))
+
+
+def byte(name, values):
+    """A byte variable (code 251) of release 114."""
+    return (name, "b", "%8.0g", "", "", list(values))
 
 
 def write(name, data):
@@ -114,6 +131,13 @@ def main():
     write("lab_full.dta", dta(114, [num("n" * 33, "%9.0g", label="é" * 41)], datalbl="é" * 41))
     write("lab_full_108.dta", dta(108, [num("n" * 9, "%9.0g", label="x" * 81)], datalbl="y" * 81))
     write("lab_full_105.dta", dta(105, [num("n" * 9, "%9.0g", label="x" * 32)], datalbl="y" * 32))
+    write("name_tab.dta", dta(114, [num("a\tb", "%9.0g")]))
+    write("name_trail.dta", dta(114, [num("x ", "%9.0g")]))
+    write("marker_double.dta", dta(114, [num("x", "%9.0g"), num("(e)", "%9.0g")]))
+    write("marker_twice.dta", dta(114, [num("x", "%9.0g"), byte("(e)", [1, 0, 1]), byte("(e)", [1, 1, 1])]))
+    write("sorted_not.dta", dta(114, [num("g", "%9.0g", values=(1, 2, 1)), num("v", "%9.0g")], srt=(1,)))
+    write("sorted_part.dta", dta(114, [num("g", "%9.0g", values=(1, 1, 2)), num("h", "%9.0g", values=(2, 1, 3))],
+                                 srt=(1, 2)))
 
 
 if __name__ == "__main__":
