@@ -247,7 +247,7 @@ bool perfectly_predicted(ml_problem* pb, mlogit_fit& F, const double* par, const
     return dropped && !pb->collinear;
 }
 
-int build_map(int K, constraint_map* C, std::vector<int>* pivots)
+int build_map(int K, constraint_map* C, std::vector<int>* pivots, const ml_centring* cen)
 {
     dynmattype = mt_saved;
     matrix_handle h;
@@ -257,6 +257,8 @@ int build_map(int K, constraint_map* C, std::vector<int>* pivots)
     const int r = h.rows;
     std::vector<double> R(static_cast<size_t>(r) * (K + 1));
     matloadmatasvec(&h, R.data());
+    // Constraints on the raw coefficients become constraints on those of the fit.
+    if (cen) ml_centre_rows(*cen, K, R.data(), r, K + 1);
     auto row = [&](int i) { return R.data() + static_cast<size_t>(i) * (K + 1); };
     for (int i = 0; i < r; ++i) {
         double* ri = row(i);
@@ -456,6 +458,11 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     const bool cons = pb.cons != 0;
     mlogit_fit F;
     if (int rc = load_ml_sample(&F.s, fastaccess0, nreg, cons, 0)) return rc;
+    // A regressor far from zero beside its spread: the fit about the means, reported raw.
+    const bool centred = pb.centre_fit && cons && nreg > 0;
+    ml_centring cen;
+    if (centred)
+        if (int rc = ml_centre_sample(&F.s, pb.means, &cen)) return rc;
     const ml_sample& S = F.s;
     std::vector<double> vals, counts;
     for (int i = 0; i < S.n; ++i) {
@@ -532,13 +539,14 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     if (int rc = set_fit_nobs(&pb, N)) return rc;
     pb.k = K;
     pb.n_anc = 0;
+    if (centred) ml_layout_equations(&cen, K, neq, true);
     constraint_map C;
     const bool constrained = !o.constraints.empty();
     if (constrained) {
         dmrm(dmfind0("Cns", mt_saved));
         if (int rc = mkconstr(code_mlogit, o.constraints.c_str())) return rc;
         std::vector<int> freecol;
-        if (int rc = build_map(K, &C, &freecol)) return rc;
+        if (int rc = build_map(K, &C, &freecol, centred ? &cen : nullptr)) return rc;
         if (C.K == K) {
             for (int f = 0; f < C.m; ++f) b[f] = b[freecol[f]];
             pb.k = C.m;
@@ -579,6 +587,9 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
             for (int j = 0; j < K; ++j) Vf[static_cast<size_t>(i) * matsize + j] = V[static_cast<size_t>(i) * matsize + j];
         }
     }
+    // The scores from the coefficients of the sample's regressors; b and V on the raw ones.
+    const std::vector<double> bs = bf;
+    if (centred) ml_uncentre(cen, K, bf.data(), Vf.data());
     dynmattype = mt_saved;
     dmrm(dmfind0("VCE", mt_saved));
     if (!matstorx("VCE", mk_sym, Vf.data(), matsize, 0, K - 1, 0, K - 1)) return ab_est(0);
@@ -623,7 +634,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     if (int rc = setscorevars(&first, o.robust ? 1 : 0, neq, o.score.c_str(), 1)) return rc;
     F.s.refresh();
     if (first) {
-        if (int rc = mlogscore(F, bf.data(), first)) return rc;
+        if (int rc = mlogscore(F, bs.data(), first)) return rc;
         if (!o.score.empty()) {
             makescorevarsreal(neq, o.score.c_str());
             ml_post_score(first, neq);
@@ -729,6 +740,7 @@ int mlogit()
         reset_ll_str(pb.crittype, o.robust, pb.crittype_given);
         pb.cons = findopt("constant", 1, 1) ? 1 : 0;
         pb.collinear = findopt("collinear", 3, 0) ? 1 : 0;
+        pb.fits_centred = 1;
     }
     o.rrr = findopt("rrr", 2, 0) != 0;
     if (int rc = chkopt()) return rc;

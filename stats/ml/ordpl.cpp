@@ -312,7 +312,8 @@ struct ordered_opts {
     std::string score;
 };
 
-int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_opts& o, int firstscore)
+int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_opts& o, int firstscore,
+             const ml_centring* cen)
 {
     const int nreg = O.nreg, kc = O.kcat, k = pb.k;
     std::vector<double> b(matsize, 0.0), g(matsize, 0.0), V(static_cast<size_t>(matsize) * matsize, 0.0);
@@ -329,6 +330,9 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
         double f2;
         if (int rc = ordpllf(&pb, b.data(), &f2, g.data(), nullptr, 0)) return rc;
     }
+    // The scores from the coefficients of the sample's regressors; b and V on the raw ones.
+    const std::vector<double> bs = b;
+    if (cen) ml_uncentre(*cen, k, b.data(), V.data());
     std::vector<double> mns(k, misval);
     for (int j = 0; j < nreg && j < static_cast<int>(pb.means.size()); ++j) mns[j] = pb.means[j];
     ab_est(0);
@@ -344,7 +348,7 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
     for (int c = 1; c < kc; ++c) cuts.push_back("_cut" + std::to_string(c));
     if (int rc = make_colnames(nreg, cuts)) return rc;
     if (firstscore)
-        if (int rc = calcscores(firstscore, b.data())) return rc;
+        if (int rc = calcscores(firstscore, bs.data())) return rc;
     pb.n_anc = kc - 1;
     if (int rc = save_prob_record(pb, "", O.ndet, O.logit ? code_ologit : code_oprobit, false)) return rc;
     if (int rc = save_ordered(R, k)) return rc;
@@ -362,7 +366,10 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
 {
     // Observations without a cluster are out of the sample, as with the other estimators.
     if (int rc = setfa(1, 0, pb.offset, o.clustvar, 0)) return rc;
+    // The cut points take the place of the constant: collinearity is judged with one, about the
+    // means.
     pb.cons = 1;
+    pb.fits_centred = 1;
     if (int rc = qdvredux(1, &pb, 1)) return rc < 0 ? 2000 : rc;
     pb.cons = 0;
     const int nreg = lnvar - 1;
@@ -370,6 +377,12 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
     O.logit = logit;
     O.nreg = nreg;
     if (int rc = load_ml_sample(&O.s, fastaccess0, nreg, false, pb.offset)) return rc;
+    // A regressor far from zero beside its spread: the fit about the means, the cut points
+    // shifted by what the centres take out of the index.
+    const bool centred = pb.centre_fit && nreg > 0;
+    ml_centring cen;
+    if (centred)
+        if (int rc = ml_centre_sample(&O.s, pb.means, &cen)) return rc;
     const ml_sample& S = O.s;
     ordered_result R{};
     std::vector<double> vals, props;
@@ -417,7 +430,8 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
     struct reset_cur {
         ~reset_cur() { cur = nullptr; }
     } guard;
-    if (int rc = doestwrk(pb, O, R, o, first)) {
+    if (centred) ml_layout_cuts(&cen, pb.k);
+    if (int rc = doestwrk(pb, O, R, o, first, centred ? &cen : nullptr)) {
         ab_est(0);
         return rc;
     }
