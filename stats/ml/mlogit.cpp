@@ -410,12 +410,18 @@ int mlogscore(const mlogit_fit& F, const double* b, int first)
     return 0;
 }
 
-int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, bool constrained, bool cons)
+// A centred fit's sandwich is taken in its own coordinates (Vc its full variance there) and moved
+// back.
+int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, bool constrained, bool cons,
+            const ml_centring* cen, const std::vector<double>& Vc)
 {
     const int K = F.neq * F.e;
     std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0.0);
     dynmattype = mt_saved;
-    if (matload("VCE", V.data())) return 9802;
+    if (cen)
+        V = Vc;
+    else if (matload("VCE", V.data()))
+        return 9802;
     robust_design d;
     robustsvyinit(&d);
     if (int rc = robust_sample(&d, F.s, pb.N)) return rc;
@@ -433,7 +439,14 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     d.scorevars = svars.data();
     d.eqrange = reinterpret_cast<int32_t(*)[2]>(ranges.data());
     d.nparm = K;
+    std::vector<int32_t> regs;
+    if (cen)
+        if (int rc = ml_fit_regressors(&d, F.s, nreg, &regs)) return rc;
     if (int rc = callrobust(&d, V.data())) return rc;
+    if (cen) {
+        std::vector<double> bc(static_cast<size_t>(K), 0.0);
+        ml_uncentre(*cen, K, bc.data(), V.data());
+    }
     dynmattype = mt_saved;
     if (!matstorx("VCE", mk_sym, V.data(), matsize, 0, K - 1, 0, K - 1)) return 9803;
     std::vector<double> b(matsize, 0.0);
@@ -589,7 +602,11 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     }
     // The scores from the coefficients of the sample's regressors; b and V on the raw ones.
     const std::vector<double> bs = bf;
-    if (centred) ml_uncentre(cen, K, bf.data(), Vf.data());
+    std::vector<double> Vfc;
+    if (centred) {
+        Vfc = Vf;
+        ml_uncentre(cen, K, bf.data(), Vf.data());
+    }
     dynmattype = mt_saved;
     dmrm(dmfind0("VCE", mt_saved));
     if (!matstorx("VCE", mk_sym, Vf.data(), matsize, 0, K - 1, 0, K - 1)) return ab_est(0);
@@ -640,7 +657,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
             ml_post_score(first, neq);
         }
         if (o.robust)
-            if (int rc = makerob(pb, F, first, o.clustvar, constrained, cons)) return rc;
+            if (int rc = makerob(pb, F, first, o.clustvar, constrained, cons, centred ? &cen : nullptr, Vfc)) return rc;
     }
     return 0;
 }

@@ -252,7 +252,9 @@ int calcscores(int first, const double* b)
 
 // makerob: the sandwich over the index equation (when there are regressors) and one equation
 // per cut point, then the Wald test of the regressors.
-int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
+// A centred fit's sandwich is taken in its own coordinates (Vc its variance there) and moved back.
+int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V, const ml_centring* cen,
+            std::vector<double>& Vc)
 {
     const ordered_fit& O = *cur;
     const int nreg = O.nreg, kc = O.kcat, k = pb.k;
@@ -260,6 +262,9 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
     robustsvyinit(&d);
     if (int rc = robust_sample(&d, O.s, pb.N)) return rc;
     d.psuvar = clustvar;
+    std::vector<int32_t> regs;
+    if (cen)
+        if (int rc = ml_fit_regressors(&d, O.s, nreg, &regs)) return rc;
     std::vector<int32_t> svars;
     std::vector<std::array<int32_t, 2>> ranges;
     if (nreg > 0) {
@@ -274,7 +279,14 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
     d.scorevars = svars.data();
     d.eqrange = reinterpret_cast<int32_t(*)[2]>(ranges.data());
     d.nparm = k;
-    if (int rc = callrobust(&d, V)) return rc;
+    if (cen) {
+        if (int rc = callrobust(&d, Vc.data())) return rc;
+        std::vector<double> bc(static_cast<size_t>(k), 0.0);
+        ml_uncentre(*cen, k, bc.data(), Vc.data());
+        std::copy(Vc.begin(), Vc.end(), V);
+    } else {
+        if (int rc = callrobust(&d, V)) return rc;
+    }
     dynmattype = mt_saved;
     if (!matstorx("VCE", mk_sym, V, matsize, 0, k - 1, 0, k - 1)) return 9803;
     std::vector<int> excl;
@@ -332,7 +344,11 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
     }
     // The scores from the coefficients of the sample's regressors; b and V on the raw ones.
     const std::vector<double> bs = b;
-    if (cen) ml_uncentre(*cen, k, b.data(), V.data());
+    std::vector<double> Vc;
+    if (cen) {
+        Vc = V;
+        ml_uncentre(*cen, k, b.data(), V.data());
+    }
     std::vector<double> mns(k, misval);
     for (int j = 0; j < nreg && j < static_cast<int>(pb.means.size()); ++j) mns[j] = pb.means[j];
     ab_est(0);
@@ -354,7 +370,7 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
     if (int rc = save_ordered(R, k)) return rc;
     if (int rc = ml_post(0, pb.N, nreg, -1, pb.offset, pb.ll_0, pb.value, misval)) return rc;
     if (o.robust) {
-        if (int rc = makerob(pb, firstscore, o.clustvar, b.data(), V.data())) return rc;
+        if (int rc = makerob(pb, firstscore, o.clustvar, b.data(), V.data(), cen, Vc)) return rc;
     } else if (pb.offset) {
         if (int rc = waldchi2(pb, nreg, b.data(), V.data())) return rc;
     }

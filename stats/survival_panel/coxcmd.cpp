@@ -245,18 +245,13 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
         if (want_esr) esr.assign(1, 0.0);
         if (want_sch) sch.assign(1, 0.0);
         if (int rc = cox2resid(cp, b, &mg, &esr, &sch)) return rc;
-        // The residuals with respect to the fit's covariates, back to the raw ones'.
-        if (centred)
-            for (std::vector<double>* r : {&esr, &sch})
-                if (r->size() >= static_cast<size_t>(cp->n_sample) * K)
-                    for (int i = 0; i < cp->n_sample; ++i) ml_raw_scores(cen, r->data() + static_cast<size_t>(i) * K);
         if (cp->mgale_var()) putvar_values(cp, cp->mgale_var(), mg, 1, 0);
         // The robust variance reads the unscaled efficient scores.
         if (want_esr)
             for (int a = 0; a < K; ++a) putvar_values(cp, cp->esr_scores + a, esr, K, a);
     }
-    if (centred) ml_uncentre(cen, k, b, H);
 
+    // A centred fit's sandwich in its own coordinates (the scores those of the fit's covariates).
     if (is_robust) {
         robust_request& r = cp->robust_req;
         resetrobust(&r);
@@ -271,6 +266,15 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
         r.unitmult = cp->want_adjust ? 0 : 1;
         dynmattype = mt_saved;
         if (int rc = robust(&r, H, g)) return rc;
+    }
+    // b, V and the residuals with respect to the fit's covariates back to the raw ones'.
+    if (centred) {
+        ml_uncentre(cen, k, b, H);
+        for (std::vector<double>* r : {&esr, &sch})
+            if (r->size() >= static_cast<size_t>(cp->n_sample) * K)
+                for (int i = 0; i < cp->n_sample; ++i) ml_raw_scores(cen, r->data() + static_cast<size_t>(i) * K);
+        if (cp->esr_first && !cp->has_weights)
+            for (int a = 0; a < K; ++a) putvar_values(cp, cp->esr_first + a, esr, K, a);
     }
 
     if (cp->scaledsch_first) {
