@@ -427,14 +427,32 @@ void ml_uncentre(const ml_centring& c0, int k, double* b, double* V)
             if (target[static_cast<size_t>(t)]) b[t] = acc[static_cast<size_t>(t)].value();
         if (V) W = fr.shift(k, W, sign);
     }
-    if (V)
-        for (int i = 0; i < k; ++i)
-            for (int j = 0; j < k; ++j) {
-                // symmetric to the last bit
-                ddouble t = W[static_cast<size_t>(i) * k + j];
-                t.add(W[static_cast<size_t>(j) * k + i]);
-                V[i * ms + j] = 0.5 * t.value();
-            }
+    if (!V) return;
+    // A coefficient that depends on one whose variance the fit dropped (a zero diagonal) has
+    // none either.
+    std::vector<bool> none(static_cast<size_t>(k), false);
+    const int nr = c.nr();
+    for (int p = 0; p < k; ++p) {
+        const int j = c.reg[static_cast<size_t>(p)];
+        if (j < 0) {
+            none[static_cast<size_t>(p)] = V[p * ms + p] == 0;
+            continue;
+        }
+        for (int i = j; i < nr; ++i)
+            if (c.A[static_cast<size_t>(j) * nr + i] != 0 && V[(p - j + i) * ms + (p - j + i)] == 0) none[static_cast<size_t>(p)] = true;
+    }
+    for (const sandwich_frame& fr : c.moves)
+        for (int p = 0; p < k; ++p) {
+            const int t = fr.cpos[static_cast<size_t>(p)];
+            if (t >= 0 && fr.m[static_cast<size_t>(p)] != 0 && none[static_cast<size_t>(p)]) none[static_cast<size_t>(t)] = true;
+        }
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            // symmetric to the last bit
+            ddouble t = W[static_cast<size_t>(i) * k + j];
+            t.add(W[static_cast<size_t>(j) * k + i]);
+            V[i * ms + j] = none[static_cast<size_t>(i)] || none[static_cast<size_t>(j)] ? 0.0 : 0.5 * t.value();
+        }
 }
 
 void ml_centre_rows(const ml_centring& c0, int k, double* R, int r, int ld)
