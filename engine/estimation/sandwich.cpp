@@ -254,36 +254,31 @@ double centring_unit(double sd)
 
 void ml_orthonormalise(ml_centring* c, double* x, size_t n, size_t ld)
 {
-    const int nr = c->nr();
-    const size_t q = static_cast<size_t>(nr);
-    std::vector<double> unit(q, 1.0);
-    for (size_t j = 0; j < q; ++j) {
-        compsum ss;
-        for (size_t i = 0; i < n; ++i) ss.add(x[i * ld + j] * x[i * ld + j]);
-        unit[j] = centring_unit(n > 0 ? std::sqrt(ss.value() / static_cast<double>(n)) : 0);
-        for (size_t i = 0; i < n; ++i) x[i * ld + j] /= unit[j];
-    }
-    // The Cholesky factor R of the scaled regressors' mean cross products; A = diag(1/unit) R^-1.
-    std::vector<double> C(q * q, 0.0), R(q * q, 0.0), U(q * q, 0.0);
+    const size_t q = static_cast<size_t>(c->nr());
+    // One pass for the cross products, one for the new regressors.
+    std::vector<double> C(q * q, 0.0), R(q * q, 0.0), U(q * q, 0.0), unit(q, 1.0);
     for (size_t i = 0; i < n; ++i) {
         const double* r = x + i * ld;
         for (size_t a = 0; a < q; ++a)
             for (size_t b = a; b < q; ++b) C[a * q + b] += r[a] * r[b];
     }
+    const double N = static_cast<double>(n);
+    for (size_t a = 0; a < q; ++a) unit[a] = centring_unit(n > 0 ? std::sqrt(C[a * q + a] / N) : 0);
+    // The Cholesky factor R of the mean cross products of the regressors in their units (a power
+    // of two each, so those products are exact); A = diag(1/unit) R^-1.
     bool ok = n > 0;
-    for (size_t a = 0; a < q && ok; ++a) {
+    for (size_t a = 0; a < q && ok; ++a)
         for (size_t b = a; b < q; ++b) {
-            double v = C[a * q + b] / static_cast<double>(n);
+            double v = C[a * q + b] / (unit[a] * unit[b]) / N;
             for (size_t l = 0; l < a; ++l) v -= R[l * q + a] * R[l * q + b];
             if (b == a) {
                 // a regressor the others leave nothing of: the units alone
-                if (!(v > 1e-12 * (C[a * q + a] / static_cast<double>(n))) || !std::isfinite(v)) ok = false;
+                if (!(v > 1e-12 * (C[a * q + a] / (unit[a] * unit[a]) / N)) || !std::isfinite(v)) ok = false;
                 R[a * q + a] = ok ? std::sqrt(v) : 1;
             } else {
                 R[a * q + b] = v / R[a * q + a];
             }
         }
-    }
     for (size_t a = 0; a < q; ++a) U[a * q + a] = 1;
     if (ok)
         for (size_t b = 0; b < q; ++b)
@@ -295,13 +290,12 @@ void ml_orthonormalise(ml_centring* c, double* x, size_t n, size_t ld)
     c->A.assign(q * q, 0.0);
     for (size_t a = 0; a < q; ++a)
         for (size_t b = a; b < q; ++b) c->A[a * q + b] = U[a * q + b] / unit[a];
-    if (!ok) return;
     std::vector<double> z(q);
     for (size_t i = 0; i < n; ++i) {
         double* r = x + i * ld;
         for (size_t b = 0; b < q; ++b) {
             double s = 0;
-            for (size_t a = 0; a <= b; ++a) s += r[a] * U[a * q + b];
+            for (size_t a = 0; a <= b; ++a) s += r[a] * c->A[a * q + b];
             z[b] = s;
         }
         std::copy(z.begin(), z.end(), r);
