@@ -443,7 +443,11 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     if (cen)
         if (int rc = ml_fit_regressors(&d, F.s, nreg, &regs)) return rc;
     if (int rc = callrobust(&d, V.data())) return rc;
+    // The test's drops are found on a centred fit's variance in its own coordinates (in the raw
+    // ones the slopes given the constants are nearly singular); the test itself reads "VCE".
+    std::vector<double> Vd;
     if (cen) {
+        Vd = V;
         std::vector<double> bc(static_cast<size_t>(K), 0.0);
         ml_uncentre(*cen, K, bc.data(), V.data());
     }
@@ -459,7 +463,7 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     excl.push_back(-1);
     int df = 0;
     double chi2 = misval;
-    tzero(&df, &chi2, constrained ? -2 : -1, K, excl.data(), b.data(), V.data());
+    tzero(&df, &chi2, constrained ? -2 : -1, K, excl.data(), b.data(), cen ? Vd.data() : V.data());
     if (poll_break()) return 1;
     return ml_repost_chi2(1, df, chi2);
 }

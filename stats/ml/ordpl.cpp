@@ -250,6 +250,8 @@ int calcscores(int first, const double* b)
     return 0;
 }
 
+int waldchi2(const ml_problem& pb, int nreg, const double* b, const double* Vd);
+
 // makerob: the sandwich over the index equation (when there are regressors) and one equation
 // per cut point, then the Wald test of the regressors.
 // A centred fit's sandwich is taken in its own coordinates (Vc its variance there) and moved back.
@@ -282,32 +284,29 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V,
     if (cen) {
         if (int rc = callrobust(&d, Vc.data())) return rc;
         std::vector<double> bc(static_cast<size_t>(k), 0.0);
-        ml_uncentre(*cen, k, bc.data(), Vc.data());
         std::copy(Vc.begin(), Vc.end(), V);
+        ml_uncentre(*cen, k, bc.data(), V);
     } else {
         if (int rc = callrobust(&d, V)) return rc;
     }
     dynmattype = mt_saved;
     if (!matstorx("VCE", mk_sym, V, matsize, 0, k - 1, 0, k - 1)) return 9803;
-    std::vector<int> excl;
-    for (int c = nreg; c < k; ++c) excl.push_back(c);
-    excl.push_back(-1);
-    int df = 0;
-    double chi2 = misval;
-    tzero(&df, &chi2, -1, k, excl.data(), b, V);
-    if (poll_break()) return 1;
-    return ml_repost_chi2(1, df, chi2);
+    return waldchi2(pb, nreg, b, cen ? Vc.data() : V);
 }
 
-int waldchi2(const ml_problem& pb, int nreg, double* b, double* V)
+// The Wald test of the regressors on b and "VCE"; its drops are found on Vd, a centred fit's
+// variance in its own coordinates (in the raw ones the cut points given each other, and the
+// slopes given them, are nearly singular), else V itself.
+int waldchi2(const ml_problem& pb, int nreg, const double* b, const double* Vd)
 {
     std::vector<int> excl;
     for (int c = nreg; c < pb.k; ++c) excl.push_back(c);
     excl.push_back(-1);
+    std::vector<double> bb(b, b + pb.k), VV(Vd, Vd + static_cast<size_t>(matsize) * matsize);
     int df = 0;
     double chi2 = misval;
     dynmattype = mt_saved;
-    tzero(&df, &chi2, -1, pb.k, excl.data(), b, V);
+    tzero(&df, &chi2, -1, pb.k, excl.data(), bb.data(), VV.data());
     if (poll_break()) return 1;
     return ml_repost_chi2(1, df, chi2);
 }
@@ -372,7 +371,7 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
     if (o.robust) {
         if (int rc = makerob(pb, firstscore, o.clustvar, b.data(), V.data(), cen, Vc)) return rc;
     } else if (pb.offset) {
-        if (int rc = waldchi2(pb, nreg, b.data(), V.data())) return rc;
+        if (int rc = waldchi2(pb, nreg, b.data(), cen ? Vc.data() : V.data())) return rc;
     }
     if (int rc = estval_reset_scalar("k_cat", kc)) return rc;
     return post_e_row("cat", std::vector<double>(R.values, R.values + kc));
