@@ -470,6 +470,48 @@ struct sandwich_frame {
     void product(int k, const std::vector<ddouble>& Dc, const std::vector<ddouble>& M, const double* D, int ld,
                  double* V, int vld) const;
 };
+// The regressors of a likelihood fit about centres and made orthonormal over the sample, for a fit
+// whose raw cross products are ill-conditioned (ml_problem::centre_fit): the optimiser's steps,
+// the Hessian and its sweep then keep the digits that raw regressors lose to one far from zero,
+// and a regressor nearly a combination of others about the means (year and its square) keeps a
+// direction of its own, so no ridge on the Hessian's diagonal stalls the steps along it. The fit's
+// regressors are z = (x - m) A, A upper triangular; the raw coefficients of a block of them are
+// A times the fit's; what the centres take out of the index goes to the terms that absorb a
+// shift of it (a constant loses m'b, each cut point of an ordered model gains it); ancillary
+// parameters stay.
+struct ml_centring {
+    std::vector<double> m;        // centre of each regressor
+    std::vector<double> A;        // nr x nr, row-major, upper triangular
+    // The coefficients' layout; empty: the regressors' in order, then the constant when the
+    // coefficients are one more than the regressors. A block's regressors lie together in order.
+    std::vector<int> reg;         // of each coefficient, the regressor it multiplies (-1 none)
+    // The moves of the centres: coefficient cpos[i] gains sign m[i] b_i (cpos[i] -1: none).
+    std::vector<sandwich_frame> moves;
+    std::vector<double> signs;
+    int nr() const { return static_cast<int>(m.size()); }
+};
+// A power of two near sd (1 when sd is 0 or not finite): scaling by it and its undoing are exact.
+double centring_unit(double sd);
+// The regressors of a sample, already about c's centres (x: n rows of stride ld, the first nr
+// columns), into orthonormal ones (each of mean square 1): units of a power of two near their
+// spread, then the Cholesky factor of their cross products; c's map A from them.
+void ml_orthonormalise(ml_centring* c, double* x, size_t n, size_t ld);
+// The layout of neq equations of c's regressors, each with a constant last when cons (sign -1),
+// then k - neq (regressors + cons) ancillary parameters.
+void ml_layout_equations(ml_centring* c, int k, int neq, bool cons);
+// The layout of an ordered model: the regressors, then k - regressors cut points (sign +1).
+void ml_layout_cuts(ml_centring* c, int k);
+// b (k) and V (k x k, matsize-strided; null none) from the fit's coefficients back to the raw
+// regressors', the products in double-double.
+void ml_uncentre(const ml_centring& c, int k, double* b, double* V);
+// Rows R (r x k, row stride ld) of constraints R b = q on the raw coefficients into the rows on
+// the fit's (R times the map from the fit's coefficients to the raw).
+void ml_centre_rows(const ml_centring& c, int k, double* R, int r, int ld);
+// The fit's coefficients of nr raw regressors' coefficients b (one block, in place).
+void ml_centre_coefs(const ml_centring& c, double* b);
+// Per-observation derivatives with respect to the fit's coefficients of one block (r, nr values)
+// into those with respect to the raw ones, A^-T r, in place; a row with a missing value stays.
+void ml_raw_scores(const ml_centring& c, double* r);
 class centred_sandwich {
 public:
     // D the model-based variance (k x k, row stride ld, the constant last when cons); centre the

@@ -430,6 +430,15 @@ int poolset(ml_problem& pb, int group, bool warn)
     pb.k = pb.k_nocons = K;
     pb.N = static_cast<int32_t>(c.kept_obs);
     pb.ll_0 = c.ll0;
+    // A covariate far from zero beside its spread: the fit on covariates made orthonormal about
+    // the group means (the likelihood does not see the centres), reported raw.
+    ml_centring cen;
+    const bool scaled = pb.centre_fit && K > 0;
+    if (scaled) {
+        cen.m.assign(static_cast<size_t>(K), 0.0);
+        ml_orthonormalise(&cen, c.data.x.data(), static_cast<size_t>(c.data.positions()), static_cast<size_t>(K));
+        ml_layout_equations(&cen, K, 1, false);
+    }
 
     // Starting values.
     std::vector<double> b(matsize, 0.0), g(matsize, 0.0);
@@ -445,6 +454,7 @@ int poolset(ml_problem& pb, int group, bool warn)
             while (at < names.size() && names[at] != want) ++at;
             if (at < names.size() && at < b0.size()) b[k] = b0[at++];
         }
+        if (scaled) ml_centre_coefs(cen, b.data());
         if (int rc = clogit_eval(c.data, b.data(), 0, &ll, nullptr, nullptr, matsize, nullptr)) return rc;
         if (!(ll > pb.ll_0) || !std::isfinite(ll)) std::fill(b.begin(), b.end(), 0.0);
     }
@@ -461,6 +471,7 @@ int poolset(ml_problem& pb, int group, bool warn)
     }
     cur_data = nullptr;
     if (rc) return rc;
+    if (scaled) ml_uncentre(cen, K, b.data(), H.data());
     if (c.fweights)
         if (int r = set_fit_nobs(&pb, std::round(c.kept_weight))) return r;
     if (int r = post_results(pb, b, H, group)) return r;
@@ -499,6 +510,7 @@ int pool()
         int rc = setfa(1, 0, pb.offset, group, 0);
         if (!rc) {
             pb.cons = 1;
+            pb.fits_centred = 1;
             rc = qdvredux(1, &pb, 0);
         }
         if (!rc) {

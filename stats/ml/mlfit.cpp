@@ -208,54 +208,37 @@ int ml_centre_sample(ml_sample* S, const std::vector<double>& centres, ml_centri
     const int nr = S->p - (S->cons ? 1 : 0);
     const size_t n = static_cast<size_t>(S->n), p = static_cast<size_t>(S->p);
     std::vector<double> x(n * p), buf(p + 1);
+    c->m.assign(static_cast<size_t>(nr), 0.0);
+    for (int q = 0; q < nr && q < static_cast<int>(centres.size()); ++q) c->m[static_cast<size_t>(q)] = centres[static_cast<size_t>(q)];
     for (size_t i = 0; i < n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
         const double* r = S->row(static_cast<int>(i), buf.data());
-        std::copy(r, r + p, x.begin() + static_cast<std::ptrdiff_t>(i * p));
+        double* d = x.data() + i * p;
+        std::copy(r, r + p, d);
+        for (int q = 0; q < nr; ++q) d[q] -= c->m[static_cast<size_t>(q)];
     }
-    c->m.assign(static_cast<size_t>(nr), 0.0);
-    c->s.assign(static_cast<size_t>(nr), 1.0);
-    for (int q = 0; q < nr; ++q) {
-        const double m = q < static_cast<int>(centres.size()) ? centres[static_cast<size_t>(q)] : 0;
-        compsum ss;
-        for (size_t i = 0; i < n; ++i) {
-            const double d = x[i * p + q] - m;
-            x[i * p + q] = d;
-            ss.add(d * d);
-        }
-        // a power of two, so that scaling and its undoing are exact
-        const double sd = n > 0 ? std::sqrt(ss.value() / static_cast<double>(n)) : 0;
-        const double unit = sd > 0 && std::isfinite(sd) ? std::ldexp(1.0, std::ilogb(sd)) : 1;
-        for (size_t i = 0; i < n; ++i) x[i * p + q] /= unit;
-        c->m[static_cast<size_t>(q)] = m;
-        c->s[static_cast<size_t>(q)] = unit;
-    }
+    ml_orthonormalise(c, x.data(), n, p);
     S->x = std::move(x);
     S->direct = false;
     return poll_break() ? 1 : 0;
 }
 
-void ml_uncentre(const ml_centring& c, int k, double* b, double* V)
+int ml_fit_regressors(robust_design* d, const ml_sample& S, int nr, std::vector<int32_t>* regs)
 {
-    const int nr = static_cast<int>(c.m.size());
-    const bool cons = k == nr + 1;
-    const size_t ms = static_cast<size_t>(matsize);
-    auto unit = [&](int j) { return j < nr ? c.s[static_cast<size_t>(j)] : 1.0; };
-    std::vector<ddouble> W(static_cast<size_t>(k) * k);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) W[static_cast<size_t>(i) * k + j] = {V[i * ms + j] / unit(i) / unit(j), 0};
-    for (int j = 0; j < nr; ++j) b[j] /= unit(j);
-    if (!cons) {
-        for (int i = 0; i < k; ++i)
-            for (int j = 0; j < k; ++j) V[i * ms + j] = W[static_cast<size_t>(i) * k + j].hi;
-        return;
+    regs->assign(d->reglist, d->reglist + d->nlist);
+    std::vector<double> buf(static_cast<size_t>(S.p) + 1);
+    for (int q = 0; q < nr; ++q) {
+        const int v = addwrkvar(nx_double, 1);
+        if (v < 0) return -v;
+        (*regs)[static_cast<size_t>(q)] = v;
     }
-    ddouble bc{b[k - 1], 0};
-    for (int j = 0; j < nr; ++j) bc.add_prod(-c.m[static_cast<size_t>(j)], b[j]);
-    b[k - 1] = bc.value();
-    const std::vector<ddouble> R = sandwich_frame::single(k, true, c.m.data()).shift(k, W, -1);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) V[i * ms + j] = R[static_cast<size_t>(i) * k + j].value();
+    for (int i = 0; i < S.n; ++i) {
+        const double* r = S.row(i, buf.data());
+        for (int q = 0; q < nr; ++q) store((*regs)[static_cast<size_t>(q)], S.obs[i], r[q]);
+    }
+    d->reglist = regs->data();
+    d->recipes = nullptr;
+    return 0;
 }
 
 int store_b_V(const double* b, const double* V, int k)

@@ -12,6 +12,7 @@
 #include "engine/matrix/sweep.h"
 
 struct ml_problem;
+struct ml_centring;
 
 // The saved record "probit" (store type 5, tag 3, length the coefficient count): the problem
 // record's fields in the order that the Lumo exchange of saved results reads them.
@@ -79,20 +80,14 @@ struct robust_design;
 // used, which the clustered designs take as given; 0 or a work variable's return code.
 int robust_sample(robust_design* d, const ml_sample& s, double N);
 
-// The regressors of a sample about centres and in units of a power of two near their spread, for a
-// fit whose raw cross products are ill-conditioned (ml_problem::centre_fit): the optimiser's steps
-// and Hessian then keep the digits that the raw ones lose to a regressor far from zero. The
-// coefficients of the centred regressors are the raw ones moved: b_j = beta_j / s_j and the
-// constant beta_c - sum m_j b_j, the variance moved the same way.
-struct ml_centring {
-    std::vector<double> m, s;     // centre and unit (a power of two) of each regressor
-};
-// S's regressors become (x - m) / s in a copy of their own (the constant last stays 1), m the
-// centres given (the reduction's means); 0 or 1 after a Break.
+// The regressors of a sample about centres and orthonormal (ml_centring in engine/estimation): S's
+// regressors become (x - m) A in a copy of their own (the constant last stays 1), m the centres
+// given (the reduction's means); 0 or 1 after a Break.
 int ml_centre_sample(ml_sample* S, const std::vector<double>& centres, ml_centring* c);
-// b (k, the constant last) and V (k x k, matsize-strided) back to the raw regressors, the
-// products in double-double.
-void ml_uncentre(const ml_centring& c, int k, double* b, double* V);
+// The sandwich of a centred fit in the fit's own coordinates, where its bread and meat are well
+// conditioned: d's first nr regressors become work variables holding the sample's fitted
+// regressors (regs keeps the list d then points to). 0 or a work variable's return code.
+int ml_fit_regressors(robust_design* d, const ml_sample& S, int nr, std::vector<int32_t>* regs);
 
 // Stores "_b" (1 x k) and "VCE" (k x k from the matsize-strided V) in the saved class; 0 or 950.
 int store_b_V(const double* b, const double* V, int k);

@@ -247,7 +247,7 @@ bool perfectly_predicted(ml_problem* pb, mlogit_fit& F, const double* par, const
     return dropped && !pb->collinear;
 }
 
-int build_map(int K, constraint_map* C, std::vector<int>* pivots)
+int build_map(int K, constraint_map* C, std::vector<int>* pivots, const ml_centring* cen)
 {
     dynmattype = mt_saved;
     matrix_handle h;
@@ -257,6 +257,8 @@ int build_map(int K, constraint_map* C, std::vector<int>* pivots)
     const int r = h.rows;
     std::vector<double> R(static_cast<size_t>(r) * (K + 1));
     matloadmatasvec(&h, R.data());
+    // Constraints on the raw coefficients become constraints on those of the fit.
+    if (cen) ml_centre_rows(*cen, K, R.data(), r, K + 1);
     auto row = [&](int i) { return R.data() + static_cast<size_t>(i) * (K + 1); };
     for (int i = 0; i < r; ++i) {
         double* ri = row(i);
@@ -408,12 +410,18 @@ int mlogscore(const mlogit_fit& F, const double* b, int first)
     return 0;
 }
 
-int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, bool constrained, bool cons)
+// A centred fit's sandwich is taken in its own coordinates (Vc its full variance there) and moved
+// back.
+int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, bool constrained, bool cons,
+            const ml_centring* cen, const std::vector<double>& Vc)
 {
     const int K = F.neq * F.e;
     std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0.0);
     dynmattype = mt_saved;
-    if (matload("VCE", V.data())) return 9802;
+    if (cen)
+        V = Vc;
+    else if (matload("VCE", V.data()))
+        return 9802;
     robust_design d;
     robustsvyinit(&d);
     if (int rc = robust_sample(&d, F.s, pb.N)) return rc;
@@ -431,7 +439,18 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     d.scorevars = svars.data();
     d.eqrange = reinterpret_cast<int32_t(*)[2]>(ranges.data());
     d.nparm = K;
+    std::vector<int32_t> regs;
+    if (cen)
+        if (int rc = ml_fit_regressors(&d, F.s, nreg, &regs)) return rc;
     if (int rc = callrobust(&d, V.data())) return rc;
+    // The test's drops are found on a centred fit's variance in its own coordinates (in the raw
+    // ones the slopes given the constants are nearly singular); the test itself reads "VCE".
+    std::vector<double> Vd;
+    if (cen) {
+        Vd = V;
+        std::vector<double> bc(static_cast<size_t>(K), 0.0);
+        ml_uncentre(*cen, K, bc.data(), V.data());
+    }
     dynmattype = mt_saved;
     if (!matstorx("VCE", mk_sym, V.data(), matsize, 0, K - 1, 0, K - 1)) return 9803;
     std::vector<double> b(matsize, 0.0);
@@ -444,7 +463,7 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     excl.push_back(-1);
     int df = 0;
     double chi2 = misval;
-    tzero(&df, &chi2, constrained ? -2 : -1, K, excl.data(), b.data(), V.data());
+    tzero(&df, &chi2, constrained ? -2 : -1, K, excl.data(), b.data(), cen ? Vd.data() : V.data());
     if (poll_break()) return 1;
     return ml_repost_chi2(1, df, chi2);
 }
@@ -456,6 +475,11 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     const bool cons = pb.cons != 0;
     mlogit_fit F;
     if (int rc = load_ml_sample(&F.s, fastaccess0, nreg, cons, 0)) return rc;
+    // A regressor far from zero beside its spread: the fit about the means, reported raw.
+    const bool centred = pb.centre_fit && cons && nreg > 0;
+    ml_centring cen;
+    if (centred)
+        if (int rc = ml_centre_sample(&F.s, pb.means, &cen)) return rc;
     const ml_sample& S = F.s;
     std::vector<double> vals, counts;
     for (int i = 0; i < S.n; ++i) {
@@ -532,13 +556,14 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     if (int rc = set_fit_nobs(&pb, N)) return rc;
     pb.k = K;
     pb.n_anc = 0;
+    if (centred) ml_layout_equations(&cen, K, neq, true);
     constraint_map C;
     const bool constrained = !o.constraints.empty();
     if (constrained) {
         dmrm(dmfind0("Cns", mt_saved));
         if (int rc = mkconstr(code_mlogit, o.constraints.c_str())) return rc;
         std::vector<int> freecol;
-        if (int rc = build_map(K, &C, &freecol)) return rc;
+        if (int rc = build_map(K, &C, &freecol, centred ? &cen : nullptr)) return rc;
         if (C.K == K) {
             for (int f = 0; f < C.m; ++f) b[f] = b[freecol[f]];
             pb.k = C.m;
@@ -578,6 +603,13 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
             bf[i] = b[i];
             for (int j = 0; j < K; ++j) Vf[static_cast<size_t>(i) * matsize + j] = V[static_cast<size_t>(i) * matsize + j];
         }
+    }
+    // The scores from the coefficients of the sample's regressors; b and V on the raw ones.
+    const std::vector<double> bs = bf;
+    std::vector<double> Vfc;
+    if (centred) {
+        Vfc = Vf;
+        ml_uncentre(cen, K, bf.data(), Vf.data());
     }
     dynmattype = mt_saved;
     dmrm(dmfind0("VCE", mt_saved));
@@ -623,13 +655,13 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     if (int rc = setscorevars(&first, o.robust ? 1 : 0, neq, o.score.c_str(), 1)) return rc;
     F.s.refresh();
     if (first) {
-        if (int rc = mlogscore(F, bf.data(), first)) return rc;
+        if (int rc = mlogscore(F, bs.data(), first)) return rc;
         if (!o.score.empty()) {
             makescorevarsreal(neq, o.score.c_str());
             ml_post_score(first, neq);
         }
         if (o.robust)
-            if (int rc = makerob(pb, F, first, o.clustvar, constrained, cons)) return rc;
+            if (int rc = makerob(pb, F, first, o.clustvar, constrained, cons, centred ? &cen : nullptr, Vfc)) return rc;
     }
     return 0;
 }
@@ -729,6 +761,7 @@ int mlogit()
         reset_ll_str(pb.crittype, o.robust, pb.crittype_given);
         pb.cons = findopt("constant", 1, 1) ? 1 : 0;
         pb.collinear = findopt("collinear", 3, 0) ? 1 : 0;
+        pb.fits_centred = 1;
     }
     o.rrr = findopt("rrr", 2, 0) != 0;
     if (int rc = chkopt()) return rc;

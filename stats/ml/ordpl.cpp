@@ -250,9 +250,13 @@ int calcscores(int first, const double* b)
     return 0;
 }
 
+int waldchi2(const ml_problem& pb, int nreg, const double* b, const double* Vd);
+
 // makerob: the sandwich over the index equation (when there are regressors) and one equation
 // per cut point, then the Wald test of the regressors.
-int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
+// A centred fit's sandwich is taken in its own coordinates (Vc its variance there) and moved back.
+int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V, const ml_centring* cen,
+            std::vector<double>& Vc)
 {
     const ordered_fit& O = *cur;
     const int nreg = O.nreg, kc = O.kcat, k = pb.k;
@@ -260,6 +264,9 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
     robustsvyinit(&d);
     if (int rc = robust_sample(&d, O.s, pb.N)) return rc;
     d.psuvar = clustvar;
+    std::vector<int32_t> regs;
+    if (cen)
+        if (int rc = ml_fit_regressors(&d, O.s, nreg, &regs)) return rc;
     std::vector<int32_t> svars;
     std::vector<std::array<int32_t, 2>> ranges;
     if (nreg > 0) {
@@ -274,28 +281,32 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
     d.scorevars = svars.data();
     d.eqrange = reinterpret_cast<int32_t(*)[2]>(ranges.data());
     d.nparm = k;
-    if (int rc = callrobust(&d, V)) return rc;
+    if (cen) {
+        if (int rc = callrobust(&d, Vc.data())) return rc;
+        std::vector<double> bc(static_cast<size_t>(k), 0.0);
+        std::copy(Vc.begin(), Vc.end(), V);
+        ml_uncentre(*cen, k, bc.data(), V);
+    } else {
+        if (int rc = callrobust(&d, V)) return rc;
+    }
     dynmattype = mt_saved;
     if (!matstorx("VCE", mk_sym, V, matsize, 0, k - 1, 0, k - 1)) return 9803;
-    std::vector<int> excl;
-    for (int c = nreg; c < k; ++c) excl.push_back(c);
-    excl.push_back(-1);
-    int df = 0;
-    double chi2 = misval;
-    tzero(&df, &chi2, -1, k, excl.data(), b, V);
-    if (poll_break()) return 1;
-    return ml_repost_chi2(1, df, chi2);
+    return waldchi2(pb, nreg, b, cen ? Vc.data() : V);
 }
 
-int waldchi2(const ml_problem& pb, int nreg, double* b, double* V)
+// The Wald test of the regressors on b and "VCE"; its drops are found on Vd, a centred fit's
+// variance in its own coordinates (in the raw ones the cut points given each other, and the
+// slopes given them, are nearly singular), else V itself.
+int waldchi2(const ml_problem& pb, int nreg, const double* b, const double* Vd)
 {
     std::vector<int> excl;
     for (int c = nreg; c < pb.k; ++c) excl.push_back(c);
     excl.push_back(-1);
+    std::vector<double> bb(b, b + pb.k), VV(Vd, Vd + static_cast<size_t>(matsize) * matsize);
     int df = 0;
     double chi2 = misval;
     dynmattype = mt_saved;
-    tzero(&df, &chi2, -1, pb.k, excl.data(), b, V);
+    tzero(&df, &chi2, -1, pb.k, excl.data(), bb.data(), VV.data());
     if (poll_break()) return 1;
     return ml_repost_chi2(1, df, chi2);
 }
@@ -312,7 +323,8 @@ struct ordered_opts {
     std::string score;
 };
 
-int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_opts& o, int firstscore)
+int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_opts& o, int firstscore,
+             const ml_centring* cen)
 {
     const int nreg = O.nreg, kc = O.kcat, k = pb.k;
     std::vector<double> b(matsize, 0.0), g(matsize, 0.0), V(static_cast<size_t>(matsize) * matsize, 0.0);
@@ -329,6 +341,13 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
         double f2;
         if (int rc = ordpllf(&pb, b.data(), &f2, g.data(), nullptr, 0)) return rc;
     }
+    // The scores from the coefficients of the sample's regressors; b and V on the raw ones.
+    const std::vector<double> bs = b;
+    std::vector<double> Vc;
+    if (cen) {
+        Vc = V;
+        ml_uncentre(*cen, k, b.data(), V.data());
+    }
     std::vector<double> mns(k, misval);
     for (int j = 0; j < nreg && j < static_cast<int>(pb.means.size()); ++j) mns[j] = pb.means[j];
     ab_est(0);
@@ -344,15 +363,15 @@ int doestwrk(ml_problem& pb, ordered_fit& O, ordered_result& R, const ordered_op
     for (int c = 1; c < kc; ++c) cuts.push_back("_cut" + std::to_string(c));
     if (int rc = make_colnames(nreg, cuts)) return rc;
     if (firstscore)
-        if (int rc = calcscores(firstscore, b.data())) return rc;
+        if (int rc = calcscores(firstscore, bs.data())) return rc;
     pb.n_anc = kc - 1;
     if (int rc = save_prob_record(pb, "", O.ndet, O.logit ? code_ologit : code_oprobit, false)) return rc;
     if (int rc = save_ordered(R, k)) return rc;
     if (int rc = ml_post(0, pb.N, nreg, -1, pb.offset, pb.ll_0, pb.value, misval)) return rc;
     if (o.robust) {
-        if (int rc = makerob(pb, firstscore, o.clustvar, b.data(), V.data())) return rc;
+        if (int rc = makerob(pb, firstscore, o.clustvar, b.data(), V.data(), cen, Vc)) return rc;
     } else if (pb.offset) {
-        if (int rc = waldchi2(pb, nreg, b.data(), V.data())) return rc;
+        if (int rc = waldchi2(pb, nreg, b.data(), cen ? Vc.data() : V.data())) return rc;
     }
     if (int rc = estval_reset_scalar("k_cat", kc)) return rc;
     return post_e_row("cat", std::vector<double>(R.values, R.values + kc));
@@ -362,7 +381,10 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
 {
     // Observations without a cluster are out of the sample, as with the other estimators.
     if (int rc = setfa(1, 0, pb.offset, o.clustvar, 0)) return rc;
+    // The cut points take the place of the constant: collinearity is judged with one, about the
+    // means.
     pb.cons = 1;
+    pb.fits_centred = 1;
     if (int rc = qdvredux(1, &pb, 1)) return rc < 0 ? 2000 : rc;
     pb.cons = 0;
     const int nreg = lnvar - 1;
@@ -370,6 +392,12 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
     O.logit = logit;
     O.nreg = nreg;
     if (int rc = load_ml_sample(&O.s, fastaccess0, nreg, false, pb.offset)) return rc;
+    // A regressor far from zero beside its spread: the fit about the means, the cut points
+    // shifted by what the centres take out of the index.
+    const bool centred = pb.centre_fit && nreg > 0;
+    ml_centring cen;
+    if (centred)
+        if (int rc = ml_centre_sample(&O.s, pb.means, &cen)) return rc;
     const ml_sample& S = O.s;
     ordered_result R{};
     std::vector<double> vals, props;
@@ -417,7 +445,8 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
     struct reset_cur {
         ~reset_cur() { cur = nullptr; }
     } guard;
-    if (int rc = doestwrk(pb, O, R, o, first)) {
+    if (centred) ml_layout_cuts(&cen, pb.k);
+    if (int rc = doestwrk(pb, O, R, o, first, centred ? &cen : nullptr)) {
         ab_est(0);
         return rc;
     }

@@ -353,7 +353,9 @@ int probsetwrk(ml_problem& pb, robust_request& rr, bool logit, bool nonfw, const
     if (wald) {
         std::vector<double> bb(b), VV(V);
         dynmattype = mt_saved;
-        tzerocons(&df, &chi2, -1, k, pb.cons, bb.data(), VV.data());
+        // a centred fit's drops are found about the means, where the slopes given the constant
+        // are not nearly singular
+        tzerocons(&df, &chi2, -1, k, pb.cons, bb.data(), VV.data(), centred ? pb.means.data() : nullptr);
         if (poll_break()) return 1;
     }
     if (int rc = save_prob_record(pb, depop, 0, logit ? code_logit : code_probit, nonfw)) return rc;

@@ -200,7 +200,7 @@ struct tobit_opts {
     bool coef = true;
 };
 
-int doestwrk(ml_problem& pb, tobit_fit& T, tobit_limits& L, bool tobit)
+int doestwrk(ml_problem& pb, tobit_fit& T, tobit_limits& L, bool tobit, const ml_centring* cen)
 {
     const ml_sample& S = T.s;
     const int nreg = pb.k_nocons;
@@ -261,6 +261,7 @@ int doestwrk(ml_problem& pb, tobit_fit& T, tobit_limits& L, bool tobit)
     }
     if (int rc = doopt(0, &pb, toblf, b.data(), g.data(), V.data())) return rc;
     const int k = pb.k;
+    if (cen) ml_uncentre(*cen, k, b.data(), V.data());
     std::vector<double> mns(k, misval);
     for (int j = 0; j < k - 1 && j < static_cast<int>(pb.means.size()); ++j) mns[j] = pb.means[j];
     ab_est(0);
@@ -334,6 +335,13 @@ int tobset(ml_problem& pb, tobit_limits& L, bool tobit)
     pb.k_nocons = nreg;
     pb.k = nreg + pb.cons + 1;
     if (int rc = load_ml_sample(&T.s, fastaccess0, nreg, pb.cons != 0, pb.offset)) return rc;
+    // A regressor far from zero beside its spread: the fit about the means, reported raw.
+    const bool centred = pb.centre_fit && pb.cons && nreg > 0;
+    ml_centring cen;
+    if (centred) {
+        if (int rc = ml_centre_sample(&T.s, pb.means, &cen)) return rc;
+        ml_layout_equations(&cen, pb.k, 1, true);
+    }
     const ml_sample& S = T.s;
     T.cls.resize(S.n);
     T.at.resize(S.n);
@@ -353,7 +361,7 @@ int tobset(ml_problem& pb, tobit_limits& L, bool tobit)
     struct reset_cur {
         ~reset_cur() { cur = nullptr; }
     } guard;
-    if (int rc = doestwrk(pb, T, L, tobit)) {
+    if (int rc = doestwrk(pb, T, L, tobit, centred ? &cen : nullptr)) {
         ab_est(0);
         return rc;
     }
@@ -468,6 +476,7 @@ int tobit(int variant)
         wgtdflt(1);
         pb.cons = findopt("constant", 3, 1) ? 1 : 0;
         if (lnvar < 2 && !pb.cons) return error(102);
+        pb.fits_centred = 1;
         pb.log = 0;
         pb.collinear = 0;
         if (int rc = mlopts(&pb, 4, 3, 4, 2, 2, 3)) return rc;

@@ -92,6 +92,9 @@ struct cox_problem {
     std::vector<double> ft;              // time-function value at the member's failure
     std::vector<unsigned char> dead;     // 1 the exit is a failure
     std::vector<int32_t> stratum;        // stratum rank
+    // What centring the covariates (a fit about their means) took out of every index: the
+    // baseline functions, which are those of covariates 0, add it back.
+    double base_shift = 0;
 
     // ---- the record list, sorted ------------------------------------------------------------
     // rec[pos] = i + 1 for member i's entry record, -(i + 1) for its exit record.
@@ -168,7 +171,7 @@ extern const double lagx[16], lagw[16];
 
 // ---- residuals and baseline functions (coxresid.cpp) -----------------------------------------
 // wexp = w * exp(x'b) of every member (tvc terms at 0).
-void cox2wexpI(const cox_problem* cp, const double* b, std::vector<double>* wexp);
+void cox2wexpI(const cox_problem* cp, const double* b, std::vector<double>* wexp, double shift = 0);
 int cox2baseline(cox_problem* cp, const double* b);
 // Martingale residuals into mg, efficient score residuals into esr (n_sample x nk, or empty
 // when not wanted) and Schoenfeld residuals into sch (likewise), per member.

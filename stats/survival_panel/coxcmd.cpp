@@ -22,6 +22,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -152,6 +153,22 @@ void storeuser_matrix(const std::string& name, const double* v, int rows, int co
             if (!sym || j <= i) matstel(&h, i, j, v[static_cast<size_t>(i) * stride + j]);
 }
 
+// The covariates about centres (the reduction's means) and made orthonormal, for a design whose
+// raw cross products are ill-conditioned: the partial likelihood does not see the centres, and its
+// risk-set sums and Newton steps keep the digits that raw ones lose. The time-varying covariates
+// and frailty groups stay as they are.
+void centre_covariates(cox_problem* cp, const std::vector<double>& centres, int k, ml_centring* c)
+{
+    const size_t n = static_cast<size_t>(cp->n_sample), p = static_cast<size_t>(cp->n_cov);
+    c->m.assign(p, 0.0);
+    for (size_t a = 0; a < p && a < centres.size(); ++a) c->m[a] = centres[a];
+    double* X = cp->X.data();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t a = 0; a < p; ++a) X[i * p + a] -= c->m[a];
+    ml_orthonormalise(c, X, n, p);
+    ml_layout_equations(c, k, 1, false);
+}
+
 void putvar_values(const cox_problem* cp, int var, const std::vector<double>& vals, int stride, int col)
 {
     for (int i = 0; i < cp->n_sample; ++i) store(var, cp->obs[i], vals[static_cast<size_t>(i) * stride + col]);
@@ -175,6 +192,14 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
     std::fill(b, b + matsize, 0.0);
     if (cp->has_matfrom && static_cast<int>(cp->matfrom.size()) == k)
         for (int i = 0; i < k; ++i) b[i] = cp->matfrom[i] < misval ? cp->matfrom[i] : 0;
+    // A covariate far from zero beside its spread: the fit about the means, reported raw. An
+    // evaluation at given coefficients stays on the raw covariates.
+    const bool centred = ml->centre_fit && cp->n_cov > 0 && !cp->evaluate_only;
+    ml_centring cen;
+    if (centred) {
+        centre_covariates(cp, ml->means, k, &cen);
+        ml_centre_coefs(cen, b);
+    }
 
     cp->plain_sums = false;
     double f0 = 0;
@@ -202,6 +227,13 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
     }
 
     // Residuals and baseline functions.
+    if (centred) {
+        std::vector<double> braw(b, b + k);
+        ml_uncentre(cen, k, braw.data(), nullptr);
+        ddouble shift;
+        for (int a = 0; a < cp->n_cov; ++a) shift.add_prod(cen.m[static_cast<size_t>(a)], braw[static_cast<size_t>(a)]);
+        cp->base_shift = shift.value();
+    }
     if (cp->basesurv_var || cp->basehc_var || cp->basechazard_var)
         if (int rc = cox2baseline(cp, b)) return rc;
     const int K = cp->nk();
@@ -219,6 +251,7 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
             for (int a = 0; a < K; ++a) putvar_values(cp, cp->esr_scores + a, esr, K, a);
     }
 
+    // A centred fit's sandwich in its own coordinates (the scores those of the fit's covariates).
     if (is_robust) {
         robust_request& r = cp->robust_req;
         resetrobust(&r);
@@ -233,6 +266,15 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
         r.unitmult = cp->want_adjust ? 0 : 1;
         dynmattype = mt_saved;
         if (int rc = robust(&r, H, g)) return rc;
+    }
+    // b, V and the residuals with respect to the fit's covariates back to the raw ones'.
+    if (centred) {
+        ml_uncentre(cen, k, b, H);
+        for (std::vector<double>* r : {&esr, &sch})
+            if (r->size() >= static_cast<size_t>(cp->n_sample) * K)
+                for (int i = 0; i < cp->n_sample; ++i) ml_raw_scores(cen, r->data() + static_cast<size_t>(i) * K);
+        if (cp->esr_first && !cp->has_weights)
+            for (int a = 0; a < K; ++a) putvar_values(cp, cp->esr_first + a, esr, K, a);
     }
 
     if (cp->scaledsch_first) {
@@ -410,6 +452,7 @@ int cox2set(cox_problem* cp, ml_problem* ml)
     }
     ml->code = 5;
     ml->cons = 1;
+    ml->fits_centred = 1;
     rc = qdvredux(1, ml, 0);
     if (rc > 0) return rc;
     if (rc < 0) return 2000;

@@ -66,11 +66,11 @@ struct riskpool {
 
 }  // namespace
 
-void cox2wexpI(const cox_problem* cp, const double* b, std::vector<double>* wexp)
+void cox2wexpI(const cox_problem* cp, const double* b, std::vector<double>* wexp, double shift)
 {
     const int n = cp->n_sample;
     wexp->resize(n);
-    for (int i = 0; i < n; ++i) (*wexp)[i] = cp->weight(i) * nxexp(cp->setindex(i, b, 0));
+    for (int i = 0; i < n; ++i) (*wexp)[i] = cp->weight(i) * nxexp(cp->setindex(i, b, 0) + shift);
 }
 
 // ---- baseline functions ------------------------------------------------------------------------
@@ -114,7 +114,8 @@ int cox2baseline(cox_problem* cp, const double* b)
     const int n = cp->n_sample, nrec = static_cast<int>(cp->rec.size());
     const bool tvc = cp->has_tvc;
     std::vector<double> e;
-    cox2wexpI(cp, b, &e);
+    const double shift = cp->base_shift;
+    cox2wexpI(cp, b, &e, shift);
     std::vector<double> S(n, misval), Mh(n, misval), Hc(n, misval);
     riskpool pool(tvc ? n : 0);
     csum s0;
@@ -148,7 +149,7 @@ int cox2baseline(cox_problem* cp, const double* b)
         const double f = cp->ft[i];
         if (tvc) {
             s0.clear();
-            for (int o : pool.members) s0.add(cp->weight(o) * nxexp(cp->setindex(o, b, f)));
+            for (int o : pool.members) s0.add(cp->weight(o) * nxexp(cp->setindex(o, b, f) + shift));
         }
         c.resize(m);
         u.resize(m);
@@ -156,7 +157,7 @@ int cox2baseline(cox_problem* cp, const double* b)
         double T0 = 0;
         for (int q = 0; q < m; ++q) {
             const int o = cp->member(pos + q);
-            u[q] = nxexp(cp->setindex(o, b, tvc ? f : 0));
+            u[q] = nxexp(cp->setindex(o, b, tvc ? f : 0) + shift);
             wt[q] = cp->weight(o);
             c[q] = wt[q] * u[q];
             T0 += c[q];

@@ -4,7 +4,8 @@
 local d : env NEXUM_TESTDIR
 insheet using "`d'/iris.csv", clear
 encode species, generate(s)
-* setosa is linearly separable in (sl, sw): the variance drops two parameters
+* setosa is linearly separable in (sl, sw): the estimates run away (their variance drops
+* parameters or grows without bound, by where the steps stop)
 _mlogit s sl sw, baseoutcome(1) nolog
 _mlogit
 * sl alone separates nothing
