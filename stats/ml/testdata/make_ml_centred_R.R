@@ -150,6 +150,17 @@ sandwich_v <- function(V, S, cluster = NULL) {
   n <- nrow(S)
   V %*% crossprod(S) %*% V * n / (n - 1)
 }
+# Newton steps on an analytic likelihood (pieces(th) gives its score rows S and Hessian H) from th
+# until a step is below 1e-15 of the coefficients.
+newton <- function(pieces, th) {
+  for (it in 1:50) {
+    q <- pieces(th)
+    step <- solve(q$H, colSums(q$S))
+    th <- th - step
+    if (max(abs(step)) < 1e-15 * max(1, max(abs(th)))) break
+  }
+  th
+}
 # Ordered models: parameters (g, cut points); P = F(k_c - eta) - F(k_{c-1} - eta).
 ordered_fit <- function(Z, y, wt, link) {
   Fd <- if (link == "logit") plogis else pnorm
@@ -170,12 +181,7 @@ ordered_fit <- function(Z, y, wt, link) {
     list(ll = sum(wt * log(P)), S = dP / P * wt,
          H = crossprod(U * (wt * fpa / P), U) - crossprod(Vb * (wt * fpb / P), Vb) - crossprod(dP * (wt / P^2), dP))
   }
-  for (it in 1:50) {
-    q <- pieces(th)
-    step <- solve(q$H, colSums(q$S))
-    th <- th - step
-    if (max(abs(step)) < 1e-15 * max(1, max(abs(th)))) break
-  }
+  th <- newton(pieces, th)
   q <- pieces(th)
   list(th = th, ll = q$ll, V = solve(-q$H), S = q$S, p = p, K = K)
 }
@@ -199,12 +205,7 @@ mlogit_fit <- function(Z, y, wt) {
     }
     list(ll = sum(wt * (rowSums(Y * log(P)) + (1 - rowSums(Y)) * log(1 - rowSums(P)))), S = S, H = H)
   }
-  for (it in 1:50) {
-    q <- pieces(th)
-    step <- solve(q$H, colSums(q$S))
-    th <- th - step
-    if (max(abs(step)) < 1e-15 * max(1, max(abs(th)))) break
-  }
+  th <- newton(pieces, th)
   q <- pieces(th)
   list(th = th, ll = q$ll, V = solve(-q$H), S = q$S, e = e, neq = length(eqs), eqs = lev[eqs])
 }
