@@ -149,6 +149,10 @@ private:
     // in as far as the screen needs.
     void resizeKeepingTop(QSize frame, int left = INT_MIN);
     QSize chrome() const;
+    // The whole frame moved clear of the windows that stand above graph windows (the Command
+    // window, the toolbar), or shrunk to the graph's shape (height over width r) into the gap that
+    // holds two thirds of it; the frame itself when it meets none of them.
+    QRect clearFrame(const QRect& frame, const QRect& vis, double r);
     ginfo* gi_;
     NXGraphViewQt* view_;
     QToolBar* toolbar_;
