@@ -39,8 +39,10 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/fitting.h"
+#include "gui/frames.h"
 #include "gui/graphview.h"
 #include "gui/menus.h"
+#include "gui/screen.h"
 #include "gui/toolwidgets.h"
 
 namespace {
@@ -97,6 +99,24 @@ struct carbon_editor {
 namespace {
 
 QPointer<QMenu> object_menu, editor_menu;
+
+// The editor's window within the screen and clear of the Command window (hidden while the editor
+// is modal, it comes back where it stood) and the toolbar: no larger than the screen, moved in,
+// then into the gap that holds it nearest its place, else shrunk into the tallest one that holds
+// two thirds of it.
+void place_editor_window(QWidget* win)
+{
+    const QRect vis = layout_visible_screen();
+    const QMargins m = wm_frame_margins(win);
+    QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m).boundedTo(vis.size()));
+    frame = fit_inside(frame, vis);
+    std::vector<QRect> above;
+    for (int kind : {carbon::wk_command, carbon::wk_toolbar})
+        if (QWidget* o = MyGetFrontMostWindowOfKind(kind)) above.push_back(window_frame(o));
+    const QRect clear = clear_of(frame, vis, above, frame.height() * 2 / 3);
+    if (std::none_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(clear); })) frame = clear;
+    place_window_frame(win, frame, vis);
+}
 
 graph_window* win_of(const ginfo* gi) { return gi ? carbon_graph_window(gi) : nullptr; }
 carbon_editor* ed_of(const ginfo* gi)
@@ -1044,6 +1064,8 @@ int edit_graph_cb(ginfo* gi, int on)
         create_graph_drawer(e);
         if (carbon::gPrefs.showBrowser) show_drawer(e, true);
         if (QToolButton* b = button(w, 16)) b->setChecked(drawer_open(e));
+        place_editor_window(win);
+        if (prefgetnint("graph_editor", "maximized", 0) == 1) win->showMaximized();
         if (object_menu)
             e->menu_handler = QObject::connect(object_menu, &QMenu::aboutToShow, win, [e] { object_menu_opening(e); });
         driver_set_context_menu(e->overlay, [w](QPoint) { return overlay_menu(w); });
@@ -1054,6 +1076,11 @@ int edit_graph_cb(ginfo* gi, int on)
         return done(1);
     }
     if (!is_gi_saved(gi)) return done(0);
+    // A maximized editor is kept as maximized, with the size it has when it is not.
+    const bool maximized = win->isMaximized();
+    QSize now = maximized ? win->normalGeometry().size() : win->size();
+    if (drawer_open(e)) now.rwidth() -= e->drawer_w;
+    unmaximize_window(win);
     if (e->closing) win->hide();
     _gedi_clear_selection(gi);
     gi->editor_on = 0;
@@ -1074,10 +1101,10 @@ int edit_graph_cb(ginfo* gi, int on)
         e->tbt->deleteLater();
         e->tbt = nullptr;
     }
-    const QSize now = win->size();
     e->ed_w = now.width(), e->ed_h = now.height();
     if (e->before.isValid()) win->resize(e->before);
     gph_show_toolbars(gi, 0);
+    keep_graph_clear(w);
     gi_stop_timers(gi);
     e->busy_timer.stop();
     e->shift_timer.stop();
@@ -1089,6 +1116,7 @@ int edit_graph_cb(ginfo* gi, int on)
     rightmenu_clear(e);
     prefsavenint("graph_editor", "width", e->ed_w);
     prefsavenint("graph_editor", "height", e->ed_h);
+    prefsavenint("graph_editor", "maximized", maximized ? 1 : 0);
     sstate = e->oldsstate;
     if (e->modal) make_nexum_modal(false, false);
     e->modal = false;

@@ -698,6 +698,16 @@ void DestroyGraphWindow(graph_window* w, bool engine_closed)
     update_graph_button();
 }
 
+void keep_graph_clear(graph_window* w)
+{
+    QWidget* win = w->wi.window;
+    const std::vector<QRect> above = frames_above();
+    const QMargins m = wm_frame_margins(win);
+    const QRect frame =
+        fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), layout_visible_screen());
+    if (win->isVisible() && meets_any(frame, above)) place_clear_of(w, frame, above, above, false);
+}
+
 void ResetGraphWindow()
 {
     auto wins = carbon_graph_windows();
@@ -707,14 +717,8 @@ void ResetGraphWindow()
     for (size_t i = 0; i < wins.size(); ++i) {
         graph_window* w = wins[wins.size() - 1 - i];   // back to front
         const qd_rect& p = places[i];
-        QWidget* win = w->wi.window;
-        win->setGeometry(p[1], p[0], p[3] - p[1], p[2] - p[0]);
-        // Clear of the Command window and the toolbar, as a new graph window is placed.
-        const std::vector<QRect> above = frames_above();
-        const QMargins mg = wm_frame_margins(win);
-        const QRect frame = fit_inside(QRect(win->geometry().topLeft() - QPoint(mg.left(), mg.top()), win->size().grownBy(mg)),
-                                       layout_visible_screen());
-        if (win->isVisible() && meets_any(frame, above)) place_clear_of(w, frame, above, above, false);
+        w->wi.window->setGeometry(p[1], p[0], p[3] - p[1], p[2] - p[0]);
+        keep_graph_clear(w);
         if (w->gi && w->gi->drawn) gi_onwm_size(w->gi);
     }
     resetting = false;
