@@ -553,6 +553,7 @@ void build_menus()
     QMenuBar* bar = main_menu_bar();
     if (!bar) return;
     editor_menu = carbon::new_menu(QStringLiteral("Graph Editor"), bar);
+    editor_menu->setToolTipsVisible(true);
     QMenu* g = editor_menu;
     carbon::add_command(g, QStringLiteral("Start Graph Editor"), "ediG");
     carbon::add_command(g, QStringLiteral("Show Object Browser"), "objB");
@@ -673,9 +674,33 @@ QMenu* overlay_menu(graph_window* w)
 
 // ---- command status ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Why the command's dialog cannot open (gedi_dialog_unavailable), empty when it can or the
+// command opens none.
+std::string dialog_unavailable(const ginfo* gi, const std::string& c)
+{
+    const std::string n = gi->name;
+    if (c == "GTit" || c == "GSiz" || c == "GAsp" || c == "GReg" || c == "GCom")
+        return gedi_dialog_unavailable("gr_ed_" + str_of(n + "._dialog"), n + "._dialog");
+    if (c == "GPlR" || c == "GRef")
+        return gedi_dialog_unavailable("gr_ed_" + str_of(n + ".plotregion1.dialog"), n + ".plotregion1.dialog");
+    for (const auto& [id, dialog] : {std::pair{"GLeg", "gr_ed_legend"}, std::pair{"GXax", "gr_ed_axis"}, std::pair{"GYax", "gr_ed_axis"},
+                                     std::pair{"RnGr", "gr_ed_rename"}, std::pair{"ApSc", "gr_ed_scheme"}})
+        if (c == id) return gedi_dialog_unavailable(dialog);
+    return "";
+}
+
+}  // namespace
+
 bool adjust_graph_hicommand(ginfo* gi, const std::string& c, QString* title)
 {
     const std::string n = gi->name;
+    // A command whose dialog cannot open is greyed, its item telling why as its tip.
+    const std::string why = dialog_unavailable(gi, c);
+    if (QAction* a = carbon::item_with_command(c); a && (!why.empty() || !a->toolTip().isEmpty()))
+        a->setToolTip(QString::fromUtf8(why.c_str()));
+    if (!why.empty()) return false;
     const bool live = has_live_graph(gi);
     for (const auto& [id, mode] : mode_commands)
         if (c == id) {
@@ -762,6 +787,12 @@ void browser_op(ginfo* gi, gedi_browser_op op, const char* text, int a, int b)
         if (e->tree.remove(object)) rebuild_browser(e);
         break;
     case gb_selected:
+        // Asked while the tree waits for its rebuild (after a reinit, a new object): the rebuild's
+        // refresh selects it.
+        if (!e->tree.root()) {
+            e->bsel = object;
+            break;
+        }
         if (!e->browser->topLevelItemCount()) rebuild_browser(e);
         browser_select(e, object);
         break;

@@ -107,6 +107,9 @@ public:
     void setUndoRedo(bool undo, bool enabled, const char* text);
     // Whether an action of the window may be chosen now, and its title (menu) or tip (toolbar).
     bool validateItem(const std::string& action, int tag, QString* title) const;
+    // Why the action's dialog cannot open (gedi_dialog_unavailable), empty when it can or the
+    // action opens none.
+    std::string dialogUnavailable(const std::string& action) const;
     void validateToolbar();
     QAction* toolbarItem(const char* id) const;
 
