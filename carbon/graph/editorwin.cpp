@@ -1095,14 +1095,14 @@ int edit_graph_cb(ginfo* gi, int on)
         create_graph_drawer(e);
         if (carbon::gPrefs.showBrowser) show_drawer(e, true);
         if (QToolButton* b = button(w, 16)) b->setChecked(drawer_open(e));
-        place_editor_window(win);
-        if (prefgetnint("graph_editor", "maximized", 0) == 1) win->showMaximized();
         if (object_menu)
             e->menu_handler = QObject::connect(object_menu, &QMenu::aboutToShow, win, [e] { object_menu_opening(e); });
         driver_set_context_menu(e->overlay, [w](QPoint) { return overlay_menu(w); });
         win->setWindowTitle(editor_window_title(gi));
         rightmenu_clear(e);
         carbon_editor_layout(w);
+        place_editor_window(win);
+        if (prefgetnint("graph_editor", "maximized", 0) == 1) win->showMaximized();
         e->overlay->setFocus();
         return done(1);
     }
