@@ -676,18 +676,15 @@ QMenu* overlay_menu(graph_window* w)
 
 namespace {
 
-// Why the command's dialog cannot open (gedi_dialog_unavailable), empty when it can or the
-// command opens none.
+// Why the command's dialog, named by the graph's own members, cannot open
+// (gedi_dialog_unavailable); empty when it can or the command opens no such dialog.
 std::string dialog_unavailable(const ginfo* gi, const std::string& c)
 {
     const std::string n = gi->name;
     if (c == "GTit" || c == "GSiz" || c == "GAsp" || c == "GReg" || c == "GCom")
         return gedi_dialog_unavailable("gr_ed_" + str_of(n + "._dialog"), n + "._dialog");
-    if (c == "GPlR" || c == "GRef")
+    if ((c == "GPlR" || c == "GRef") && exists(n + ".plotregion1"))
         return gedi_dialog_unavailable("gr_ed_" + str_of(n + ".plotregion1.dialog"), n + ".plotregion1.dialog");
-    for (const auto& [id, dialog] : {std::pair{"GLeg", "gr_ed_legend"}, std::pair{"GXax", "gr_ed_axis"}, std::pair{"GYax", "gr_ed_axis"},
-                                     std::pair{"RnGr", "gr_ed_rename"}, std::pair{"ApSc", "gr_ed_scheme"}})
-        if (c == id) return gedi_dialog_unavailable(dialog);
     return "";
 }
 

@@ -700,12 +700,16 @@ void DestroyGraphWindow(graph_window* w, bool engine_closed)
 
 void keep_graph_clear(graph_window* w)
 {
+    // The place is the program's: the saved graph rectangle keeps the user's.
+    const bool was = resetting;
+    resetting = true;
     QWidget* win = w->wi.window;
     const std::vector<QRect> above = frames_above();
     const QMargins m = wm_frame_margins(win);
     const QRect frame =
         fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), layout_visible_screen());
     if (win->isVisible() && meets_any(frame, above)) place_clear_of(w, frame, above, above, false);
+    resetting = was;
 }
 
 void ResetGraphWindow()

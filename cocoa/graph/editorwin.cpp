@@ -405,12 +405,8 @@ std::string NXGraphWindowController::dialogUnavailable(const std::string& a) con
     const std::string n = gi_->name;
     if (a == "graphMenuAction:" || a == "byCombineOrgAction:")
         return gedi_dialog_unavailable("gr_ed_" + str_of(n + "._dialog"), n + "._dialog");
-    if (a == "plotRegionAndAddRefLineAction:")
+    if (a == "plotRegionAndAddRefLineAction:" && exists(n + ".plotregion1"))
         return gedi_dialog_unavailable("gr_ed_" + str_of(n + ".plotregion1.dialog"), n + ".plotregion1.dialog");
-    for (const auto& [action, dialog] : {std::pair{"axisPropAction:", "gr_ed_axis"}, std::pair{"legendPropAction:", "gr_ed_legend"},
-                                         std::pair{"renameGraphAction:", "gr_ed_rename"},
-                                         std::pair{"applyNewSchemeAction:", "gr_ed_scheme"}})
-        if (a == action) return gedi_dialog_unavailable(dialog);
     return "";
 }
 

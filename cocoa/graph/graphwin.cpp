@@ -76,13 +76,14 @@ NXGraphWindowController* frame_holder = nullptr;
 // Command window, brought forward after each command, and the toolbar palette), and the title
 // bars of the other windows that it would hide whole, standing over all of their width in its
 // column.
-std::vector<QRect> graph_obstacles(const QWidget* self, const QRect& column)
+std::vector<QRect> graph_obstacles(const QWidget* self, const QRect& column, bool title_bars = true)
 {
     std::vector<QRect> out;
     const std::vector<const QWidget*> above = {NXCommandWindowController::sharedInstance(), NXMainToolbarController::existing()};
     for (const QWidget* w : above)
         if (w && w->isVisible()) out.push_back(window_frame(w));
-    for (const QRect& t : title_bars_within(self, column, above)) out.push_back(t);
+    if (title_bars)
+        for (const QRect& t : title_bars_within(self, column, above)) out.push_back(t);
     return out;
 }
 
@@ -398,9 +399,9 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
     if (focus) focusWindow();
 }
 
-QRect NXGraphWindowController::clearFrame(const QRect& frame, const QRect& vis, double r)
+QRect NXGraphWindowController::clearFrame(const QRect& frame, const QRect& vis, double r, bool title_bars)
 {
-    const std::vector<QRect> above = graph_obstacles(this, frame);
+    const std::vector<QRect> above = graph_obstacles(this, frame, title_bars);
     if (!meets_any(frame, above)) return frame;
     const QRect clear = clear_of(frame, vis, above, frame.height() * 2 / 3);
     if (clear.size() == frame.size()) return clear;
@@ -583,10 +584,11 @@ void NXGraphWindowController::resetUsingDefaults()
         } else {
             at = cascade_point(at, s);
         }
-        // Clear of the Command window and the toolbar, as a new graph window is placed.
+        // Clear of the Command window and the toolbar, as a new graph window is placed (the
+        // others, laid out in turn, are no obstacles).
         const ginfo* gi = c->gi();
         const double r = gi && gi->page_xsize > 0 && gi->page_ysize > 0 ? gi->page_ysize / gi->page_xsize : 4.0 / 5.5;
-        const QRect frame = c->clearFrame(fit_inside(QRect(at, s), vis), vis, r);
+        const QRect frame = c->clearFrame(fit_inside(QRect(at, s), vis), vis, r, false);
         place_window_frame(c, frame, vis, true);
     }
     resetting = false;
