@@ -102,8 +102,8 @@ QPointer<QMenu> object_menu, editor_menu;
 
 // The editor's window within the screen and clear of the Command window (hidden while the editor
 // is modal, it comes back where it stood) and the toolbar: no larger than the screen, moved in,
-// then into the gap that holds it nearest its place, else shrunk into the tallest one that holds
-// two thirds of it.
+// then into the gap that holds it nearest its place, else shortened into the tallest one that
+// holds two thirds of its height.
 void place_editor_window(QWidget* win)
 {
     const QRect vis = layout_visible_screen();
@@ -113,7 +113,10 @@ void place_editor_window(QWidget* win)
     std::vector<QRect> above;
     for (int kind : {carbon::wk_command, carbon::wk_toolbar})
         if (QWidget* o = MyGetFrontMostWindowOfKind(kind)) above.push_back(window_frame(o));
-    const QRect clear = clear_of(frame, vis, above, frame.height() * 2 / 3);
+    // Shrunk into a gap, it keeps its width: the contextual toolbar's controls need it, and the
+    // graph view takes the shape the window gives it.
+    QRect clear = clear_of(frame, vis, above, frame.height() * 2 / 3);
+    clear = QRect(frame.left(), clear.top(), frame.width(), clear.height());
     if (std::none_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(clear); })) frame = clear;
     place_window_frame(win, frame, vis);
 }
