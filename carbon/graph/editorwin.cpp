@@ -88,6 +88,7 @@ struct carbon_editor {
     bool starting = false;         // the graph object's OpenEditor asks for this same start
     int ed_w = 800, ed_h = 600, drawer_w = 240;
     QSize before;
+    QPoint before_at;              // the frame's place before the editor moved the window in
     QTimer shift_timer, busy_timer;
     // The Object menu's entries by item position (action, action string); the contextual menu's
     // entries after its fixed head.
@@ -100,25 +101,15 @@ namespace {
 
 QPointer<QMenu> object_menu, editor_menu;
 
-// The editor's window within the screen and clear of the Command window (hidden while the editor
-// is modal, it comes back where it stood) and the toolbar: no larger than the screen, moved in,
-// then into the gap that holds it nearest its place, else shortened into the tallest one that
-// holds two thirds of its height.
+// The editor's window within the screen: no larger than it, moved in. (The Command window is
+// hidden while the editor runs; a window shortened to the gap above it would draw the graph out
+// of its shape, or narrowed, cut the contextual toolbar.)
 void place_editor_window(QWidget* win)
 {
     const QRect vis = layout_visible_screen();
     const QMargins m = wm_frame_margins(win);
-    QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m).boundedTo(vis.size()));
-    frame = fit_inside(frame, vis);
-    std::vector<QRect> above;
-    for (int kind : {carbon::wk_command, carbon::wk_toolbar})
-        if (QWidget* o = MyGetFrontMostWindowOfKind(kind)) above.push_back(window_frame(o));
-    // Shrunk into a gap, it keeps its width: the contextual toolbar's controls need it, and the
-    // graph view takes the shape the window gives it.
-    QRect clear = clear_of(frame, vis, above, frame.height() * 2 / 3);
-    clear = QRect(frame.left(), clear.top(), frame.width(), clear.height());
-    if (std::none_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(clear); })) frame = clear;
-    place_window_frame(win, frame, vis);
+    const QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m).boundedTo(vis.size()));
+    place_window_frame(win, fit_inside(frame, vis), vis);
 }
 
 graph_window* win_of(const ginfo* gi) { return gi ? carbon_graph_window(gi) : nullptr; }
@@ -1077,6 +1068,7 @@ int edit_graph_cb(ginfo* gi, int on)
         e->modal = ge_level == 0;
         if (e->modal) make_nexum_modal(true, false);
         e->before = win->size();
+        e->before_at = window_frame(win).topLeft();
         // The saved size, no larger than the screen.
         const QSize saved = fit_size(prefgetnint("graph_editor", "width", 800), prefgetnint("graph_editor", "height", 600),
                                      fit_available_screen());
@@ -1133,7 +1125,8 @@ int edit_graph_cb(ginfo* gi, int on)
         e->tbt = nullptr;
     }
     e->ed_w = now.width(), e->ed_h = now.height();
-    if (e->before.isValid()) win->resize(e->before);
+    // Back to its size and, where the editor was moved in to stand on the screen, its place.
+    if (e->before.isValid()) place_window_frame(win, QRect(e->before_at, e->before.grownBy(wm_frame_margins(win))), layout_visible_screen());
     gph_show_toolbars(gi, 0);
     keep_graph_clear(w);
     gi_stop_timers(gi);

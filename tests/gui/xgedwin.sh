@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # xgedwin.sh PROGRAM: nexum-carbon's Graph Editor window as a person meets it on an X desktop
 # (Xvfb with openbox at 1280 x 1024), on the help's live graph started by its window's Start
-# Graph Editor button: within the screen and clear of where the Command window stands; maximized
-# by its title bar and stopped, the graph window is clear of the toolbar and the Command window;
+# Graph Editor button: within the screen; maximized by its title bar and stopped, the graph
+# window is clear of the toolbar and the Command window;
 # after a quit and a restart the editor starts maximized, and stopping it again leaves the graph
 # window clear of both.
 set -u
@@ -91,8 +91,8 @@ for line in text.splitlines():
         fails.append(f"the {name} window {f} leaves the 1280 x 1024 screen")
     if name in ("maximized", "restarted") and f[2] - f[0] < 1200:
         fails.append(f"the {name} editor {f} is not maximized")
-    if name in ("editor", "stopped"):
-        for other in ("command", "toolbar") if name == "stopped" else ("command",):
+    if name == "stopped":
+        for other in ("command", "toolbar"):
             if meets(f, kept[other]):
                 fails.append(f"the {name} window {f} is over the {other} window {kept[other]}")
 want = ["command", "toolbar", "editor", "maximized", "stopped", "command", "toolbar", "restarted", "stopped"]
