@@ -8,6 +8,7 @@
 #include "dialogs/dlgrun_internal.h"
 #include "engine/base/codes.h"
 #include "engine/base/frontend.h"
+#include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/tokenizer.h"
@@ -85,11 +86,13 @@ std::string pgm_line::tok()
 
 void pgm_debug(const std::string& text)
 {
+    pgm_reason = text.substr(0, text.find('\n'));
     if (nexum_debug) pgm_always(text);
 }
 
 void pgm_always(const std::string& text)
 {
+    pgm_reason = text.substr(0, text.find('\n'));
     outlev_guard lev(outlev_error);
     spout21(text.c_str());
 }
@@ -396,6 +399,7 @@ const stmt_row statements[] = {
 
 int execute_line(pgmdata& pd, bool active)
 {
+    pgm_reason.clear();
     pd.lt.set(gui_getline(pd.program, pd.line));
     std::string word = pd.lt.tok();
     if (word.empty() || word[0] == '*') return 0;
@@ -412,7 +416,12 @@ int execute_line(pgmdata& pd, bool active)
 
 namespace {
 
-int runguipgm_u(std::string& out, int len, cls_key program, cls_key dialog, bool stop, std::string* errname)
+// A code that says the PROGRAM itself is wrong, which its author must mend: not a field the user
+// left empty, a stop box answered, a busy engine (9023, which has its alert) or the program's
+// own exit.
+bool authoring_error(int rc) { return (rc >= 9001 && rc <= 9022) || rc == 9996 || rc == 9997; }
+
+int runguipgm_u(std::string& out, int len, cls_key program, cls_key dialog, bool stop, std::string* errname, bool tell)
 {
     pgmdata pd;
     pd.cmdlen = len < dlg_cmdmax ? len : dlg_cmdmax;
@@ -431,10 +440,32 @@ int runguipgm_u(std::string& out, int len, cls_key program, cls_key dialog, bool
     if (errname) *errname = pd.rcname;
     // A control the program names that the dialog lacks stops it; the author is told which,
     // since the dialog itself only stays as it was.
+    const std::string file = get_str(dialog, "_dlg_rsrcfname");
+    const std::string of = file.empty() ? "the dialog" : file + ".dlg";
+    // Told while the engine waits at its prompt (a button pressed), the message stands on a line
+    // of its own, with the prompt again after it.
+    auto say = [](const std::string& text) {
+        const bool idle = !nexum_busy;
+        if (idle) {
+            outlev_guard lev(4);
+            newline();
+        }
+        errline(0, text);
+        if (idle) prompt(0);
+    };
     if (pd.rc && !pd.missing.empty()) {
-        const std::string file = get_str(dialog, "_dlg_rsrcfname");
-        errline(0, "control " + pd.missing + " not found: a PROGRAM of " + (file.empty() ? "the dialog" : file + ".dlg") +
-                       " names it");
+        say("control " + pd.missing + " not found: a PROGRAM of " + of + " names it");
+    } else if (tell && stopped && authoring_error(pd.rc)) {
+        // A command that cannot be built leaves the dialog as it was: the author is told which
+        // statement stopped it and why.
+        std::string name;
+        for (const dlg_member& m : dlg_members(dialog))
+            if (cls_keyofnm_inclass(dialog, m.name.c_str()) == program) name = m.name;
+        std::string why = pgm_reason.empty() ? "error " + std::to_string(pd.rc) : pgm_reason;
+        if (!pd.rcname.empty() && why.find(pd.rcname) == std::string::npos) why = pd.rcname + ": " + why;
+        std::string statement = gui_getline(program, pd.line);
+        statement.erase(0, statement.find_first_not_of(' '));
+        say("PROGRAM " + name + " of " + of + " stopped at \"" + statement + "\": " + why);
     }
     return pd.rc;
 }
@@ -475,7 +506,7 @@ int runguipgm(std::string& out, int len, cls_key program, cls_key dialog, bool s
     int rc;
     {
         tok_borrow borrowed;
-        rc = runguipgm_u(out, len, program, dialog, stop, &name);
+        rc = runguipgm_u(out, len, program, dialog, stop, &name, alert);
     }
     if (rc && nexum_debug) {
         char msg[32];

@@ -106,7 +106,7 @@ namespace {
 int verobjtype(const pgm_object& o, int type)
 {
     if (o.type == type) return 0;
-    pgm_debug(o.name + " not type " + (type == t_str ? "T_STR" : "T_NUM") + "\n");
+    pgm_debug(o.name + (type == t_str ? " is not a string control\n" : " is not a numeric control\n"));
     return 9003;
 }
 
@@ -272,7 +272,7 @@ int c_put(pgmdata& pd)
                 if ((rc = verobjtype(o, t_num))) return fail(pd, o, rc);
                 std::string alt = objaltsval(o);
                 if (alt.empty()) {
-                    pgm_debug(o.name + ": alt text not defined\n");
+                    pgm_debug(o.name + " has no option()\n");
                     return fail(pd, o, 9018);
                 }
                 if (objzval(o) == 1) rc = addtocmd(pd, false, alt, false);
@@ -302,7 +302,7 @@ int c_option(pgmdata& pd, bool hidden_ok)
         if (o.disabled || (o.hidden && !hidden_ok)) continue;
         std::string alt = objaltsval(o);
         if (alt.empty()) {
-            pgm_debug(o.name + ": alt text not defined\n");
+            pgm_debug(o.name + " has no option()\n");
             return fail(pd, o, 9018);
         }
         if (objzval(o) == 1 && alt != "NONE")
@@ -357,7 +357,7 @@ int c_optionarg(pgmdata& pd, bool hidden_ok)
         if (text.empty()) continue;
         std::string alt = objaltsval(o);
         if (alt.empty()) {
-            pgm_debug(o.name + ": alt text not defined\n");
+            pgm_debug(o.name + " has no option()\n");
             return fail(pd, o, 9018);
         }
         int rc = addtocmd(pd, true, alt, false);

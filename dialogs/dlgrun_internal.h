@@ -97,6 +97,9 @@ int dlg_create();
 // ---- alerts and the graph editor's level --------------------------------------------------------
 // Nesting depth of scripts and programs started by messages.
 extern int scriptdepth;
+// Why the PROGRAM statement in hand failed, as its diagnostic says, whether or not `set debug`
+// shows it (empty while it has not failed).
+extern std::string pgm_reason;
 // Where the next dialog window goes: the cascade point and the last point used.
 struct dlg_point {
     double x, y;

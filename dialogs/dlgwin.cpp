@@ -328,7 +328,7 @@ void init_messages(ctrlinfo* ci, const std::string& prefix, const char* stage, b
     }
 }
 
-void place(void* win, int centre)
+void place(void* win, int centre, bool child)
 {
     double x, y;
     if (centre || (cascade_point.x == 0 && cascade_point.y == 0)) {
@@ -338,7 +338,8 @@ void place(void* win, int centre)
         dlgwin_cascade(win, x, y, &cascade_point.x, &cascade_point.y);
     } else if (dialog_list_count() > 0) {
         dlgwin_set_topleft(win, cascade_point.x, cascade_point.y);
-        last_point = cascade_point;
+        // A child goes with its parent: the point where new dialogs open stays the parent's.
+        if (!child) last_point = cascade_point;
         dlgwin_cascade(win, cascade_point.x, cascade_point.y, &cascade_point.x, &cascade_point.y);
     } else {
         dlgwin_set_topleft(win, last_point.x, last_point.y);
@@ -385,7 +386,7 @@ void* create_resource(cls_key resource, void*, int centre)
     bool modal = cls_get_num(cls_keyofnm_inclass(resource, "_dlg_modal")) == 1;
     void* win = dlgwin_create(nx_dlg_getTitle(resource).c_str(), r.w, r.h, modal);
     if (!win) return nullptr;
-    if (!fe_dlg_place(win, resource)) place(win, centre);
+    if (!fe_dlg_place(win, resource)) place(win, centre, cls_get_num(cls_keyofnm_inclass(resource, "_dlg_isChild")) == 1);
     if (rsrc_onwm_create(win, resource)) {
         dlgwin_release(win);
         bigalert(0, "Insufficient memory to load dialog", "", "", "");

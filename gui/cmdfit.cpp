@@ -17,6 +17,18 @@
 #include "gui/frames.h"
 #include "gui/screen.h"
 
+bool arrow_recalls(const QPlainTextEdit* view, bool up)
+{
+    const QTextCursor c = view->textCursor();
+    const QTextBlock b = c.block();
+    int line = 0, lines = 1;
+    if (const QTextLayout* l = b.layout(); l && l->lineCount() > 0) {
+        lines = l->lineCount();
+        if (const QTextLine t = l->lineForTextPosition(c.positionInBlock()); t.isValid()) line = t.lineNumber();
+    }
+    return up ? !b.previous().isValid() && line == 0 : !b.next().isValid() && line == lines - 1;
+}
+
 command_growth growth_for(int need, const QRect& user_frame, const QRect& within)
 {
     if (need <= 0) return {};

@@ -29,6 +29,11 @@ struct command_growth {
 // none): below that frame as far as `within` (the available screen) reaches, the rest above it.
 command_growth growth_for(int need, const QRect& user_frame, const QRect& within);
 
+// Whether Up (up true) or Down would leave the text: the insertion point is on its first or last
+// line as shown (a wrapped line counts as the lines it shows). There the arrows step through the
+// history, as Page Up and Page Down do; elsewhere they move between the lines of the text.
+bool arrow_recalls(const QPlainTextEdit* view, bool up);
+
 class command_fit : public QObject {
 public:
     // The view's text decides the height of window, whose geometry is the user's at first.

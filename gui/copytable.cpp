@@ -19,6 +19,17 @@ void tablefindtabs(char* mask, const char* text, int len, int barflag)
     }
 }
 
+int tableruns(const char* text, int len, int barflag)
+{
+    char mask[table_cols];
+    tableinitialize(mask);
+    tablefindtabs(mask, text, len, barflag);
+    int runs = 0;
+    for (int k = 0; k < table_cols; ++k)
+        if (mask[k] != ' ' && (k == 0 || mask[k - 1] == ' ')) ++runs;
+    return runs;
+}
+
 void tablebuildtabs(const char* mask, char* tabs)
 {
     for (int k = 0; k < table_cols; ++k) {

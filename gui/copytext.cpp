@@ -74,9 +74,16 @@ std::string wi_selection_bytes(wininfodf* wi, int mode, const wi_copy_form& form
     char mask[table_cols], tabs[table_cols];
     std::string piece;
     if (table) {
+        // The columns are the fields of the lines that have several; a line of one field (a
+        // name spanning the columns below it) takes its place among them, making none of its own.
+        bool several = false;
+        for (int l = last; l >= first && !several; --l)
+            if (piece_of(wi, l, first, from, last, to, &piece))
+                several = tableruns(piece.data(), static_cast<int>(piece.size()), form.barflag) > 1;
         tableinitialize(mask);
         for (int l = last; l >= first; --l)
-            if (piece_of(wi, l, first, from, last, to, &piece))
+            if (piece_of(wi, l, first, from, last, to, &piece) &&
+                (!several || tableruns(piece.data(), static_cast<int>(piece.size()), form.barflag) > 1))
                 tablefindtabs(mask, piece.data(), static_cast<int>(piece.size()), form.barflag);
         tablebuildtabs(mask, tabs);
     }

@@ -13,6 +13,10 @@ constexpr int table_cols = 255;
 void tableinitialize(char* mask);
 // Marks the text columns of a line; barflag 1-3 says what vertical bars are.
 void tablefindtabs(char* mask, const char* text, int len, int barflag);
+// The runs of text columns a line marks (as tablefindtabs counts them): a line of one run over
+// the columns of a table (the name spanning a two-way table's columns) marks no column of its
+// own when other lines hold two or more.
+int tableruns(const char* text, int len, int barflag);
 // Tab stops from the mask: 0 text, 1 the first blank after text, 2 any other blank.
 void tablebuildtabs(const char* mask, char* tabs);
 // Rewrites the line in place with tabs at the tab stops; the new length.

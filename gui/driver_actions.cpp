@@ -621,7 +621,15 @@ void driver_run_action(const std::string& action)
             if (!a->isEnabled() || (!m && a->menu() && !a->menu()->isEnabled())) add("disabled");
             if (a->isChecked()) add("checked");
             if (a->menu()) add("submenu");
-            driver_emit("item " + dq(strip_mnemonic(a->text())) + (flags.empty() ? "" : " " + flags));
+            // A menu that shows its items' tips (why an item is greyed) tells them.
+            std::string tip;
+            if (m && m->toolTipsVisible() && !a->isSeparator()) {
+                // An item without a tip of its own answers its title, without its dots.
+                QString plain = strip_mnemonic(a->text());
+                if (plain.endsWith(QStringLiteral("..."))) plain.chop(3);
+                if (!a->toolTip().isEmpty() && a->toolTip() != plain) tip = " tip=" + dq(a->toolTip());
+            }
+            driver_emit("item " + dq(strip_mnemonic(a->text())) + (flags.empty() ? "" : " " + flags) + tip);
         }
         return;
     }

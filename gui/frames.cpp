@@ -199,6 +199,18 @@ void unminimize_window(QWidget* window)
     if (window && window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
 }
 
+void unmaximize_window(QWidget* window, int max_ms)
+{
+    if (!window || !window->isMaximized()) return;
+    const QSize big = window->size();
+    window->showNormal();
+    if (frameless_platform() || !window->isVisible()) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (window->size() == big && clock.elapsed() < max_ms)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+}
+
 void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool keep_size)
 {
     if (!window) return;

@@ -36,6 +36,10 @@ QRect window_frame(const QWidget* window);
 void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool keep_size = false);
 // A minimized window shown again as it was before (a maximized one stays so); others unchanged.
 void unminimize_window(QWidget* window);
+// A maximized window shown at its normal size again, the manager's answer waited for (at most
+// max_ms milliseconds, handling no user input), so that a size or place asked for after it is
+// not undone by the manager's own restore; others unchanged.
+void unmaximize_window(QWidget* window, int max_ms = 500);
 // Widens or narrows a shown window to hold `cols` columns of `cell` pixels, its whole frame `base`
 // pixels wide besides them: as many of them as `within` (the available screen) holds, the
 // frame moved in when it would leave it.

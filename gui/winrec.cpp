@@ -148,14 +148,24 @@ long wi_renderer(void* window, const packaged_line* line, int code)
     }
     if (!line) return code == 5 ? 32 : 0;
     if (echo_stdout && wi == &wins[0] && (code == 1 || code == 2) && !batchmode) echo_line(line, code);
+    bool took_early = false;
     if (wi == &wins[0] && !wi->typed_ahead.empty() && (code == 1 || code == 2)) {
         // The engine's echo of a line typed ahead: it shows now in the place of the early one.
         std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
         while (!text.empty() && text.back() == ' ') text.pop_back();
         const std::string& early = wi->typed_ahead.front();
-        if (text.size() > 2 && early.compare(0, text.size(), text) == 0) wi->typed_ahead.erase(wi->typed_ahead.begin());
+        if (text.size() > 2 && early.compare(0, text.size(), text) == 0) {
+            wi->typed_ahead.erase(wi->typed_ahead.begin());
+            took_early = true;
+        }
     }
-    if (wi->own) return wi->own->render(line, code);
+    if (wi->own) {
+        // The echo took the early row's place, which the window moved its rows for as for a new
+        // one: the rows are laid out again for the lines as they now stand.
+        const long r = wi->own->render(line, code);
+        if (took_early) typed_ahead_changed();
+        return r;
+    }
     int n = tpl_length(line);
     int base = wi_base(wi);
     if (wi->appendnext) {
@@ -177,6 +187,7 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         if (wi->pendlines == 0 && wi->lastline <= wi->rows) wi->view->lineStored(wi->lastline - base - 1);
         else if (!scroll_scheduled(wi) && (code == 2 || code == 5)) schedule_scroll(wi);
     }
+    if (took_early) typed_ahead_changed();
     if (++poll_counter >= poll_rate) search_event();
     if (code == 5) {
         if (wi->view) wi->view->scrollCheck();

@@ -297,6 +297,14 @@ void command_field::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: moveCursor(QTextCursor::End); return;
     case Qt::Key_PageUp: recall_older(); return;
     case Qt::Key_PageDown: recall_newer(); return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!(m & ~Qt::KeypadModifier) && arrow_recalls(this, key == Qt::Key_Up)) {
+            if (key == Qt::Key_Up) recall_older();
+            else recall_newer();
+            return;
+        }
+        break;
     case Qt::Key_R:
     case Qt::Key_B:
         if (recall_key) {

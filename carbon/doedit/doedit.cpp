@@ -30,6 +30,7 @@
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/recovery.h"
 #include "gui/screen.h"
@@ -520,10 +521,25 @@ doedit_document* OpenDoFileEditor(const char* path)
     std::vector<doedit_document*> before = doedit_documents();
     MyNewWindow(&doc->wi, title, carbon::wk_doeditor);
     QWidget* win = doc->wi.window;
-    if (!before.empty()) win->move(before.front()->wi.window->pos() + QPoint(20, 20));
-    // On the screen, whatever place the preferences kept or the cascade reached; a cascaded one
-    // keeps clear of the Command window.
-    place_new_window(win, !before.empty());
+    if (before.empty()) {
+        // On the screen, whatever place the preferences kept.
+        place_new_window(win, false);
+    } else {
+        // A step down and right of the front one, on the screen and ending above the Command
+        // window; where no step fits, a new diagonal from the place of the one furthest back,
+        // so that none gets shorter than two thirds of its height nor lies on another.
+        const QMargins m = wm_frame_margins(win);
+        const QRect vis = layout_visible_screen();
+        QWidget* cmd = MyGetFrontMostWindowOfKind(carbon::wk_command);
+        const QRect below = cmd && cmd->isVisible() ? window_frame(cmd) : QRect();
+        // The kind's size follows the last window, which the cascade may have shortened: the one
+        // furthest back gives the least height.
+        const QRect first = window_frame(before.back()->wi.window);
+        QSize whole = win->size().grownBy(m);
+        whole.setHeight(std::max(whole.height(), first.height()));
+        const QRect at = cascade_clear_of(window_frame(before.front()->wi.window).topLeft(), whole, vis, 20, below, first.topLeft());
+        place_window_frame(win, at, vis);
+    }
     all_docs.push_back(doc);
 
     doc->toolbar = new QWidget(win);

@@ -39,8 +39,10 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/fitting.h"
+#include "gui/frames.h"
 #include "gui/graphview.h"
 #include "gui/menus.h"
+#include "gui/screen.h"
 #include "gui/toolwidgets.h"
 
 namespace {
@@ -86,6 +88,7 @@ struct carbon_editor {
     bool starting = false;         // the graph object's OpenEditor asks for this same start
     int ed_w = 800, ed_h = 600, drawer_w = 240;
     QSize before;
+    QPoint before_at;              // the frame's place before the editor moved the window in
     QTimer shift_timer, busy_timer;
     // The Object menu's entries by item position (action, action string); the contextual menu's
     // entries after its fixed head.
@@ -97,6 +100,17 @@ struct carbon_editor {
 namespace {
 
 QPointer<QMenu> object_menu, editor_menu;
+
+// The editor's window within the screen: no larger than it, moved in. (The Command window is
+// hidden while the editor runs; a window shortened to the gap above it would draw the graph out
+// of its shape, or narrowed, cut the contextual toolbar.)
+void place_editor_window(QWidget* win)
+{
+    const QRect vis = layout_visible_screen();
+    const QMargins m = wm_frame_margins(win);
+    const QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m).boundedTo(vis.size()));
+    place_window_frame(win, fit_inside(frame, vis), vis);
+}
 
 graph_window* win_of(const ginfo* gi) { return gi ? carbon_graph_window(gi) : nullptr; }
 carbon_editor* ed_of(const ginfo* gi)
@@ -533,6 +547,7 @@ void build_menus()
     QMenuBar* bar = main_menu_bar();
     if (!bar) return;
     editor_menu = carbon::new_menu(QStringLiteral("Graph Editor"), bar);
+    editor_menu->setToolTipsVisible(true);
     QMenu* g = editor_menu;
     carbon::add_command(g, QStringLiteral("Start Graph Editor"), "ediG");
     carbon::add_command(g, QStringLiteral("Show Object Browser"), "objB");
@@ -653,9 +668,30 @@ QMenu* overlay_menu(graph_window* w)
 
 // ---- command status ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Why the command's dialog, named by the graph's own members, cannot open
+// (gedi_dialog_unavailable); empty when it can or the command opens no such dialog.
+std::string dialog_unavailable(const ginfo* gi, const std::string& c)
+{
+    const std::string n = gi->name;
+    if (c == "GTit" || c == "GSiz" || c == "GAsp" || c == "GReg" || c == "GCom")
+        return gedi_dialog_unavailable("gr_ed_" + str_of(n + "._dialog"), n + "._dialog");
+    if ((c == "GPlR" || c == "GRef") && exists(n + ".plotregion1"))
+        return gedi_dialog_unavailable("gr_ed_" + str_of(n + ".plotregion1.dialog"), n + ".plotregion1.dialog");
+    return "";
+}
+
+}  // namespace
+
 bool adjust_graph_hicommand(ginfo* gi, const std::string& c, QString* title)
 {
     const std::string n = gi->name;
+    // A command whose dialog cannot open is greyed, its item telling why as its tip.
+    const std::string why = dialog_unavailable(gi, c);
+    if (QAction* a = carbon::item_with_command(c); a && (!why.empty() || !a->toolTip().isEmpty()))
+        a->setToolTip(QString::fromUtf8(why.c_str()));
+    if (!why.empty()) return false;
     const bool live = has_live_graph(gi);
     for (const auto& [id, mode] : mode_commands)
         if (c == id) {
@@ -742,6 +778,12 @@ void browser_op(ginfo* gi, gedi_browser_op op, const char* text, int a, int b)
         if (e->tree.remove(object)) rebuild_browser(e);
         break;
     case gb_selected:
+        // Asked while the tree waits for its rebuild (after a reinit, a new object): the rebuild's
+        // refresh selects it.
+        if (!e->tree.root()) {
+            e->bsel = object;
+            break;
+        }
         if (!e->browser->topLevelItemCount()) rebuild_browser(e);
         browser_select(e, object);
         break;
@@ -1026,6 +1068,7 @@ int edit_graph_cb(ginfo* gi, int on)
         e->modal = ge_level == 0;
         if (e->modal) make_nexum_modal(true, false);
         e->before = win->size();
+        e->before_at = window_frame(win).topLeft();
         // The saved size, no larger than the screen.
         const QSize saved = fit_size(prefgetnint("graph_editor", "width", 800), prefgetnint("graph_editor", "height", 600),
                                      fit_available_screen());
@@ -1050,10 +1093,17 @@ int edit_graph_cb(ginfo* gi, int on)
         win->setWindowTitle(editor_window_title(gi));
         rightmenu_clear(e);
         carbon_editor_layout(w);
+        place_editor_window(win);
+        if (prefgetnint("graph_editor", "maximized", 0) == 1) win->showMaximized();
         e->overlay->setFocus();
         return done(1);
     }
     if (!is_gi_saved(gi)) return done(0);
+    // A maximized editor is kept as maximized, with the size it has when it is not.
+    const bool maximized = win->isMaximized();
+    QSize now = maximized ? win->normalGeometry().size() : win->size();
+    if (drawer_open(e)) now.rwidth() -= e->drawer_w;
+    unmaximize_window(win);
     if (e->closing) win->hide();
     _gedi_clear_selection(gi);
     gi->editor_on = 0;
@@ -1074,10 +1124,11 @@ int edit_graph_cb(ginfo* gi, int on)
         e->tbt->deleteLater();
         e->tbt = nullptr;
     }
-    const QSize now = win->size();
     e->ed_w = now.width(), e->ed_h = now.height();
-    if (e->before.isValid()) win->resize(e->before);
+    // Back to its size and, where the editor was moved in to stand on the screen, its place.
+    if (e->before.isValid()) place_window_frame(win, QRect(e->before_at, e->before.grownBy(wm_frame_margins(win))), layout_visible_screen());
     gph_show_toolbars(gi, 0);
+    keep_graph_clear(w);
     gi_stop_timers(gi);
     e->busy_timer.stop();
     e->shift_timer.stop();
@@ -1089,6 +1140,7 @@ int edit_graph_cb(ginfo* gi, int on)
     rightmenu_clear(e);
     prefsavenint("graph_editor", "width", e->ed_w);
     prefsavenint("graph_editor", "height", e->ed_h);
+    prefsavenint("graph_editor", "maximized", maximized ? 1 : 0);
     sstate = e->oldsstate;
     if (e->modal) make_nexum_modal(false, false);
     e->modal = false;

@@ -566,6 +566,14 @@ namespace {
 // last one open, wrapping to a new diagonal where it would reach over the Command window, so
 // that none lies exactly on another. Where no gap holds the window, it shrinks to the tallest one
 // that holds two thirds of it, its width following the graph's shape.
+bool meets_any(const QRect& f, const std::vector<QRect>& above)
+{
+    return std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(f); });
+}
+
+void place_clear_of(graph_window* w, const QRect& frame, const std::vector<QRect>& main, const std::vector<QRect>& fallback,
+                    bool keep_left);
+
 void place_clear(graph_window* w)
 {
     QWidget* win = w->wi.window;
@@ -590,15 +598,23 @@ void place_clear(graph_window* w)
             fallback.push_back(QRect(f.left(), f.top(), f.width(), r->geometry().top() - f.top()));
         }
     }
-    auto meets = [](const QRect& f, const std::vector<QRect>& above) {
-        return std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(f); });
-    };
     // A place already clear stays as it was asked.
-    if (!last && !meets(frame, main)) return;
+    if (!last && !meets_any(frame, main)) return;
+    place_clear_of(w, frame, main, fallback, keep_left);
+}
+
+// The window at `frame` (its whole frame) moved clear of `main`, else of `fallback`, shrunk where
+// no gap holds it; a frame that meets neither stands.
+void place_clear_of(graph_window* w, const QRect& frame, const std::vector<QRect>& main, const std::vector<QRect>& fallback,
+                    bool keep_left)
+{
+    QWidget* win = w->wi.window;
+    const QMargins m = wm_frame_margins(win);
+    const QRect vis = layout_visible_screen();
     QRect clear = frame;
-    if (meets(frame, main)) {
+    if (meets_any(frame, main)) {
         clear = clear_of(frame, vis, main, frame.height() * 2 / 3);
-        if (meets(clear, main)) clear = clear_of(frame, vis, fallback, frame.height() * 2 / 3);
+        if (meets_any(clear, main)) clear = clear_of(frame, vis, fallback, frame.height() * 2 / 3);
         keep_left = keep_left && clear.size() == frame.size();
     }
     const QSize whole = win->size().grownBy(m);
@@ -682,6 +698,20 @@ void DestroyGraphWindow(graph_window* w, bool engine_closed)
     update_graph_button();
 }
 
+void keep_graph_clear(graph_window* w)
+{
+    // The place is the program's: the saved graph rectangle keeps the user's.
+    const bool was = resetting;
+    resetting = true;
+    QWidget* win = w->wi.window;
+    const std::vector<QRect> above = frames_above();
+    const QMargins m = wm_frame_margins(win);
+    const QRect frame =
+        fit_inside(QRect(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m)), layout_visible_screen());
+    if (win->isVisible() && meets_any(frame, above)) place_clear_of(w, frame, above, above, false);
+    resetting = was;
+}
+
 void ResetGraphWindow()
 {
     auto wins = carbon_graph_windows();
@@ -692,6 +722,7 @@ void ResetGraphWindow()
         graph_window* w = wins[wins.size() - 1 - i];   // back to front
         const qd_rect& p = places[i];
         w->wi.window->setGeometry(p[1], p[0], p[3] - p[1], p[2] - p[0]);
+        keep_graph_clear(w);
         if (w->gi && w->gi->drawn) gi_onwm_size(w->gi);
     }
     resetting = false;

@@ -68,6 +68,9 @@ void sync_graph_submenu();
 // Sizes the window to the graph keeping the view's diagonal, then brings it forward unless
 // asked not to once.
 void show_graph(graph_window* w);
+// A shown window that meets the Command window or the toolbar moved clear of them, as a new one
+// is placed (shrunk to the graph's shape where no gap holds it).
+void keep_graph_clear(graph_window* w);
 // Lays the bars and the view out for the window's size and the toolbar's icon size.
 void gph_layout(graph_window* w);
 // A proposed content size constrained to the graph: the height decides, the width follows.

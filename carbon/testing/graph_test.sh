@@ -92,9 +92,9 @@ assert struct.unpack(">4h", pct[514:522]) == (0, 0, 4 * 72, 6 * 72)
 assert len(set(raw)) > 2, "empty view"
 PY
 # A user's resize: the height decides, the width follows the graph; restoring the default windows
-# puts the graph window back at the saved graph rectangle.
+# puts the graph window back at the saved graph rectangle, moved clear of the Command window.
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' '@@ resize title:Graph 800 300' \
-    '@@ dump title:Graph' 'window manage prefs default' '@@ dump title:Graph' '@@ close title:Graph' \
+    '@@ dump title:Graph' 'window manage prefs default' '@@ dump title:Graph' '@@ dump command' '@@ close title:Graph' \
     '@@ dump menu Window>Graph'
 grep -q '^@@ item "Close All Graphs" disabled' out.txt || fail "closing the window removes its entry"
 python3 - "$work" <<'PY' || fail "resizing"
@@ -109,7 +109,11 @@ mb = int(re.findall(r"^@@ menubar: \"\" bounds=0,0,\d+,(\d+)$", out, re.M)[0])
 l, t, r, b = views[1]
 assert b - t == 300 - mb - 36 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, aspect)
 top, left, bottom, right = map(int, saved)
-assert tuple(map(int, frames[2])) == (left, top, right - left, bottom - top), (frames, saved)
+x, y, w, h = map(int, frames[2])
+cx, cy, cw, ch = map(int, re.search(r'^@@ window "Command" .*frame=(\d+),(\d+),(\d+),(\d+)', out, re.M).groups())
+assert (x, w, h) == (left, right - left, bottom - top), (frames, saved)
+assert y == top or y + h <= cy, (frames, saved, (cx, cy, cw, ch))
+assert not (x < cx + cw and cx < x + w and y < cy + ch and cy < y + h), (frames, (cx, cy, cw, ch))
 PY
 # The saved graph rectangle follows a window the user moves: the next graph window opens there
 # (a place clear of the Command window, which a remembered place is kept clear of).

@@ -160,15 +160,28 @@ sed -n '/^- refilled/,/^- again/p' out.txt | grep -q '^@@ browser\[1\]: depth=1,
 grep -q 'fix BrowserSelect' out.txt && fail "a kept selection sent"
 sed -n '/^- again/,$p' out.txt | grep -q '^@@ browser\[1\]: depth=1,selected,.* G1$' || fail "the selection kept across two rebuilds"
 # Dragging the drawer's edge 40 pixels outward widens the drawer and the window, not the view;
-# the next editor opens the drawer at that width.
-run "${start[@]}" "${edit[@]}" "@@ mouse $e drawer_edge press 2 100" "@@ mouse $e drawer_edge move -38 100" \
-    "@@ mouse $e drawer_edge release -38 100" 'display "- wider"' "@@ dump $e" "@@ focus $e" '@@ action ediG' \
-    "${edit[@]}" 'display "- again"' "@@ dump $e" 'display "end"'
+# the next editor opens the drawer at that width (on a screen that holds the window, which is
+# never made wider than the screen).
+export NEXUM_SCREEN=1280x1024
+cp -a "$XDG_CONFIG_HOME" config.before
+run "${start[@]}" "${edit[@]}" 'display "- open"' "@@ dump $e" "@@ mouse $e drawer_edge press 2 100" \
+    "@@ mouse $e drawer_edge move -38 100" "@@ mouse $e drawer_edge release -38 100" 'display "- wider"' "@@ dump $e" \
+    "@@ focus $e" '@@ action ediG' "${edit[@]}" 'display "- again"' "@@ dump $e" 'display "end"'
 [ "$(count 'fix OpenEditor')" = 2 ] || fail "the editor started twice"
+# drawer PART / view PART: the drawer's left and right edges, the overlay's right edge, of that part.
+drawer() { sed -n "$1" out.txt | sed -n 's/^@@ drawer: "" bounds=\([0-9]*\),[0-9]*,\([0-9]*\),.*/\1 \2/p' | head -1; }
+view() { sed -n "$1" out.txt | sed -n 's/^@@ overlay: .*bounds=[0-9]*,[0-9]*,\([0-9]*\),.*/\1/p' | head -1; }
+read -r dl dr <<< "$(drawer '/^- open/,/^- wider/p')"
+vr=$(view '/^- open/,/^- wider/p')
+[ -n "$dl" ] && [ "$((dr - dl))" = 240 ] || fail "the drawer's width at the start: $(grep '^@@ drawer:' out.txt)"
 for part in '/^- wider/,/^- again/p' '/^- again/,$p'; do
-    sed -n "$part" out.txt | grep -q '^@@ drawer: "" bounds=800,[0-9]*,1080,' || fail "the drawer's width ($part): $(grep '^@@ drawer:' out.txt)"
-    sed -n "$part" out.txt | grep -q '^@@ overlay: .*bounds=[0-9]*,[0-9]*,800,' || fail "the view keeps its width ($part)"
+    read -r l r <<< "$(drawer "$part")"
+    [ "${l:-0}" = "$dl" ] && [ "$((r - l))" = 280 ] || fail "the drawer's width ($part): $(grep '^@@ drawer:' out.txt)"
+    [ "$(view "$part")" = "$vr" ] || fail "the view keeps its width ($part): $(grep '^@@ overlay:' out.txt)"
 done
+# The later cases meet the windows as the smaller screen left them.
+unset NEXUM_SCREEN
+rm -rf "$XDG_CONFIG_HOME" && mv config.before "$XDG_CONFIG_HOME"
 
 # Undo and Redo title the items (validation answers the titles) and the tooltips of buttons 18 and
 # 19 and turn both on; an empty text puts back the plain words, off, and the status rule keeps the

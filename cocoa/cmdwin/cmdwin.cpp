@@ -263,6 +263,12 @@ void NXCommandView::keyPressEvent(QKeyEvent* e)
         recallNewer();
         return;
     }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && !(e->modifiers() & ~Qt::KeypadModifier) &&
+        arrow_recalls(this, key == Qt::Key_Up)) {
+        if (key == Qt::Key_Up) recallOlder();
+        else recallNewer();
+        return;
+    }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
         functionKey(key - Qt::Key_F1 + 1);
         return;

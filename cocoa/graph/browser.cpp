@@ -169,7 +169,12 @@ void NXGraphBrowser::deleteWithObjname(const std::string& objname)
 void NXGraphBrowser::selectWithObjname(const std::string& objname)
 {
     const ge_browser_node* n = model_->tree.find(objname);
-    if (!n) return;
+    if (!n) {
+        // Asked while the tree waits for its rebuild (after a reinit, a new object): the rebuild's
+        // refresh selects it.
+        if (!model_->tree.root()) selectedObjectName_ = objname;
+        return;
+    }
     programmatic_ = true;
     if (lastExpandedParent_) {
         collapse(model_->indexOf(lastExpandedParent_));

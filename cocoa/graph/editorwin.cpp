@@ -152,7 +152,14 @@ void build_graph_menus()
     QMenu* play = NXGraphWindowController::playMenu();
     play->setTitle(QStringLiteral("Play"));
     rec->addMenu(play);
-    QObject::connect(g, &QMenu::aboutToShow, g, [g] { validate_menu(g); });
+    g->setToolTipsVisible(true);
+    QObject::connect(g, &QMenu::aboutToShow, g, [g] {
+        validate_menu(g);
+        NXGraphWindowController* c = key_graph();
+        for (QAction* a : g->actions())
+            if (!a->menu() && !a->isSeparator())
+                a->setToolTip(QString::fromUtf8(c ? c->dialogUnavailable(a->property("nx_action").toString().toStdString()).c_str() : ""));
+    });
     for (int i = 0; i < 10; ++i) {
         if (i == 2 || i == 5 || i == 9) object_menu->addSeparator();
         add_item(object_menu, object_titles[i], "graphObjectAction:", i);
@@ -392,10 +399,23 @@ void NXGraphWindowController::setUndoRedo(bool undo, bool enabled, const char* t
 
 // ---- validation -----------------------------------------------------------------------------------------------
 
+std::string NXGraphWindowController::dialogUnavailable(const std::string& a) const
+{
+    if (!gi_) return "";
+    const std::string n = gi_->name;
+    if (a == "graphMenuAction:" || a == "byCombineOrgAction:")
+        return gedi_dialog_unavailable("gr_ed_" + str_of(n + "._dialog"), n + "._dialog");
+    if (a == "plotRegionAndAddRefLineAction:" && exists(n + ".plotregion1"))
+        return gedi_dialog_unavailable("gr_ed_" + str_of(n + ".plotregion1.dialog"), n + ".plotregion1.dialog");
+    return "";
+}
+
 bool NXGraphWindowController::validateItem(const std::string& a, int tag, QString* title) const
 {
     ginfo* gi = gi_;
     if (!gi) return false;
+    // An item whose dialog cannot open is greyed; the Graph menu shows why as its tip.
+    if (!dialogUnavailable(a).empty()) return false;
     const bool running = gi->editor_on;
     auto set_title = [title](const char* t) {
         if (title) *title = QString::fromLatin1(t);

@@ -76,13 +76,14 @@ NXGraphWindowController* frame_holder = nullptr;
 // Command window, brought forward after each command, and the toolbar palette), and the title
 // bars of the other windows that it would hide whole, standing over all of their width in its
 // column.
-std::vector<QRect> graph_obstacles(const QWidget* self, const QRect& column)
+std::vector<QRect> graph_obstacles(const QWidget* self, const QRect& column, bool title_bars = true)
 {
     std::vector<QRect> out;
     const std::vector<const QWidget*> above = {NXCommandWindowController::sharedInstance(), NXMainToolbarController::existing()};
     for (const QWidget* w : above)
         if (w && w->isVisible()) out.push_back(window_frame(w));
-    for (const QRect& t : title_bars_within(self, column, above)) out.push_back(t);
+    if (title_bars)
+        for (const QRect& t : title_bars_within(self, column, above)) out.push_back(t);
     return out;
 }
 
@@ -388,19 +389,7 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
             const QSize whole = size().grownBy(wm_frame_margins(this));   // framed or not yet
             const QRect vis = layout_visible_screen();
             QRect frame = fit_inside(QRect(topleft, whole), vis);
-            const std::vector<QRect> above = graph_obstacles(this, frame);
-            if (was_clear && meets_any(frame, above)) {
-                const QRect clear = clear_of(frame, vis, above, whole.height() * 2 / 3);
-                if (clear.size() != whole) {
-                    // As tall as the gap, as wide as the graph's shape then is.
-                    const QSize around = whole - view_->size();
-                    const int vh = clear.height() - around.height(), vw = int(vh / r);
-                    resize(QSize(vw, vh) + around - (whole - size()));
-                    frame = QRect(clear.right() - (vw + around.width()) + 1, clear.top(), vw + around.width(), clear.height());
-                } else {
-                    frame = clear;
-                }
-            }
+            if (was_clear) frame = clearFrame(frame, vis, r);
             // The frame's place (before the manager frames a shown window, its inside's would be
             // taken for the frame's).
             place_window_frame(this, frame, vis, true);
@@ -408,6 +397,19 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
         }
     }
     if (focus) focusWindow();
+}
+
+QRect NXGraphWindowController::clearFrame(const QRect& frame, const QRect& vis, double r, bool title_bars)
+{
+    const std::vector<QRect> above = graph_obstacles(this, frame, title_bars);
+    if (!meets_any(frame, above)) return frame;
+    const QRect clear = clear_of(frame, vis, above, frame.height() * 2 / 3);
+    if (clear.size() == frame.size()) return clear;
+    // As tall as the gap, as wide as the graph's shape then is.
+    const QSize around = frame.size() - view_->size();
+    const int vh = clear.height() - around.height(), vw = int(vh / r);
+    resize(QSize(vw, vh) + around - (frame.size() - size()));
+    return QRect(clear.right() - (vw + around.width()) + 1, clear.top(), vw + around.width(), clear.height());
 }
 
 QSize NXGraphWindowController::getConstrainedWindowSize(QSize p) const
@@ -572,17 +574,22 @@ void NXGraphWindowController::resetUsingDefaults()
     resetting = true;
     QPoint at;
     bool first = true;
+    const QRect vis = layout_visible_screen();
     for (auto* c : controllers) {
         QSize s = c->getConstrainedWindowSize(QSize(pt_to_px(550), pt_to_px(400)));
         c->resize(s - (c->frameGeometry().size() - c->size()));
         if (first) {
-            QRect vis = layout_visible_screen();
             at = vis.center() - QPoint(s.width() / 2, s.height() / 2);
             first = false;
         } else {
-            at = cascade_point(at, c->frameGeometry().size());
+            at = cascade_point(at, s);
         }
-        c->move(at);
+        // Clear of the Command window and the toolbar, as a new graph window is placed (the
+        // others, laid out in turn, are no obstacles).
+        const ginfo* gi = c->gi();
+        const double r = gi && gi->page_xsize > 0 && gi->page_ysize > 0 ? gi->page_ysize / gi->page_xsize : 4.0 / 5.5;
+        const QRect frame = c->clearFrame(fit_inside(QRect(at, s), vis), vis, r, false);
+        place_window_frame(c, frame, vis, true);
     }
     resetting = false;
 }

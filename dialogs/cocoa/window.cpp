@@ -3,6 +3,7 @@
 // and the dlgwin_* hooks the engine builds a window through.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,8 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/fitting.h"
+#include "gui/frames.h"
+#include "gui/screen.h"
 #include "gui/toolwidgets.h"
 
 void nx_set_reference(QObject* o, void* key)
@@ -214,7 +217,17 @@ QPointF& NXDialogWindowController::dialog_point()
     return p;
 }
 
-void NXDialogWindowController::setupDefaults() { dialog_point() = QPointF(265, 505); }
+namespace {
+// Whether the remembered point is one a dialog stood at (moved there, or kept in the
+// preferences); until then a dialog without a place of its own opens centred on the screen.
+bool dialog_point_given = false;
+}  // namespace
+
+void NXDialogWindowController::setupDefaults()
+{
+    dialog_point() = QPointF(265, 505);
+    dialog_point_given = false;
+}
 
 void NXDialogWindowController::resetUsingDefaults(bool defaults)
 {
@@ -227,9 +240,10 @@ void NXDialogWindowController::initialize()
     initialized = true;
     setupDefaults();
     QPointF& p = dialog_point();
-    const double x = prefgetnint("Programmable Dialog", "x", static_cast<int>(p.x()));
-    const double y = prefgetnint("Programmable Dialog", "y", static_cast<int>(p.y()));
-    p = QPointF(x, y);
+    const int unset = std::numeric_limits<int>::min();
+    const int x = prefgetnint("Programmable Dialog", "x", unset), y = prefgetnint("Programmable Dialog", "y", unset);
+    dialog_point_given = x != unset || y != unset;
+    p = QPointF(x != unset ? x : p.x(), y != unset ? y : p.y());
 }
 
 void NXDialogWindowController::name_front()
@@ -350,6 +364,7 @@ void NXDialogWindowController::windowDidMove()
     nx_dlg_saveposition(rsrc, x, y);
     if (get_num(rsrc, "_dlg_isChild") != 1) {
         dialog_point() = QPointF(x, y);
+        dialog_point_given = true;
         // The next dialog placed at the engine's last point starts where this one went.
         last_point = {static_cast<double>(x), static_cast<double>(y)};
     }
@@ -476,10 +491,17 @@ void dlgwin_getsize(void* win, int* width, int* height)
     *height = c && c->window() ? c->window()->height() : 0;
 }
 
-// nexum64 starts a dialog where the last one was left (the remembered point), not at the centre.
+// nexum64 starts a dialog where the last one was left (the remembered point); before any stood
+// anywhere, at the centre of the screen.
 void dlgwin_center(void* win)
 {
     QPointF p = NXDialogWindowController::dialog_point();
+    if (!dialog_point_given)
+        if (auto* c = as_controller(win); c && c->window()) {
+            const QRect s = layout_visible_screen();
+            const QSize whole = c->window()->size().grownBy(wm_frame_margins(c->window()));
+            p = QPointF(s.x() + (s.width() - whole.width()) / 2, s.y() + (s.height() - whole.height()) / 2);
+        }
     dlgwin_set_topleft(win, p.x(), p.y());
 }
 

@@ -13,6 +13,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/estimation/estimation.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -651,6 +652,14 @@ int gedishowdialog(ginfo* gi, const char* dialog, const char* text)
 {
     if (!gi) return 0;
     return dialog_cr_and_run(dialog, "", 0, text, gi->window, 0);
+}
+
+std::string gedi_dialog_unavailable(const std::string& dialog, const std::string& named_by)
+{
+    if (dialog == "gr_ed_") return named_by + " names no dialog";
+    char path[512];
+    if (!srchado(dialog.c_str(), "dlg", 1, path)) return dialog + ".dlg is not found along the ado path";
+    return "";
 }
 
 int gedi_objtype2tbt(const char* w)

@@ -20,7 +20,7 @@ run '_dialog show t' '@@ dump dialog' \
     '@@ focus dialog main.sp' '@@ key Ctrl+A' '@@ type 15' '@@ key Tab' "$(v sp)" '@@ dump dialog' \
     '@@ focus dialog main.sp' '@@ key Ctrl+A' '@@ type 3' '@@ type x' "$(v sp)" \
     '@@ key Ctrl+A' '@@ key Delete' '@@ key Tab' "$(v sp)"
-win T 266,399,520,355 "the window of t, its whole frame on the 800 x 800 screen"
+win T 140,240,520,355 "the window of t, the first dialog, centred on the 800 x 800 screen"
 lacks '@@ shown window "T" "" buttons="OK|Submit|Cancel"' "a dialog that is not modal is not announced"
 has '@@ main.ed: "abcde" bounds=10,11,110,31' "ed's default within max(5)"
 has '@@ main.r2: checked "" bounds=10,133,110,147' "r2 on"
@@ -214,7 +214,7 @@ run '_dialog show t' '@@ focus dialog main.ed' '@@ key Shift+Return' '@@ dump di
     '@@ focus dialog main.pw' '@@ key Return' '@@ dump dialog'
 [ "$(grep -c '^\. display 42$' out.txt)" -eq 3 ] || fail "Submit twice and OK: $(grep -c 'display 42' out.txt)"
 [ "$(grep -c '^42$' out.txt)" -eq 3 ] || fail "the command ran"
-win T 266,399,520,355 "Submit leaves the dialog open"
+win T 140,240,520,355 "Submit leaves the dialog open"
 has '@@ error no such window' "OK closes it"
 
 # ---- the expression builder ----------------------------------------------------------------------------
@@ -243,7 +243,7 @@ has '@@ text: focus "dd" bounds=0,0,796,65' "after closing, names go to the Comm
 run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
     '_dialog show t' '@@ move dialog 40 100' '@@ close dialog' '_dialog show t' '@@ dump dialog:t' \
     '@@ shot dialog t.png'
-win T2 242,349,544,405 "two pages: 24 wider, 50 higher, moved in to stand on the screen"
+win T2 140,240,544,405 "two pages: 24 wider, 50 higher, on the screen"
 has '@@ tabs: "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
 has '@@ main.ed: focus "" bounds=15,47,115,67' "the first page's first field has the keyboard"
 win T 40,100,520,355 "a moved dialog's place is where the next one opens"
@@ -261,9 +261,9 @@ EOF
 # A child dialog that moves keeps the place of the next top-level dialog as it was.
 run '_dialog show t' '.t_dlg.create CHILD c' '@@ dump dialog' '@@ move dialog 50 60' '@@ close dialog' \
     '@@ close dialog' '@@ dump dialog' '_dialog show t' '@@ dump dialog'
-win Child 287,457,200,135 "the child over its parent"
+win Child 161,263,200,135 "the child over its parent"
 has '@@ error no such window' "closing pushes Cancel (else OK): both dialogs gone"
-win T 266,399,520,355 "a moved child leaves the point of new dialogs"
+win T 140,240,520,355 "a moved child leaves the point of new dialogs"
 
 # A modal dialog is announced; closing it lets the Command window run commands again.
 run '_dialog show m' '@@ click dialog btn:cancel' 'display 5'

@@ -27,7 +27,7 @@ has '@@ validate openGraph: enabled=1 ""' "not modal after the alert"
 mapfile -t example < <(/usr/bin/python3 "$here/helpexample.py" "$here/../../system/ado/base/g/graph_editor.nxhlp")
 run "${example[@]}" '@@ click "title:Graph (G1)" "Edit Graph"' "@@ dump $e"
 grep -q '^@@ window "Graph Editor (G1)" visible=1' out.txt || fail "the help example in the editor: $(grep '^@@ window' out.txt)"
-grep -q '^@@ browser tree: title$' out.txt || fail "the example's browser: $(grep '^@@ browser' out.txt | head -3)"
+grep -q '^@@ browser tree: G1{title}$' out.txt || fail "the example's browser: $(grep '^@@ browser' out.txt | head -3)"
 lacks '@@ shown alert "This is not a \"live\" graph and therefore cannot be edited." "Only a graph drawn live for a graph object of the class system (gdi init with the live option) can be edited; graph7 graphs and graphs read from files cannot. See help graph_editor." buttons="OK"' "the example is live"
 grep -q '^r([0-9]*);$' out.txt && fail "the help example fails: $(grep -B3 '^r(' out.txt | head -8)"
 

@@ -24,6 +24,7 @@
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/textwin/textwin.h"
 #include "gui/toolwidgets.h"
+#include "gui/viewer.h"
 
 namespace {
 
@@ -73,8 +74,15 @@ NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringL
     const struct {
         int tag;
         const char* action;
-    } sends[] = {{1, "openDocument:"}, {2, "saveDocument:"}, {5, "handleViewerItem:"}, {7, "selectTopGraphAction:"},
+    } sends[] = {{1, "openDocument:"}, {2, "saveDocument:"}, {7, "selectTopGraphAction:"},
                  {8, "doedit:"}, {9, "showDataEditor:"}, {10, "showDataBrowser:"}};
+    // The Viewer button brings a minimized Viewer back, and only that: the question of a file
+    // to view is for a Viewer already in sight.
+    QObject::connect(buttons_[4], &QToolButton::clicked, this, [] {
+        wininfodf* wi = viewer_getawi();
+        if (wi && wi->controller && wi->controller->isMinimized()) wi_focus(wi);
+        else send_action("handleViewerItem:", 0);
+    });
     for (const auto& s : sends) {
         std::string action = s.action;
         QObject::connect(buttons_[s.tag - 1], &QToolButton::clicked, this, [action] { send_action(action, 0); });

@@ -320,6 +320,7 @@ NXDoEditDocument::NXDoEditDocument()
     registerActions();
     connect(text_->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
         setWindowModified(changed);
+        NXDocumentController::setDocumentTitle(this, windowMenuTitle());
         validateToolbar();
     });
     connect(text_, &QPlainTextEdit::selectionChanged, this, [this] { validateToolbar(); });
@@ -350,10 +351,15 @@ NXDoEditDocument::NXDoEditDocument()
     if (NXDoEditDocument* front = currentDocument()) {
         // A title bar down and right of the front one; where that would leave the screen or
         // cover the Command window, the cascade starts again at the first one's place.
-        resize(front->size());
-        const QSize whole = front->frameGeometry().size();
-        const QRect at = cascade_clear_of(front->pos(), whole, screen, cascade_step().x(), command_window_frame(),
-                                          first_frame().topLeft());
+        // The front one's size, but never shorter than the oldest open one's, where the cascade
+        // began and where each new diagonal starts: a window the cascade ended above the Command
+        // window would hand on its own height, and the next ones would each end shorter again,
+        // down to a few lines; the cascade starts a new diagonal instead.
+        const QRect first = open_docs.back()->frameGeometry();
+        QSize whole = front->frameGeometry().size();
+        whole.setHeight(std::max(whole.height(), first.height()));
+        resize(whole - (front->frameGeometry().size() - front->size()));
+        const QRect at = cascade_clear_of(front->pos(), whole, screen, cascade_step().x(), command_window_frame(), first.topLeft());
         if (at.size() == whole) move(at.topLeft());
         else place_window_frame(this, at, screen);
     } else {
@@ -373,11 +379,15 @@ QString NXDoEditDocument::displayName() const { return path_.isEmpty() ? untitle
 
 bool NXDoEditDocument::isDocumentEdited() const { return text_->document()->isModified(); }
 
+// The Window menu's entry reads as the title bar does: the name, marked "*" while the text has
+// changes not saved.
+QString NXDoEditDocument::windowMenuTitle() const { return displayName() + (isDocumentEdited() ? QStringLiteral("*") : QString()); }
+
 void NXDoEditDocument::retitle()
 {
     // The desktop's mark of a changed document follows the text's modified state.
     setWindowTitle(displayName() + QStringLiteral("[*]"));
-    NXDocumentController::setDocumentTitle(this, displayName());
+    NXDocumentController::setDocumentTitle(this, windowMenuTitle());
     rename_for_driver();
 }
 
@@ -462,7 +472,7 @@ bool NXDoEditDocument::saveDocument()
     text_->document()->setModified(false);
     keptTextSettled();
     NXDocumentController::nx_noteNewRecentDocumentPath(path_);
-    NXDocumentController::setDocumentTitle(this, displayName());
+    NXDocumentController::setDocumentTitle(this, windowMenuTitle());
     return true;
 }
 

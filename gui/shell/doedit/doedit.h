@@ -176,6 +176,7 @@ private:
     void registerActions();
     void validateToolbar();
     void retitle();
+    QString windowMenuTitle() const;
     void storeFrame();
     void snapSize(int width, int height);
     bool validateAction(const std::string& action, int tag, QString* title) const;

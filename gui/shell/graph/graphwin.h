@@ -107,6 +107,10 @@ public:
     void setUndoRedo(bool undo, bool enabled, const char* text);
     // Whether an action of the window may be chosen now, and its title (menu) or tip (toolbar).
     bool validateItem(const std::string& action, int tag, QString* title) const;
+    // Why the action's dialog, named by the graph's own members (its "_dialog", its plot
+    // region's "dialog"), cannot open (gedi_dialog_unavailable); empty when it can or the action
+    // opens no such dialog.
+    std::string dialogUnavailable(const std::string& action) const;
     void validateToolbar();
     QAction* toolbarItem(const char* id) const;
 
@@ -149,6 +153,11 @@ private:
     // in as far as the screen needs.
     void resizeKeepingTop(QSize frame, int left = INT_MIN);
     QSize chrome() const;
+    // The whole frame moved clear of the windows that stand above graph windows (the Command
+    // window, the toolbar), or shrunk to the graph's shape (height over width r) into the gap that
+    // holds two thirds of it; the frame itself when it meets none of them. With title_bars, the
+    // title bars of other windows it would hide are kept clear of too.
+    QRect clearFrame(const QRect& frame, const QRect& vis, double r, bool title_bars = true);
     ginfo* gi_;
     NXGraphViewQt* view_;
     QToolBar* toolbar_;

@@ -180,12 +180,21 @@ int NXPreferencesObject::readPreferenceFile(const std::string& path)
 namespace {
 void (*default_layout)() = nullptr;
 
+// The open Viewers and graphs placed as new ones are, clear of the Command window where it now
+// stands.
+void place_documents()
+{
+    NXViewerWindowController::placeOpenViewers();
+    prefs_reset_graph_windows();
+}
+
 // The first start's layout again, and the documents cascaded from it clear of the Command window.
 void lay_out_defaults()
 {
     if (!default_layout || batchmode) return;
     default_layout();
     NXDoEditDocument::resetUsingDefaults(false);
+    place_documents();
 }
 }  // namespace
 
@@ -205,13 +214,13 @@ void NXPreferencesObject::resetWindowsUsingDefaults(bool defaults)
     if (NXMainToolbarController::existing()) NXMainToolbarController::resetUsingDefaults(defaults);
     prefs_reset_dialog_windows(defaults);
     NXDoEditDocument::resetUsingDefaults(defaults);
-    prefs_reset_graph_windows();
     NXViewerWindowController::resetUsingDefaults(defaults);
     NXEditWindowController::resetUsingDefaults(defaults);
     NXReviewWindowController::resetUsingDefaults(defaults);
     NXVariablesWindowController::resetUsingDefaults(defaults);
     NXResultsWindowController::resetUsingDefaults(defaults);
     prefs_reset_command_window(defaults);
+    place_documents();
 }
 
 // ---- the Preferences menu --------------------------------------------------------------------------

@@ -199,7 +199,6 @@ void NXViewerWindowController::resetUsingDefaults(bool defaults)
         wi_default_colors(&wins[1]);
     }
     saveClassPreferences();
-    NXViewerWindowController* prev = nullptr;
     for (wininfodf* wi : viewer_list()) {
         auto* c = controller_of(wi);
         if (!c) continue;
@@ -212,15 +211,21 @@ void NXViewerWindowController::resetUsingDefaults(bool defaults)
         wi->schemetype = wins[1].schemetype;
         wi_copyscheme(wi);
         c->applyWindowSettings();
-        if (!prev) {
-            c->move(layout_visible_screen().center() - c->rect().center());
-            center = 0;
-            if (prefH) prefsavenint("Viewer", "center", 0);
-        } else {
-            c->move(prev->pos() + QPoint(22, 22));
-        }
+    }
+}
+
+void NXViewerWindowController::placeOpenViewers()
+{
+    NXViewerWindowController* prev = nullptr;
+    for (wininfodf* wi : viewer_list()) {
+        auto* c = controller_of(wi);
+        if (!c || c->isMinimized()) continue;
+        if (!prev) c->placeCentred();
+        else c->placeAfter(prev);
         prev = c;
     }
+    center = 0;
+    if (prefH && prev) prefsavenint("Viewer", "center", 0);
 }
 
 QMenu* NXViewerWindowController::searchMenu()
@@ -479,27 +484,35 @@ void NXViewerWindowController::place()
 {
     if (wi_->keep) return;
     if (center) {
-        const QRect screen = layout_visible_screen();
-        QRect f = frame_to_screen(location_);
-        f.moveCenter(screen.center());
-        place_window_frame(this, clear_of_command_window(fit_inside(f, screen), screen), screen);
-        storeFrame();
+        placeCentred();
         center = 0;
         if (prefH) prefsavenint("Viewer", "center", 0);
         return;
     }
-    if (wininfodf* front = viewer_top(); front && front->controller) {
-        const QSize whole = size().grownBy(wm_frame_margins(this));
-        const QRect screen = layout_visible_screen();
-        const QPoint at = cascade_next(front->controller->pos(), whole, screen, pt_to_px(22));
-        const QRect clear = end_above(QRect(at, whole), command_window_frame());
-        if (clear.size() == whole) move(clear.topLeft());
-        else place_window_frame(this, clear, screen);
-        // Until the window manager shows its frame, the location holds the frame asked for.
-        const QRectF f = frame_from_screen(clear);
-        setLocation(f.x(), f.y(), f.width(), f.height());
-        storeFrame();
-    }
+    if (wininfodf* front = viewer_top(); front && front->controller) placeAfter(front->controller);
+}
+
+void NXViewerWindowController::placeCentred()
+{
+    const QRect screen = layout_visible_screen();
+    QRect f = frame_to_screen(location_);
+    f.moveCenter(screen.center());
+    place_window_frame(this, clear_of_command_window(fit_inside(f, screen), screen), screen);
+    storeFrame();
+}
+
+void NXViewerWindowController::placeAfter(const QWidget* front)
+{
+    const QSize whole = size().grownBy(wm_frame_margins(this));
+    const QRect screen = layout_visible_screen();
+    const QPoint at = cascade_next(front->pos(), whole, screen, pt_to_px(22));
+    const QRect clear = end_above(QRect(at, whole), command_window_frame());
+    if (clear.size() == whole) move(clear.topLeft());
+    else place_window_frame(this, clear, screen);
+    // Until the window manager shows its frame, the location holds the frame asked for.
+    const QRectF f = frame_from_screen(clear);
+    setLocation(f.x(), f.y(), f.width(), f.height());
+    storeFrame();
 }
 
 void NXViewerWindowController::setupDefaults()

@@ -33,6 +33,9 @@ public:
     static float transparency();
     static void setTransparency(float t);
     static void resetUsingDefaults(bool defaults);
+    // The open Viewers placed as new ones are, front first: it centred clear of the Command
+    // window, each next one a step down and right of the one before, ended above it.
+    static void placeOpenViewers();
     static void readClassPreferences();
     // The class settings read from the preferences, once, before the first Viewer needs them.
     static void initializeClass();
@@ -70,6 +73,8 @@ private:
     void setupPageButtons();
     void controlTextDidChange();
     void place();
+    void placeCentred();
+    void placeAfter(const QWidget* front);
 
     NXViewerTextField* keyedithwnd_ = nullptr;
     NXViewerSearchField* searchField_ = nullptr;
