@@ -53,7 +53,7 @@ for keys in $2; do
 done
 stop
 EOF2
-timeout 250 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash inner.sh "$prog" "$resets" > inner.txt 2>&1 ||
+timeout 250 bash "$here/xrun.sh" bash inner.sh "$prog" "$resets" > inner.txt 2>&1 ||
     { echo "FAIL: $(cat inner.txt)"; exit 1; }
 [ -n "${KEEP_PICTURES:-}" ] && cp ./*.png "$KEEP_PICTURES"/
 fails=0

@@ -31,7 +31,7 @@ sleep 1
 step import -window "$res" after.png
 stop
 EOF2
-timeout 250 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash inner.sh "$prog" > inner.txt 2>&1 ||
+timeout 250 bash "$here/xrun.sh" bash inner.sh "$prog" > inner.txt 2>&1 ||
     { echo "FAIL: $(cat inner.txt)"; exit 1; }
 [ -z "${KEEP_PICTURES:-}" ] || cp ./*.png "$KEEP_PICTURES"/
 /usr/bin/python3 - <<'PY'
