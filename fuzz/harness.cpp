@@ -45,10 +45,14 @@ void on_cpu_limit(int)
     altstopflag = altstopflag_val;
 }
 
+// After the first Break the timer presses it again every tenth of a second of CPU, as a person
+// would: the signal sets stopflag at once, where a front end sets it at its next poll, so a
+// Break landing between a loop's last poll and the next line's start is cleared there unseen.
 void arm_break(int seconds)
 {
     itimerval t{};
     t.it_value.tv_sec = seconds;
+    if (seconds) t.it_interval.tv_usec = 100000;
     setitimer(ITIMER_PROF, &t, nullptr);
 }
 
