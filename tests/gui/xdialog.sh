@@ -10,18 +10,11 @@ cp "$here/dialogs/tabs.dlg" .
 cat > inner.sh <<'EOF2'
 set -u
 source ./desk.sh "$1"
-type_line() { step xdotool windowactivate --sync "$cmd"; step xdotool type --delay 2 -- "$1"; step xdotool key Return; }
-# The frame of the window: its inside and the window manager's extents around it.
-frame() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    read -r l r t b <<< "$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p')"
-    echo "frame $((X - ${l:-0})) $((Y - ${t:-0})) $((X + WIDTH + ${r:-0})) $((Y + HEIGHT + ${b:-0}))"
-}
 for pass in 1 2; do
     type_line '_dialog show tabs'
     d=$(step xdotool search --sync --onlyvisible --name '^Tabs$' | head -1)
     sleep 1
-    frame "$d"
+    frame "$d" frame
     step import -window root "desk$pass.png"
     step xdotool windowactivate --sync "$d"
     step xdotool key Escape

@@ -16,20 +16,6 @@ esac
 cat > inner.sh <<'EOF2'
 set -u
 source ./desk.sh "$1"
-type_line() { step xdotool windowactivate --sync "$cmd"; step xdotool type --delay 2 -- "$1"; step xdotool key Return; }
-# inside WINDOW: its inside on the screen as X, Y, WIDTH, HEIGHT (xwininfo's; xdotool's place
-# of a framed window counts the frame twice); frame WINDOW NAME: its whole frame, left top right
-# bottom, the manager's extents around the inside.
-inside() {
-    X=0 Y=0 WIDTH=0 HEIGHT=0
-    [ -n "$1" ] || return
-    eval "$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *\(-\?[0-9]*\)/X=\1/p; s/^ *Absolute upper-left Y: *\(-\?[0-9]*\)/Y=\1/p; s/^ *Width: *\([0-9]*\)/WIDTH=\1/p; s/^ *Height: *\([0-9]*\)/HEIGHT=\1/p')"
-}
-frame() {
-    inside "$1"
-    read -r l r t b <<< "$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p')"
-    echo "$2 $((X - ${l:-0})) $((Y - ${t:-0})) $((X + WIDTH + ${r:-0})) $((Y + HEIGHT + ${b:-0}))"
-}
 type_line 'view help summarize'
 step xdotool search --sync --onlyvisible --name '^Viewer' > /dev/null
 type_line 'do live.do'

@@ -11,7 +11,6 @@ kind=${2:-nexum64}
 cat > inner.sh <<'EOF'
 set -u
 source ./desk.sh "$1"
-type_line() { step xdotool windowactivate --sync "$cmd"; step xdotool type --delay 2 -- "$1"; step xdotool key Return; }
 type_line 'view help _regress'
 viewer=$(step xdotool search --sync --onlyvisible --name '^Viewer' | head -1)
 sleep 1.5
