@@ -876,16 +876,21 @@ def case_wide_wrap():
         shutil.rmtree(work, ignore_errors=True)
 
 
-def waits_for_writer(pid):
-    """Until the process waits in the open of a FIFO for its writer (or gives up after WAIT s)."""
+def waits_in(pid, where):
+    """Until where(the kernel's name of the process's wait) is true (or gives up after WAIT s)."""
     for _ in range(WAIT * 10):
         try:
             with open("/proc/%d/wchan" % pid) as f:
-                if f.read().strip() == "wait_for_partner":
+                if where(f.read().strip()):
                     return
         except OSError:
             return
         select.select([], [], [], 0.1)
+
+
+def waits_for_writer(pid):
+    """Until the process waits in the open of a FIFO for its writer."""
+    waits_in(pid, lambda w: w == "wait_for_partner")
 
 
 def case_fifo_break():
@@ -914,15 +919,8 @@ def case_fifo_break():
 
 
 def waits_for_data(pid):
-    """Until the process waits in a read of a pipe for more data (or gives up after WAIT s)."""
-    for _ in range(WAIT * 10):
-        try:
-            with open("/proc/%d/wchan" % pid) as f:
-                if "pipe" in f.read():
-                    return
-        except OSError:
-            return
-        select.select([], [], [], 0.1)
+    """Until the process waits in a read of a pipe for more data."""
+    waits_in(pid, lambda w: "pipe" in w)
 
 
 def case_fifo_read_break():
