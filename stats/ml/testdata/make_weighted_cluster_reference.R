@@ -44,6 +44,19 @@ sandwich_of <- function(S, w, negH, cl) {
   D %*% M %*% D
 }
 
+# Newton steps from th on a likelihood whose pieces(th) give its weighted score g and Hessian H,
+# until a step is below 1e-14; the fit's coefficients, score rows, minus Hessian and log likelihood.
+newton <- function(pieces, th) {
+  for (it in 1:100) {
+    q <- pieces(th)
+    step <- solve(-q$H, q$g)
+    th <- th + step
+    if (max(abs(step)) < 1e-14) break
+  }
+  q <- pieces(th)
+  list(b = th, S = q$S, negH = -q$H, ll = q$ll)
+}
+
 # Ordered model: P(y = j) = F(cut_j - xb) - F(cut_{j-1} - xb). u and l are linear in the
 # parameters (b, cuts) with gradients Au and Al, so the observation's log P has gradient
 # (f(u) Au - f(l) Al)/P and Hessian (f'(u) Au Au' - f'(l) Al Al')/P - g g'.
@@ -68,15 +81,7 @@ ordered_fit <- function(y, X, w, link, start) {
     H <- crossprod(Au, Au * (w * fpu / P)) - crossprod(Al, Al * (w * fpl / P)) - crossprod(S, S * w)
     list(ll = sum(w * log(P)), S = S, g = colSums(S * w), H = H)
   }
-  th <- start
-  for (it in 1:100) {
-    q <- pieces(th)
-    step <- solve(-q$H, q$g)
-    th <- th + step
-    if (max(abs(step)) < 1e-14) break
-  }
-  q <- pieces(th)
-  list(b = th, S = q$S, negH = -q$H, ll = q$ll)
+  newton(pieces, start)
 }
 
 # Multinomial logit with the given base outcome: one equation (regressors, then the constant)
@@ -100,15 +105,7 @@ mlogit_fit <- function(y, X, w, base) {
     list(ll = sum(w * log(ifelse(y == base, 1 - rowSums(Pr), rowSums(Y * Pr)))), S = S,
          g = colSums(S * w), H = H)
   }
-  b <- rep(0, Q * e)
-  for (it in 1:100) {
-    q <- pieces(b)
-    step <- solve(-q$H, q$g)
-    b <- b + step
-    if (max(abs(step)) < 1e-14) break
-  }
-  q <- pieces(b)
-  list(b = b, S = q$S, negH = -q$H, ll = q$ll)
+  newton(pieces, rep(0, Q * e))
 }
 
 num <- function(v) paste(sprintf("%.17g", v), collapse = ", ")
