@@ -367,7 +367,6 @@ int collinear_step(int post, ml_problem* pb)
         mn.push_back(sums[i] / N);
         b_cons.add(-s * (sums[i] / N));
     }
-    if (about) b[static_cast<size_t>(c - first)] = b_cons.value();
     pb->centre_fit = raw_ill ? 1 : 0;
 
     if (pb->collinear != 1) {

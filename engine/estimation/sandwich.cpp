@@ -183,23 +183,11 @@ void centred_sandwich::outer(const ddouble* z, double f)
 
 void centred_sandwich::add(const double* x, double s, double f)
 {
-    if (exact_) {
-        scores(x, s);
+    scores(x, s);
+    if (exact_)
         outer(z_.data(), f);
-        return;
-    }
-    // the plain road in one loop: it runs once an observation on every robust fit
-    double* z = zp_.data();
-    const int n = cons_ ? k_ - 1 : k_;
-    const double* m = m_.data();
-    for (int j = 0; j < n; ++j) z[j] = s * (cons_ ? x[j] - m[j] : x[j]);
-    if (cons_) z[k_ - 1] = s;
-    double* M = Mp_.data();
-    for (int i = 0; i < k_; ++i) {
-        const double fi = f * z[i];
-        double* row = M + static_cast<size_t>(i) * k_;
-        for (int j = 0; j <= i; ++j) row[j] += fi * z[j];
-    }
+    else
+        outer_plain(zp_.data(), f);
 }
 
 void centred_sandwich::add_to_group(const double* x, double s)

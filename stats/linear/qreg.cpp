@@ -259,7 +259,7 @@ int quant1a(qfit& f)
             }
             const double sd = n > 0 ? std::sqrt(ss.value() / n) : 0;
             f.cm[static_cast<size_t>(j)] = m;
-            f.cs[static_cast<size_t>(j)] = sd > 0 && std::isfinite(sd) ? std::ldexp(1.0, std::ilogb(sd)) : 1;
+            f.cs[static_cast<size_t>(j)] = centring_unit(sd);
         }
         if (poll_break()) return 1;
     }

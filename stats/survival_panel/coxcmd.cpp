@@ -271,7 +271,7 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
     if (centred) {
         ml_uncentre(cen, k, b, H);
         for (std::vector<double>* r : {&esr, &sch})
-            if (r->size() >= static_cast<size_t>(cp->n_sample) * K)
+            if ((r != &esr || cp->esr_first) && r->size() >= static_cast<size_t>(cp->n_sample) * K)
                 for (int i = 0; i < cp->n_sample; ++i) ml_raw_scores(cen, r->data() + static_cast<size_t>(i) * K);
         if (cp->esr_first && !cp->has_weights)
             for (int a = 0; a < K; ++a) putvar_values(cp, cp->esr_first + a, esr, K, a);
