@@ -229,9 +229,7 @@ bool for_want_of_memory(int rc)
     default: return false;
     }
 }
-}  // namespace
 
-namespace {
 // The lines of a reload that failed for want of room (help r(901) says what they mean).
 void say_no_room(int flags)
 {

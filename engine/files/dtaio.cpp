@@ -283,6 +283,12 @@ std::vector<int> loaded_vars(const source& s, bool snapshot)
     return keep;
 }
 
+// The variables of keep that are the user's: all but the sample marker.
+int user_vars(const source& s, const std::vector<int>& keep)
+{
+    return static_cast<int>(keep.size()) - static_cast<int>(std::count(keep.begin(), keep.end(), s.m.esample));
+}
+
 // The checks a dataset of the file's variables keep and n observations must pass before the
 // data in memory are dropped for it: the widest record, the number of variables (one slot
 // stays for the marker), the room of the data area. 0 or a code after its message; no message
@@ -291,14 +297,10 @@ int check_room(const source& s, const std::vector<int>& keep, int64_t n, bool sn
 {
     const int mwidth = width_of(s, keep);
     if (mwidth > maxlrecl) return error(1000);
-    int users = static_cast<int>(keep.size());
-    for (int i : keep)
-        if (i == s.m.esample) --users;
-    if (users >= maxmaxvar) return snapshot ? 900 : error(900);
+    if (user_vars(s, keep) >= maxmaxvar) return snapshot ? 900 : error(900);
     if (!partition_holds(mwidth, n)) return snapshot ? 901 : error(901);
     return 0;
 }
-
 
 // Empties the dataset and puts the file's variables keep (positions in the file, ascending) in
 // the tables, with no observations: types, names, formats, value-label names and variable
@@ -311,10 +313,7 @@ int define_vars(const source& s, const std::vector<int>& keep)
     if (mwidth >= syslrecl)
         if (int rc = repartvar(mwidth - syslrecl + 2)) return error(rc);
     fitstride(mwidth);
-    int users = static_cast<int>(keep.size());
-    for (int i : keep)
-        if (i == m.esample) --users;
-    if (users >= maxvar) return error(900);
+    if (user_vars(s, keep) >= maxvar) return error(900);
     for (size_t n = 0; n < keep.size(); ++n) {
         const size_t i = static_cast<size_t>(keep[n]);
         typlist[n] = s.mtypes[i];
@@ -474,23 +473,14 @@ int read_records(const source& s, const std::vector<int>& keep, int first, int l
                : read_records_as<false>(s, keep, first, last, select, had333, sorted);
 }
 
-// The file's own sort list, which a part's later list is taken from, ends where the one in
-// memory was cut: the keys in memory are its leading entries.
-void keep_sorted_part(source& s, int held)
+// A reader whose file said its data are sorted by the sort list in memory, and found them in
+// order only by its first held keys: the rest of the list goes, with a note naming the claim.
+// Whether the claim was cut.
+bool cut_sort_claim(int held)
 {
     int claimed = 0;
     while (srtlist[claimed]) ++claimed;
-    if (held >= claimed) return;
-    cut_sort_claim(held);
-    s.m.srt[static_cast<size_t>(held)] = 0;
-}
-}  // namespace
-
-void cut_sort_claim(int held)
-{
-    int claimed = 0;
-    while (srtlist[claimed]) ++claimed;
-    if (held >= claimed) return;
+    if (held >= claimed) return false;
     {
         outlev_guard lev(1);
         spout21("(note: file says sorted by");
@@ -512,14 +502,21 @@ void cut_sort_claim(int held)
         newline();
     }
     srtlist[held] = 0;
+    return true;
 }
+
+// The file's own sort list, which a part's later list is taken from, ends where the one in
+// memory was cut: the keys in memory are its leading entries.
+void keep_sorted_part(source& s, int held)
+{
+    if (cut_sort_claim(held)) s.m.srt[static_cast<size_t>(held)] = 0;
+}
+}  // namespace
 
 void check_sort_claim()
 {
     const key_order order(srtlist);
-    int held = order.nkeys();
-    for (int j = 2; j <= nobs && held; ++j) held = order.held(dtaptr(1, j - 1) - mapi[0], dtaptr(1, j) - mapi[0], held);
-    cut_sort_claim(held);
+    cut_sort_claim(order.held_over(2, nobs, order.nkeys()));
 }
 
 namespace {
@@ -769,8 +766,7 @@ int dta_save(const char* fname, const save_options& o)
     const std::vector<int> order = written_vars(o, &marker);
     const int count = static_cast<int>(order.size());
     // The record as in memory, when the file keeps its layout; else gathered field by field.
-    bool inplace = true;
-    for (int i = 0; i < count && inplace; ++i) inplace = order[static_cast<size_t>(i)] == i + 1;
+    const bool inplace = marker == 0 || marker == nvar;
     int w = 0;
     for (int v : order) w += bytlenc(typlist[v - 1]);
 

@@ -310,8 +310,7 @@ int xwinexec();
 int use();
 int save();
 int preserve();
-int restore(int flags);   // 0 reads the command line; else 1 + 2 (not) + 4 (keep the snapshot) + 8 (a level's own;
-                          // + 16 a do-file's, after its last echo)
+int restore(int flags);   // 0 reads the command line; else 1 + 2 (not) + 4 (keep the snapshot) + 8 (a level's own)
 int syspreserve(int keepdata);
 // A program whose automatic restore failed hands its snapshot to its caller (at level), which
 // holds one of its own: the caller's restore brings back the data it ran the program with, and

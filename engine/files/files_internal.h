@@ -22,9 +22,7 @@ bool not_regular(const struct stat& st);
 // as the variable's label when the name is not the text.
 int foreign_varname(const std::string& name, const std::string& fallback, bool clip, int self, std::string& out);
 
-// A reader whose file said its data are sorted by the sort list in memory, and found them in
-// order only by its first held keys: the rest of the list goes, with a note naming the claim.
-void cut_sort_claim(int held);
-// The same over the observations in memory, in one pass: what a reader that cannot look as
-// it reads (xmluse) checks once the data are in.
+// A reader whose file said its data are sorted by the sort list in memory checks the claim over
+// the observations in memory, in one pass, once the data are in (xmluse, which cannot look as it
+// reads): the list is cut to the keys that hold, with a note naming the claim.
 void check_sort_claim();

@@ -321,7 +321,7 @@ int gen_vars(xml_node* row)
                     }
                 // A reserved word (long, in, _n, str5), or a tab or other control byte, names no
                 // variable: the column's var# instead, a reserved word its label.
-                const bool invalid = chkname(name.c_str(), 1) != 0 || chksinglename(name.c_str(), 0) != 0;
+                const bool invalid = chkname(name.c_str(), 1) != 0;
                 if (invalid || newvarname_check(name.c_str(), false) != 0) {
                     outlev_guard lev(outlev_proc);
                     spout21(("(" + typed + " is invalid variable name; renaming to " + vname + ")").c_str());

@@ -456,7 +456,7 @@ void godo_u(do_frame& f, int variant)
         // One that fails is the level's error: its data are not what the caller ran it with.
         int was_on = setbreak(0);
         preserve_level_end(nexum_level);
-        const int rc = psvfctr != -1 ? restore(1 | 8 | (variant == kind_program ? 0 : 16)) : 0;
+        const int rc = psvfctr != -1 ? restore(1 | 8) : 0;
         setbreak(was_on);
         if (rc && globalrc == 0) globalrc = rc;
     }
