@@ -604,6 +604,19 @@ bool no_schemas(odbc_handles& h)
            ok(pSQLGetInfo(h.dbc, 92, &catalogs, sizeof catalogs, &len)) && catalogs != 0;
 }
 
+// SQLColumns of table on stmt: in schema, or in that catalog where the server has no schemas.
+SQLRETURN table_columns(odbc_handles& h, SQLHANDLE stmt, std::string& schema, std::string& table)
+{
+    SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
+    const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
+    const bool catalog = part && no_schemas(h);
+    return waited(h, [&] {
+        return pSQLColumns(stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
+                           catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(table.data()),
+                           static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+    });
+}
+
 void listout(const char* name, const char* desc, bool plain)
 {
     outlev_guard lev(1);
@@ -755,15 +768,7 @@ int odbc_describe(odbc_handles& h)
     if (int rc = chkopt()) return rc;
     connection_guard guard{h};
     if (int rc = odbc_connect(h, true, true, nullptr)) return rc;
-    // The part before the dot is a schema, or the catalog where the server has no schemas.
-    SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
-    const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
-    const bool catalog = part && no_schemas(h);
-    SQLRETURN r = waited(h, [&] {
-        return pSQLColumns(h.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
-                           catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(table.data()),
-                           static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
-    });
+    SQLRETURN r = table_columns(h, h.stmt, schema, table);
     if (!ok(r)) return stmt_fail(h, r);
     char col[129] = "", type[129] = "";
     SQLLEN ci = 0, ti = 0;
@@ -1199,7 +1204,7 @@ void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring
         *ctype = SQL_C_CHAR;
         *stype = size == 0 ? 0 : static_cast<int>(size > 244 ? 244 : size);
     };
-    const bool datetype = sqltype == 9 || sqltype == 10 || sqltype == 11 || sqltype == 91 || sqltype == 92 || sqltype == 93;
+    const bool datetype = column_kind_of(sqltype) != column_kind::other;
     if (allstring || (datestring && datetype)) return asstring();
     switch (sqltype) {
     case -7: case -6: *ctype = SQL_C_SBIGINT; *stype = nx_byte; return;
@@ -1863,16 +1868,8 @@ std::vector<column_kind> column_kinds(odbc_handles& h, std::string sql, const st
         schema = table.substr(0, dot);
         name = table.substr(dot + 1);
     }
-    SQLCHAR* part = schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data());
-    const SQLSMALLINT partlen = schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS);
-    const bool catalog = part && no_schemas(h);
     // The name is a pattern to the driver ("_" any character): the rows are matched by name.
-    if (!ok(waited(h, [&] {
-            return pSQLColumns(st.stmt, catalog ? part : nullptr, catalog ? partlen : 0, catalog ? nullptr : part,
-                               catalog ? 0 : partlen, reinterpret_cast<SQLCHAR*>(name.data()),
-                               static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
-        })))
-        return kinds;
+    if (!ok(table_columns(h, st.stmt, schema, name))) return kinds;
     char tname[256] = "", cname[256] = "";
     int type = 0;
     SQLLEN ti = 0, ci = 0, yi = 0;
@@ -2158,18 +2155,20 @@ int odbc_write(odbc_handles& h, bool update)
     // How each value goes: a variable whose column is a date, a time or a timestamp as the text
     // it shows (refused, before anything is written, where its format and the column cannot
     // meet); everything else as it is.
-    std::vector<value_form> forms(vars.size() + (update ? 1 : 0), value_form::plain);
+    std::vector<int> sent(vars);   // the variables whose values go, in parameter order: an update's key last
+    if (update) sent.push_back(key);
+    std::vector<value_form> forms(sent.size(), value_form::plain);
     auto plan = [&](const std::string& sql, const std::vector<std::string>& columns) -> int {
         const std::vector<column_kind> kinds = column_kinds(h, sql, table, columns);
         if (h.calls.broke()) return 1;
         for (size_t k = 0; k < forms.size(); ++k) {
-            const int v = k < vars.size() ? vars[k] : key;
+            const int v = sent[k];
             if (int rc = value_form_for(v, kinds[k], columns[k], &forms[k])) return rc;
         }
         // Every value a form is asked of can be written in it, or nothing is.
         for (size_t k = 0; k < forms.size(); ++k) {
             if (forms[k] == value_form::plain) continue;
-            const int v = k < vars.size() ? vars[k] : key;
+            const int v = sent[k];
             std::string text;
             for (int j = nobs1; j <= nobs2; ++j) {
                 if (ifclause && !selobs(j)) continue;
@@ -2184,11 +2183,11 @@ int odbc_write(odbc_handles& h, bool update)
         return 0;
     };
     auto value = [&](size_t k, int j) {
-        const int v = k < vars.size() ? vars[k] : key;
+        const int v = sent[k];
         return value_of(v, j, forms[k]);
     };
     auto shown_value = [&](size_t k, bool quote) {
-        const int v = k < vars.size() ? vars[k] : key;
+        const int v = sent[k];
         return shown(vals.back(), isstrtype(typlist[v - 1]) || forms[k] != value_form::plain, quote);
     };
     if (!update) {
@@ -2238,7 +2237,7 @@ int odbc_write(odbc_handles& h, bool update)
                 vals.push_back(value(k, j));
                 if (sqlshow) list += (k ? ", " : "") + shown_value(k, quoted);
             }
-            show(head + list + ")");
+            if (sqlshow) show(head + list + ")");
         };
         if (first_obs) row(first_obs);
         row_batch batch(h, "INSERT INTO " + tab + " (" + cols + ") VALUES ", vars.size());
