@@ -384,15 +384,15 @@ void* create_resource(cls_key resource, void*, int centre)
     int px, py;
     if (nx_dlg_getposition(resource, &px, &py)) nx_dlg_saveposition(resource, -1, -1);
     bool modal = cls_get_num(cls_keyofnm_inclass(resource, "_dlg_modal")) == 1;
+    const bool child = cls_get_num(cls_keyofnm_inclass(resource, "_dlg_isChild")) == 1;
     void* win = dlgwin_create(nx_dlg_getTitle(resource).c_str(), r.w, r.h, modal);
     if (!win) return nullptr;
-    if (!fe_dlg_place(win, resource)) place(win, centre, cls_get_num(cls_keyofnm_inclass(resource, "_dlg_isChild")) == 1);
+    if (!fe_dlg_place(win, resource)) place(win, centre, child);
     if (rsrc_onwm_create(win, resource)) {
         dlgwin_release(win);
         bigalert(0, "Insufficient memory to load dialog", "", "", "");
         return nullptr;
     }
-    bool child = cls_get_num(cls_keyofnm_inclass(resource, "_dlg_isChild")) == 1;
     if (modal && child) {
         ctrlinfo pc;
         ci_init(pc);

@@ -106,10 +106,7 @@ QPointer<QMenu> object_menu, editor_menu;
 // of its shape, or narrowed, cut the contextual toolbar.)
 void place_editor_window(QWidget* win)
 {
-    const QRect vis = layout_visible_screen();
-    const QMargins m = wm_frame_margins(win);
-    const QRect frame(win->geometry().topLeft() - QPoint(m.left(), m.top()), win->size().grownBy(m).boundedTo(vis.size()));
-    place_window_frame(win, fit_inside(frame, vis), vis);
+    place_window_frame(win, window_frame(win), layout_visible_screen());
 }
 
 graph_window* win_of(const ginfo* gi) { return gi ? carbon_graph_window(gi) : nullptr; }
@@ -676,9 +673,9 @@ std::string dialog_unavailable(const ginfo* gi, const std::string& c)
 {
     const std::string n = gi->name;
     if (c == "GTit" || c == "GSiz" || c == "GAsp" || c == "GReg" || c == "GCom")
-        return gedi_dialog_unavailable("gr_ed_" + str_of(n + "._dialog"), n + "._dialog");
+        return gedi_dialog_unavailable(n + "._dialog");
     if ((c == "GPlR" || c == "GRef") && exists(n + ".plotregion1"))
-        return gedi_dialog_unavailable("gr_ed_" + str_of(n + ".plotregion1.dialog"), n + ".plotregion1.dialog");
+        return gedi_dialog_unavailable(n + ".plotregion1.dialog");
     return "";
 }
 

@@ -404,9 +404,9 @@ std::string NXGraphWindowController::dialogUnavailable(const std::string& a) con
     if (!gi_) return "";
     const std::string n = gi_->name;
     if (a == "graphMenuAction:" || a == "byCombineOrgAction:")
-        return gedi_dialog_unavailable("gr_ed_" + str_of(n + "._dialog"), n + "._dialog");
+        return gedi_dialog_unavailable(n + "._dialog");
     if (a == "plotRegionAndAddRefLineAction:" && exists(n + ".plotregion1"))
-        return gedi_dialog_unavailable("gr_ed_" + str_of(n + ".plotregion1.dialog"), n + ".plotregion1.dialog");
+        return gedi_dialog_unavailable(n + ".plotregion1.dialog");
     return "";
 }
 

@@ -654,8 +654,9 @@ int gedishowdialog(ginfo* gi, const char* dialog, const char* text)
     return dialog_cr_and_run(dialog, "", 0, text, gi->window, 0);
 }
 
-std::string gedi_dialog_unavailable(const std::string& dialog, const std::string& named_by)
+std::string gedi_dialog_unavailable(const std::string& named_by)
 {
+    const std::string dialog = "gr_ed_" + ge_member_text(named_by);
     if (dialog == "gr_ed_") return named_by + " names no dialog";
     char path[512];
     if (!srchado(dialog.c_str(), "dlg", 1, path)) return dialog + ".dlg is not found along the ado path";

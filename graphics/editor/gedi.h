@@ -56,10 +56,10 @@ void gedi_graph_saved(ginfo* gi);
 bool isUnsignedInteger(const char* text);
 void gedicursor(ginfo* gi, int on);
 int gedishowdialog(ginfo* gi, const char* dialog, const char* text);
-// Why the editor's menus cannot open the dialog `dialog` (a Graph-menu item is greyed with it as
-// its tip): `named_by` (the member the name came from, such as "G1._dialog") named none, or no
-// DIALOG.dlg is found along the ado path. Empty when the dialog can open.
-std::string gedi_dialog_unavailable(const std::string& dialog, const std::string& named_by = "");
+// Why the editor's menus cannot open the dialog gr_ed_NAME that the member `named_by` (such as
+// "G1._dialog") names (a Graph-menu item is greyed with it as its tip): it names none, or no
+// gr_ed_NAME.dlg is found along the ado path. Empty when the dialog can open.
+std::string gedi_dialog_unavailable(const std::string& named_by);
 // The object-type tables: 0 for "" and "none", -1 for a word not in the table.
 int gedi_objtype2tbt(const char* word);
 int gedi_objtype2et(const char* word);
