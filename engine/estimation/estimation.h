@@ -501,7 +501,7 @@ void ml_orthonormalise(ml_centring* c, double* x, size_t n, size_t ld);
 void ml_layout_equations(ml_centring* c, int k, int neq, bool cons);
 // The layout of an ordered model: the regressors, then k - regressors cut points (sign +1).
 void ml_layout_cuts(ml_centring* c, int k);
-// b (k) and V (k x k, matsize-strided; null none) from the fit's coefficients back to the raw
+// b (k; null none) and V (k x k, matsize-strided; null none) from the fit's coefficients back to the raw
 // regressors', the products in double-double.
 void ml_uncentre(const ml_centring& c, int k, double* b, double* V);
 // Rows R (r x k, row stride ld) of constraints R b = q on the raw coefficients into the rows on

@@ -381,10 +381,12 @@ void ml_uncentre(const ml_centring& c0, int k, double* b, double* V)
 {
     const ml_centring c = with_layout(c0, k);
     const size_t ms = static_cast<size_t>(matsize);
-    dvec bb(static_cast<size_t>(k));
-    for (int i = 0; i < k; ++i) bb[static_cast<size_t>(i)] = {b[i], 0};
-    bb = block_map(c, k, bb, 1);
-    for (int i = 0; i < k; ++i) b[i] = bb[static_cast<size_t>(i)].value();
+    if (b) {
+        dvec bb(static_cast<size_t>(k));
+        for (int i = 0; i < k; ++i) bb[static_cast<size_t>(i)] = {b[i], 0};
+        bb = block_map(c, k, bb, 1);
+        for (int i = 0; i < k; ++i) b[i] = bb[static_cast<size_t>(i)].value();
+    }
     dvec W;
     if (V) {
         W.resize(static_cast<size_t>(k) * k);
@@ -396,17 +398,19 @@ void ml_uncentre(const ml_centring& c0, int k, double* b, double* V)
     for (size_t f = 0; f < c.moves.size(); ++f) {
         const sandwich_frame& fr = c.moves[f];
         const double sign = c.signs[f];
-        std::vector<ddouble> acc(static_cast<size_t>(k));
-        std::vector<bool> target(static_cast<size_t>(k), false);
-        for (int i = 0; i < k; ++i) {
-            const int t = fr.cpos[static_cast<size_t>(i)];
-            if (t < 0) continue;
-            if (!target[static_cast<size_t>(t)]) acc[static_cast<size_t>(t)] = {b[t], 0};
-            target[static_cast<size_t>(t)] = true;
-            acc[static_cast<size_t>(t)].add_prod(sign * fr.m[static_cast<size_t>(i)], b[i]);
+        if (b) {
+            std::vector<ddouble> acc(static_cast<size_t>(k));
+            std::vector<bool> target(static_cast<size_t>(k), false);
+            for (int i = 0; i < k; ++i) {
+                const int t = fr.cpos[static_cast<size_t>(i)];
+                if (t < 0) continue;
+                if (!target[static_cast<size_t>(t)]) acc[static_cast<size_t>(t)] = {b[t], 0};
+                target[static_cast<size_t>(t)] = true;
+                acc[static_cast<size_t>(t)].add_prod(sign * fr.m[static_cast<size_t>(i)], b[i]);
+            }
+            for (int t = 0; t < k; ++t)
+                if (target[static_cast<size_t>(t)]) b[t] = acc[static_cast<size_t>(t)].value();
         }
-        for (int t = 0; t < k; ++t)
-            if (target[static_cast<size_t>(t)]) b[t] = acc[static_cast<size_t>(t)].value();
         if (V) W = fr.shift(k, W, sign);
     }
     if (!V) return;

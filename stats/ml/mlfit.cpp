@@ -223,21 +223,26 @@ int ml_centre_sample(ml_sample* S, const std::vector<double>& centres, ml_centri
     return poll_break() ? 1 : 0;
 }
 
-int ml_fit_regressors(robust_design* d, const ml_sample& S, int nr, std::vector<int32_t>* regs)
+int ml_robust(robust_design* d, const ml_sample& S, int nr, const ml_centring* cen, int k, double* V,
+              std::vector<double>& Vfit)
 {
-    regs->assign(d->reglist, d->reglist + d->nlist);
+    if (!cen) return callrobust(d, V);
+    std::vector<int32_t> regs(d->reglist, d->reglist + d->nlist);
     std::vector<double> buf(static_cast<size_t>(S.p) + 1);
     for (int q = 0; q < nr; ++q) {
         const int v = addwrkvar(nx_double, 1);
         if (v < 0) return -v;
-        (*regs)[static_cast<size_t>(q)] = v;
+        regs[static_cast<size_t>(q)] = v;
     }
     for (int i = 0; i < S.n; ++i) {
         const double* r = S.row(i, buf.data());
-        for (int q = 0; q < nr; ++q) store((*regs)[static_cast<size_t>(q)], S.obs[i], r[q]);
+        for (int q = 0; q < nr; ++q) store(regs[static_cast<size_t>(q)], S.obs[i], r[q]);
     }
-    d->reglist = regs->data();
+    d->reglist = regs.data();
     d->recipes = nullptr;
+    if (int rc = callrobust(d, Vfit.data())) return rc;
+    std::copy(Vfit.begin(), Vfit.end(), V);
+    ml_uncentre(*cen, k, nullptr, V);
     return 0;
 }
 

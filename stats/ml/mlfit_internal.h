@@ -84,10 +84,12 @@ int robust_sample(robust_design* d, const ml_sample& s, double N);
 // regressors become (x - m) A in a copy of their own (the constant last stays 1), m the centres
 // given (the reduction's means); 0 or 1 after a Break.
 int ml_centre_sample(ml_sample* S, const std::vector<double>& centres, ml_centring* c);
-// The sandwich of a centred fit in the fit's own coordinates, where its bread and meat are well
-// conditioned: d's first nr regressors become work variables holding the sample's fitted
-// regressors (regs keeps the list d then points to). 0 or a work variable's return code.
-int ml_fit_regressors(robust_design* d, const ml_sample& S, int nr, std::vector<int32_t>* regs);
+// callrobust on d into V; for a centred fit (cen) the sandwich is taken in the fit's own
+// coordinates, where its bread and meat are well conditioned (d's first nr regressors become
+// work variables holding S's fitted regressors; Vfit, matsize-strided, the fit's variance there
+// on entry and its sandwich there on return), then moved back into V (k x k). 0 or a return code.
+int ml_robust(robust_design* d, const ml_sample& S, int nr, const ml_centring* cen, int k, double* V,
+              std::vector<double>& Vfit);
 
 // Stores "_b" (1 x k) and "VCE" (k x k from the matsize-strided V) in the saved class; 0 or 950.
 int store_b_V(const double* b, const double* V, int k);

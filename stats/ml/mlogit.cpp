@@ -417,9 +417,12 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
 {
     const int K = F.neq * F.e;
     std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0.0);
+    // The test's drops are found on a centred fit's variance in its own coordinates (in the raw
+    // ones the slopes given the constants are nearly singular); the test itself reads "VCE".
+    std::vector<double> Vd;
     dynmattype = mt_saved;
     if (cen)
-        V = Vc;
+        Vd = Vc;
     else if (matload("VCE", V.data()))
         return 9802;
     robust_design d;
@@ -439,18 +442,7 @@ int makerob(const ml_problem& pb, const mlogit_fit& F, int first, int clustvar, 
     d.scorevars = svars.data();
     d.eqrange = reinterpret_cast<int32_t(*)[2]>(ranges.data());
     d.nparm = K;
-    std::vector<int32_t> regs;
-    if (cen)
-        if (int rc = ml_fit_regressors(&d, F.s, nreg, &regs)) return rc;
-    if (int rc = callrobust(&d, V.data())) return rc;
-    // The test's drops are found on a centred fit's variance in its own coordinates (in the raw
-    // ones the slopes given the constants are nearly singular); the test itself reads "VCE".
-    std::vector<double> Vd;
-    if (cen) {
-        Vd = V;
-        std::vector<double> bc(static_cast<size_t>(K), 0.0);
-        ml_uncentre(*cen, K, bc.data(), V.data());
-    }
+    if (int rc = ml_robust(&d, F.s, nreg, cen, K, V.data(), Vd)) return rc;
     dynmattype = mt_saved;
     if (!matstorx("VCE", mk_sym, V.data(), matsize, 0, K - 1, 0, K - 1)) return 9803;
     std::vector<double> b(matsize, 0.0);

@@ -264,9 +264,6 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V,
     robustsvyinit(&d);
     if (int rc = robust_sample(&d, O.s, pb.N)) return rc;
     d.psuvar = clustvar;
-    std::vector<int32_t> regs;
-    if (cen)
-        if (int rc = ml_fit_regressors(&d, O.s, nreg, &regs)) return rc;
     std::vector<int32_t> svars;
     std::vector<std::array<int32_t, 2>> ranges;
     if (nreg > 0) {
@@ -281,14 +278,7 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V,
     d.scorevars = svars.data();
     d.eqrange = reinterpret_cast<int32_t(*)[2]>(ranges.data());
     d.nparm = k;
-    if (cen) {
-        if (int rc = callrobust(&d, Vc.data())) return rc;
-        std::vector<double> bc(static_cast<size_t>(k), 0.0);
-        std::copy(Vc.begin(), Vc.end(), V);
-        ml_uncentre(*cen, k, bc.data(), V);
-    } else {
-        if (int rc = callrobust(&d, V)) return rc;
-    }
+    if (int rc = ml_robust(&d, O.s, nreg, cen, k, V, Vc)) return rc;
     dynmattype = mt_saved;
     if (!matstorx("VCE", mk_sym, V, matsize, 0, k - 1, 0, k - 1)) return 9803;
     return waldchi2(pb, nreg, b, cen ? Vc.data() : V);
