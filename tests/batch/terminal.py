@@ -932,7 +932,7 @@ def case_fifo_read_break():
     s = Session(work)
     try:
         for command in ("type ffr.csv", "infile str5 a str5 b using ffr.csv, clear"):
-            done = threading.Event()
+            done, wrote = threading.Event(), threading.Event()
 
             def writer():
                 # infile opens the file once to see that it is there: the writer opens it again.
@@ -941,6 +941,7 @@ def case_fifo_read_break():
                         with open(work + "/ffr.csv", "w") as f:
                             f.write("a,b\n1,2\n")
                             f.flush()
+                            wrote.set()
                             done.wait(WAIT)
                     except BrokenPipeError:
                         pass
@@ -949,12 +950,19 @@ def case_fifo_read_break():
             t.start()
             prompt_then(s, command + "\r")
             s.expect_bytes(b"\x1b[J. " + command.encode() + b"\r\n")
+            # Ctrl-C once the data are in and the reader waits for more that never come (one
+            # that lands while a read is returning data is taken at the next poll)
+            wrote.wait(WAIT)
             waits_for_data(s.pid)
             s.send("\x03")
             s.expect("--Break--")
             s.expect("r(1);")
             done.set()
-            t.join()
+            while t.is_alive():
+                # a writer that went round again waits in its open for a reader: one that opens
+                # and closes at once lets it through to see that it is done
+                os.close(os.open(work + "/ffr.csv", os.O_RDONLY | os.O_NONBLOCK))
+                t.join(0.1)
             prompt_then(s, 'display "after %s"\r' % command.split()[0])
             s.expect("after %s" % command.split()[0])
         shown = plain(s.out)
